@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every test of a build folder under Wine and stops that folder's wineservers afterwards.
+set -u
+build=$1; jobs=${2:-2}
+stop_wine() {
+  for p in "$build"/wine/*/; do
+    [ -f "$p/system.reg" ] && WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1
+  done
+  return 0
+}
+trap stop_wine EXIT
+ctest --test-dir "$build" --output-on-failure -j "$jobs" </dev/null
