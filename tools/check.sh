@@ -4,7 +4,7 @@ set -u
 build=$1; jobs=${2:-2}
 stop_wine() {
   for p in "$build"/wine/*/; do
-    [ -f "$p/system.reg" ] && WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1
+    [ -d "$p/drive_c" ] && WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1
   done
   return 0
 }

@@ -1,0 +1,53 @@
+// korvane: locates, and on request deletes, one property in the Exchange Global Profile section
+// of every Exchange account of a messaging profile. The exit status is 0 on every path; every
+// outcome is reported on standard output.
+#include <cstdio>
+#include <string>
+
+#include "app/parse_arguments.h"
+#include "app/print_usage.h"
+#include "app/run_options.h"
+#include "messaging/functions.h"
+#include "profile/default_profile_lookup.h"
+#include "profile/exchange_account_scan.h"
+#include "profile/profile_backup.h"
+
+int main(int argc, char* argv[]) {
+  RunOptions options;
+  if (!ParseArguments(argc, argv, &options)) {
+    PrintUsage();
+    return 0;
+  }
+
+  std::printf("Korvane Tool\n");
+  HRESULT hr = MAPIInitialize(nullptr);
+  if (hr < 0) {
+    std::printf("Error initializing MAPI. HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
+    return 0;
+  }
+
+  // The looked-up name lives here until after MAPIUninitialize.
+  std::string defaultProfile;
+  if (options.profileName == nullptr) {
+    defaultProfile = LookUpDefaultProfile();
+    if (!defaultProfile.empty()) options.profileName = defaultProfile.c_str();
+  }
+  if (options.profileName == nullptr) {
+    std::printf("No profile found\n");
+    MAPIUninitialize();
+    return 0;
+  }
+
+  std::printf("Profile: %s\n", options.profileName);
+  std::printf("Property: 0x%08X\n", static_cast<unsigned>(options.propertyTag));
+  if (options.deleteProperty) {
+    // The delete goes ahead whatever the backup's outcome; the backup reports it.
+    MakeProfileBackup(options.profileName);
+    std::printf("\tDeleting Property\n");
+  }
+  std::printf("\n");
+
+  ExamineExchangeAccounts(options.profileName, options.propertyTag, options.deleteProperty);
+  MAPIUninitialize();
+  return 0;
+}

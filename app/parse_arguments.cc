@@ -1,0 +1,52 @@
+#include "app/parse_arguments.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+bool IsSwitch(const char* argument) {
+  return argument[0] == '-' || argument[0] == '/' || argument[0] == '\\';
+}
+
+// The tag in hexadecimal, as the C runtime's unsigned conversion reads it: leading white space,
+// a sign and a "0x" prefix accepted, too large a value saturating at 0xFFFFFFFF. Text that the
+// conversion does not consume to its end gives 0.
+ULONG ConvertTag(const std::string& text) {
+  char* end = nullptr;
+  unsigned long value = std::strtoul(text.c_str(), &end, 16);
+  if (end == nullptr || *end != '\0') return 0;
+  return value;
+}
+
+}  // namespace
+
+int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* options) {
+  if (options == nullptr) return 0;
+  *options = RunOptions{};
+
+  for (int i = 1; i < argumentCount; ++i) {
+    const char* argument = argumentVector[i];
+    if (IsSwitch(argument)) {
+      // Only the letter after the lead character counts: -delete acts as -d, /P as -p.
+      switch (std::tolower(static_cast<unsigned char>(argument[1]))) {
+        case 'd':
+          options->deleteProperty = 1;
+          break;
+        case 'p':
+          if (i + 1 >= argumentCount) return 0;
+          options->profileName = argumentVector[++i];
+          break;
+        default:  // "?", any other letter, or the lead character alone
+          return 0;
+      }
+    } else {
+      if (!options->tagText.empty()) return 0;  // a second positional argument
+      options->tagText = argument;              // an empty one does not take the place
+    }
+  }
+  if (options->tagText.empty()) return 0;
+
+  options->propertyTag = ConvertTag(options->tagText);
+  return 1;
+}

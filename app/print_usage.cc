@@ -1,0 +1,22 @@
+#include "app/print_usage.h"
+
+#include <cstdio>
+
+void PrintUsage() {
+  static const char* const kLines[] = {
+      "Korvane - Korvane Examination Tool\n",
+      "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n",
+      "   In the case of multiple Exchange accounts, will locate the property for each account.\n",
+      "\n",
+      "Usage:  Korvane [-?] [-p profile] [-d] <property tag number>\n",
+      "\n",
+      "Options:\n",
+      "        -p profile Name of new profile to examine.\n",
+      "                      Default profile will be used if -p is not used.\n",
+      "\n",
+      "        -d         Delete the property (otherwise just locate it)\n",
+      "\n",
+      "        -?         Displays this usage information.\n",
+  };
+  for (const char* line : kLines) std::fputs(line, stdout);
+}

@@ -1,0 +1,18 @@
+// What one run of the tool is asked to do, as read from the command line.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct RunOptions {
+  // The profile to examine: the "-p" argument itself (not a copy), or the default profile's
+  // name that main keeps alive for the whole run. Null while no profile is chosen.
+  const char* profileName = nullptr;
+  // 1 when "-d" asked for the property to be deleted.
+  int deleteProperty = 0;
+  // The property tag converted from tagText.
+  ULONG propertyTag = 0;
+  // The positional argument, unchanged.
+  std::string tagText;
+};

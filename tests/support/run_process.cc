@@ -1,0 +1,140 @@
+#include "tests/support/run_process.h"
+
+#include <algorithm>
+#include <cctype>
+#include <thread>
+
+namespace {
+
+// Owns a kernel handle.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() { reset(); }
+  HANDLE get() const { return h_; }
+  HANDLE* out() { reset(); return &h_; }
+  void reset() {
+    if (h_ && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = nullptr;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+void ReadAll(HANDLE pipe, std::string* into) {
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into->append(buffer, got);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// This process's environment with the overrides applied, as a block for CreateProcessA.
+std::string EnvironmentBlock(const EnvironmentOverrides& overrides) {
+  std::vector<std::string> entries;
+  if (char* block = GetEnvironmentStringsA()) {
+    for (const char* p = block; *p; p += std::char_traits<char>::length(p) + 1) entries.emplace_back(p);
+    FreeEnvironmentStringsA(block);
+  }
+  for (const auto& [name, value] : overrides) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const std::string& e) {
+                                   auto eq = e.find('=', 1);
+                                   return eq != std::string::npos && SameName(e.substr(0, eq), name);
+                                 }),
+                  entries.end());
+    if (!value.empty()) entries.push_back(name + "=" + value);
+  }
+  std::string result;
+  for (const auto& e : entries) {
+    result += e;
+    result.push_back('\0');
+  }
+  result.push_back('\0');
+  return result;
+}
+
+}  // namespace
+
+ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverrides& environment,
+                         const std::string& workingDirectory) {
+  ProcessResult result;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle outRead, outWrite, errRead, errWrite, nul;
+  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0)) return result;
+  if (!CreatePipe(errRead.out(), errWrite.out(), &inherit, 0)) return result;
+  SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+  *nul.out() = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           OPEN_EXISTING, 0, nullptr);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nul.get();
+  startup.hStdOutput = outWrite.get();
+  startup.hStdError = errWrite.get();
+  PROCESS_INFORMATION info{};
+  std::string mutableCommandLine = commandLine;
+  std::string block = EnvironmentBlock(environment);
+  if (!CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &info)) {
+    return result;
+  }
+  result.started = true;
+  Handle process(info.hProcess), thread(info.hThread);
+  outWrite.reset();
+  errWrite.reset();
+  std::thread errorReader(ReadAll, errRead.get(), &result.errors);
+  ReadAll(outRead.get(), &result.output);
+  errorReader.join();
+  WaitForSingleObject(process.get(), INFINITE);
+  GetExitCodeProcess(process.get(), &result.exitCode);
+  return result;
+}
+
+std::string QuoteArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') quoted.append(backslashes * 2 + 1, '\\');
+    else quoted.append(backslashes, '\\');
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted.push_back('"');
+  return quoted;
+}
+
+std::string CommandLine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = QuoteArgument(program);
+  for (const auto& a : arguments) line += " " + QuoteArgument(a);
+  return line;
+}
+
+std::string TestProgramDirectory() {
+  char path[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path, n);
+  return s.substr(0, s.find_last_of("\\/"));
+}
+
+std::string BuildDirectory() {
+  std::string tests = TestProgramDirectory();
+  return tests.substr(0, tests.find_last_of("\\/"));
+}
