@@ -41,7 +41,9 @@ bool SameName(const std::string& a, const std::string& b) {
 // This process's environment with the overrides applied, as a block for CreateProcessA.
 std::string EnvironmentBlock(const EnvironmentOverrides& overrides) {
   std::vector<std::string> entries;
-  if (char* block = GetEnvironmentStringsA()) {
+  // The narrow block is exported as GetEnvironmentStrings; UNICODE maps that name to the wide one.
+#undef GetEnvironmentStrings
+  if (char* block = GetEnvironmentStrings()) {
     for (const char* p = block; *p; p += std::char_traits<char>::length(p) + 1) entries.emplace_back(p);
     FreeEnvironmentStringsA(block);
   }
@@ -123,7 +125,10 @@ std::string QuoteArgument(const std::string& argument) {
 
 std::string CommandLine(const std::string& program, const std::vector<std::string>& arguments) {
   std::string line = QuoteArgument(program);
-  for (const auto& a : arguments) line += " " + QuoteArgument(a);
+  for (const auto& a : arguments) {
+    line += ' ';
+    line += QuoteArgument(a);
+  }
   return line;
 }
 

@@ -1,0 +1,60 @@
+#include "loader/loader_platform.h"
+
+namespace {
+
+class WindowsLoaderPlatform final : public LoaderPlatform {
+ public:
+  LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD options, REGSAM access,
+                        HKEY* result) override {
+    return ::RegOpenKeyExW(key, subKey, options, access, result);
+  }
+  LSTATUS RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* type, BYTE* data,
+                           DWORD* dataSize) override {
+    return ::RegQueryValueExW(key, valueName, nullptr, type, data, dataSize);
+  }
+  LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD* type, BYTE* data,
+                           DWORD* dataSize) override {
+    return ::RegQueryValueExA(key, valueName, nullptr, type, data, dataSize);
+  }
+  LSTATUS RegCloseKey(HKEY key) override { return ::RegCloseKey(key); }
+
+  UINT GetSystemDirectoryW(wchar_t* buffer, UINT size) override {
+    return ::GetSystemDirectoryW(buffer, size);
+  }
+  DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination,
+                                  DWORD size) override {
+    return ::ExpandEnvironmentStringsW(source, destination, size);
+  }
+  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
+                          wchar_t* output, int capacity) override {
+    return ::MultiByteToWideChar(codePage, flags, text, length, output, capacity);
+  }
+
+  HMODULE LoadLibraryW(const wchar_t* fileName) override { return ::LoadLibraryW(fileName); }
+  HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE reserved, DWORD flags) override {
+    return ::LoadLibraryExW(fileName, reserved, flags);
+  }
+  BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) override {
+    return ::GetModuleHandleExW(flags, moduleName, module);
+  }
+  FARPROC GetProcAddress(HMODULE module, const char* name) override {
+    return ::GetProcAddress(module, name);
+  }
+  BOOL FreeLibrary(HMODULE module) override { return ::FreeLibrary(module); }
+};
+
+// Constant-initialised, so the loader works even when called from another static constructor.
+constinit WindowsLoaderPlatform windowsPlatform;
+constinit LoaderPlatform* currentPlatform = &windowsPlatform;
+
+}  // namespace
+
+LoaderPlatform& CurrentLoaderPlatform() { return *currentPlatform; }
+
+LoaderPlatform& RealLoaderPlatform() { return windowsPlatform; }
+
+LoaderPlatform* InstallLoaderPlatform(LoaderPlatform* platform) {
+  LoaderPlatform* previous = currentPlatform;
+  currentPlatform = platform != nullptr ? platform : &windowsPlatform;
+  return previous;
+}

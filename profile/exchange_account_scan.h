@@ -1,0 +1,19 @@
+// Walks the Exchange accounts of a profile and locates, shows and on request deletes one
+// property in each account's Exchange Global Profile section.
+#pragma once
+
+#include <windows.h>
+
+#include "messaging/interfaces.h"
+#include "messaging/records.h"
+
+// Examines every "MSEMS" message service of the profile, in table order. Returns the code of
+// the first administration step that failed, else that of the service-table query; what
+// happens inside the accounts does not change it.
+HRESULT ExamineExchangeAccounts(const char* profileName, ULONG propertyTag, BOOL deleteRequested);
+
+// Opens one account's section (the service administration object is borrowed), reads the
+// property, prints what was found and, when asked, deletes it. Returns the open's failure, else
+// the code of DeleteProps when a deletion was tried, else that of GetProps.
+HRESULT ExamineAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
+                              ULONG propertyTag, BOOL deleteRequested);

@@ -1,0 +1,44 @@
+#include "profile/profile_backup.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "messaging/constants.h"
+#include "messaging/functions.h"
+#include "messaging/interfaces.h"
+#include "messaging/unique_interface.h"
+
+std::string FormatBackupStampAt(__time64_t calendarTime) {
+  const tm* local = _localtime64(&calendarTime);
+  if (local == nullptr) return {};
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d-%02d:%02d:%02d", local->tm_year + 1900,
+                local->tm_mon + 1, local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
+  try {
+    return stamp;
+  } catch (...) {
+    return {};  // out of memory
+  }
+}
+
+std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
+
+void MakeProfileBackup(const char* profileName) {
+  std::printf("Backing up profile %s\n", profileName);
+  UniqueInterface<IProfAdmin> profileAdmin;
+  if (MAPIAdminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) return;
+
+  std::string backupName;
+  try {
+    backupName = std::string(profileName) + "-KorvaneBackup-" + FormatBackupStamp();
+  } catch (...) {
+    return;  // out of memory: no copy is asked for
+  }
+  const HRESULT hr = profileAdmin->CopyProfile(const_cast<LPSTR>(profileName), nullptr,
+                                               backupName.data(), 0, 0);
+  if (hr < 0) {
+    std::printf("Profile backup failed 0x%08X\n", static_cast<unsigned>(hr));
+  } else {
+    std::printf("Profile backed up to %s\n", backupName.c_str());
+  }
+}

@@ -1,0 +1,17 @@
+// Copies a profile to a backup profile named with the local date and time.
+#pragma once
+
+#include <string>
+
+#include <ctime>
+
+// Prints "Backing up profile %s\n", copies the profile to "<name>-KorvaneBackup-<stamp>" and
+// prints the outcome. Nothing it meets stops the delete that follows.
+void MakeProfileBackup(const char* profileName);
+
+// The local time now as "year-MM-DD-hh:mm:ss", the year in full.
+std::string FormatBackupStamp();
+
+// The same stamp for a given calendar time (seconds since 1970, universal time), converted to
+// local time; empty when the time cannot be converted.
+std::string FormatBackupStampAt(__time64_t calendarTime);

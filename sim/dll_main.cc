@@ -1,0 +1,19 @@
+// The provider module's entry point: when the module is unloaded (FreeLibrary or the end of the
+// process), the journal's last line tells what was still alive.
+#include <windows.h>
+
+#include <string>
+
+#include "sim/journal.h"
+
+std::string ProviderLeftOver();
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH) {
+    try {
+      JournalLine("Unload " + ProviderLeftOver());
+    } catch (...) {
+    }
+  }
+  return TRUE;
+}

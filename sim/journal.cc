@@ -1,0 +1,100 @@
+#include "sim/journal.h"
+
+#include <cstdio>
+
+#include "sim/environment.h"
+
+namespace {
+
+// Owns the journal's file handle.
+class JournalFile {
+ public:
+  JournalFile() = default;
+  JournalFile(const JournalFile&) = delete;
+  JournalFile& operator=(const JournalFile&) = delete;
+  ~JournalFile() { Close(); }
+
+  void Open() {
+    Close();
+    opened_ = true;
+    std::wstring path = EnvironmentValue(L"SIMPROVIDER_JOURNAL");
+    if (path.empty()) return;
+    handle_ = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                          FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+
+  void Write(const std::string& text) {
+    if (!opened_) Open();
+    if (handle_ == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+
+ private:
+  void Close() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    opened_ = false;
+  }
+
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool opened_ = false;
+};
+
+JournalFile& TheJournal() {
+  static JournalFile journal;
+  return journal;
+}
+
+}  // namespace
+
+void ReopenJournal() { TheJournal().Open(); }
+
+void JournalLine(const std::string& line) { TheJournal().Write(line + "\n"); }
+
+std::string Hex32(ULONG value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+  return text;
+}
+
+std::string HexBytes(const BYTE* bytes, size_t count) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    text.push_back(digits[bytes[i] >> 4]);
+    text.push_back(digits[bytes[i] & 0xF]);
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& bytes) {
+  std::string text = "\"";
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      text += escape;
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  return text + "\"";
+}
+
+std::string QuotedName(const char* name) { return name ? Quoted(name) : "null"; }
+
+std::string TagList(const SPropTagArray* tags) {
+  if (!tags) return "null";
+  std::string text;
+  for (ULONG i = 0; i < tags->cValues; ++i) {
+    if (i) text += ",";
+    text += Hex32(tags->aulPropTag[i]);
+  }
+  return text.empty() ? "none" : text;
+}
+
+std::string Arrow(HRESULT result) { return " -> " + Hex32(static_cast<ULONG>(result)); }
+
+std::string FaultMark(const void* fault) { return fault ? " fault" : ""; }

@@ -1,0 +1,27 @@
+// The journal: one line per call into the provider, appended to the file that the environment
+// variable SIMPROVIDER_JOURNAL names (no journal when it is absent). Each line is written
+// through at once, so a run that ends abruptly still leaves every line before the end.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "messaging/records.h"
+
+// Reads SIMPROVIDER_JOURNAL again and opens that file; called when the provider starts.
+void ReopenJournal();
+// Appends one line (the line end is added).
+void JournalLine(const std::string& line);
+
+// Formats for the journal's fields.
+std::string Hex32(ULONG value);                         // 0x%08X
+std::string HexBytes(const BYTE* bytes, size_t count);  // upper-case digits, no prefix
+std::string QuotedName(const char* name);               // "..." or null; see Quoted
+// Bytes between double quotes; control bytes, DEL, '"' and '\' are written as \xNN.
+std::string Quoted(const std::string& bytes);
+std::string TagList(const SPropTagArray* tags);  // 0x...,0x... or null
+// " -> 0x%08X": the result part of a call's line.
+std::string Arrow(HRESULT result);
+// " fault" when an injected fault answered the call, else nothing; ends the line.
+std::string FaultMark(const void* fault);

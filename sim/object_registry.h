@@ -1,0 +1,15 @@
+// The provider's live messaging objects: each gets a number for this run (1, 2, ... in the order
+// made, shared with nothing else) and its kind, so that the journal can name it and tell, at
+// the end, which objects the caller did not release.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+unsigned RegisterObject(const void* object, const char* kind);
+void UnregisterObject(const void* object);
+// True when object is a live object of the given kind.
+bool IsLiveObject(const void* object, const char* kind);
+size_t LiveObjectCount();
+// The live objects as "IProfAdmin#1,IMAPITable#2", in the order made.
+std::string LiveObjectList();

@@ -1,0 +1,457 @@
+// korvane.exe under Wine against the simulated provider: the account scan, the value lines and
+// the profile backup, byte for byte on standard output, with the calls, flags, tags and release
+// order in the provider's journal, and a failure injected into every call a delete run makes.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/provider_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using Lines = std::vector<std::string>;
+
+// The tool writes its standard output in text mode: every "\n" arrives as "\r\n".
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The backup's time stamp and the provider's object and buffer numbers vary from run to run;
+// they are replaced by fixed marks before comparing.
+std::string WithoutStamp(const std::string& text) {
+  static const std::regex stamp(R"(\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)");
+  return std::regex_replace(text, stamp, "<stamp>");
+}
+std::string WithoutNumbers(const std::string& line) {
+  static const std::regex number("#[0-9]+");
+  return std::regex_replace(WithoutStamp(line), number, "#");
+}
+
+constexpr char kTag[] = "66000003";
+constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
+constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
+
+json Service(const char* serviceName, const char* displayName, const char* uid) {
+  json service = json::object();
+  if (serviceName) service["serviceName"] = serviceName;
+  if (displayName) service["displayName"] = displayName;
+  if (uid) service["sectionUid"] = uid;
+  return service;
+}
+json Exchange(const char* displayName, const char* uid) { return Service("MSEMS", displayName, uid); }
+
+json Property(const char* tag, const json& value) { return {{"tag", tag}, {"value", value}}; }
+json SectionWith(const json& properties) { return {{"properties", properties}}; }
+json Found() { return SectionWith({Property("0x66000003", 42)}); }
+
+// The store of one profile "Work" with these services and sections, and faults.
+json Store(const json& services, const json& sections, const json& faults = json::array(),
+           const json& profileExtras = json::object()) {
+  json profile = {{"name", "Work"}, {"default", true}, {"services", services}, {"sections", sections}};
+  for (const auto& [key, value] : profileExtras.items()) profile[key] = value;
+  return {{"profiles", {profile}}, {"faults", faults}};
+}
+json Fault(const char* call, const json& answer) {
+  json fault = {{"call", call}};
+  for (const auto& [key, value] : answer.items()) fault[key] = value;
+  return fault;
+}
+
+const std::string kLocateHeader = "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n\n";
+const std::string kDeleteHeader =
+    "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n"
+    "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n"
+    "\tDeleting Property\n\n";
+const std::string kLocated =
+    "\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
+const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
+
+struct ToolRun {
+  std::string output;  // stamp replaced
+  Lines journal;       // numbers and stamp replaced
+};
+
+class AccountScanEndToEnd : public ProviderFixture {
+ protected:
+  // Runs the tool on profile "Work"; every run ends with exit status 0, nothing on standard
+  // error and nothing left alive, whatever happened on the way.
+  ToolRun Run(bool deleteRun, const std::string& tag = kTag) {
+    ClearJournal();
+    std::vector<std::string> arguments = {"-p", "Work"};
+    if (deleteRun) arguments.push_back("-d");
+    arguments.push_back(tag);
+    ProcessResult result = RunTool(arguments);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_TRUE(NothingLeftAlive());
+    EXPECT_TRUE(NothingLeftAtUnload());
+    ToolRun run{WithoutStamp(result.output), {}};
+    for (const std::string& line : JournalLines()) run.journal.push_back(WithoutNumbers(line));
+    return run;
+  }
+
+  // The properties left in section uid of "Work" after the run.
+  json StoredProperties(const char* uid) {
+    const json store = ReadStore();
+    for (const json& profile : store["profiles"]) {
+      if (profile["name"] == "Work") return profile["sections"][uid]["properties"];
+    }
+    return nullptr;
+  }
+};
+
+// The journal lines that name one of the calls, in order.
+Lines Only(const Lines& journal, const std::vector<std::string>& prefixes) {
+  Lines found;
+  for (const std::string& line : journal) {
+    for (const std::string& prefix : prefixes) {
+      if (line.rfind(prefix, 0) == 0) {
+        found.push_back(line);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// The lines that give something back, in the order given back.
+Lines GivenBack(const Lines& journal) {
+  Lines found;
+  for (const std::string& line : journal) {
+    if (line.find("::Release ") != std::string::npos || line.rfind("FreeProws ", 0) == 0 ||
+        line.rfind("MAPIFreeBuffer ", 0) == 0) {
+      found.push_back(line.substr(0, line.find(' ')));
+    }
+  }
+  return found;
+}
+
+const Lines kBackupGivenBack = {"IProfAdmin::Release"};
+const Lines kAccountGivenBack = {"MAPIFreeBuffer", "IProfSect::Release"};
+const Lines kWalkGivenBack = {"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"};
+
+Lines operator+(Lines first, const Lines& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
+  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
+  const ToolRun run = Run(true);
+  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
+  const Lines expected = {
+      "MAPIInitialize init=null -> 0x00000000",
+      "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+      "IProfAdmin::CopyProfile # old=\"Work\" password=null new=\"Work-KorvaneBackup-<stamp>\" ui=0x00000000 "
+      "flags=0x00000000 -> 0x00000000",
+      "IProfAdmin::Release # refs=0",
+      "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+      "IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> 0x00000000 "
+      "out=IMsgServiceAdmin#",
+      "IMsgServiceAdmin::GetMsgServiceTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+      "HrQueryAllRows table=IMAPITable# columns=0x3D09001E,0x3001001E,0x3D150102 restriction=null sort=null "
+      "max=0 -> 0x00000000 rows=1 out=buffer#",
+      "IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
+      "flags=0x00080001 -> 0x00000000 out=IProfSect#",
+      "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 values=0x66000003 out=buffer#",
+      "IProfSect::DeleteProps # tags=0x66000003 problems=null -> 0x00000000 removed=1",
+      "MAPIFreeBuffer buffer#",
+      "IProfSect::Release # refs=0",
+      "FreeProws buffer# rows=1",
+      "IMAPITable::Release # refs=0",
+      "IMsgServiceAdmin::Release # refs=0",
+      "IProfAdmin::Release # refs=0",
+      "MAPIUninitialize alive=0 buffers=0",
+      "Unload alive=0 buffers=0",
+  };
+  EXPECT_EQ(run.journal, expected);
+  EXPECT_EQ(StoredProperties(kUid1), json::array());
+}
+
+TEST_F(AccountScanEndToEnd, LocateOnlyRunStillOpensForWritingWithForcedAccess) {
+  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
+  const ToolRun run = Run(false);
+  EXPECT_EQ(run.output, Crlf(kLocateHeader + "Examining account Mailbox - Ann\n" + kLocated));
+  EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "IProfAdmin::CopyProfile"}),
+            (Lines{"IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
+                   "flags=0x00080001 -> 0x00000000 out=IProfSect#",
+                   "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 "
+                   "values=0x66000003 out=buffer#",
+                   "IProfSect::Release # refs=0"}));
+  EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
+}
+
+TEST_F(AccountScanEndToEnd, RefusedForcedAccessOpensThroughTheInternalOpenerWithModifyAlone) {
+  for (bool refusedBySection : {true, false}) {
+    SCOPED_TRACE(refusedBySection ? "section refuses" : "profile refuses");
+    json section = Found();
+    json extras = json::object();
+    if (refusedBySection) {
+      section["refuseForceAccess"] = true;
+    } else {
+      extras["refuseForceAccess"] = true;
+    }
+    WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, json::array(), extras));
+    const ToolRun run = Run(true);
+    EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
+    const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
+    ASSERT_EQ(opens.size(), 2u);
+    EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[0];
+    EXPECT_EQ(opens[1], "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000001 "
+                        "-> 0x00000000 out=IProfSect#");
+    EXPECT_EQ(StoredProperties(kUid1), json::array());
+  }
+}
+
+TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
+  WriteStore(Store({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
+                   {{kUid1, Found()}, {kUid2, Found()}}));
+  const ToolRun run = Run(true);
+  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Second\n" + kDeleted + "Examining account First\n" +
+                             kDeleted));
+  const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"});
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_NE(opens[0].find(std::string("uid=") + kUid2), std::string::npos);
+  EXPECT_NE(opens[1].find(std::string("uid=") + kUid1), std::string::npos);
+  EXPECT_EQ(GivenBack(run.journal), kBackupGivenBack + kAccountGivenBack + kAccountGivenBack + kWalkGivenBack);
+  EXPECT_EQ(StoredProperties(kUid1), json::array());
+  EXPECT_EQ(StoredProperties(kUid2), json::array());
+}
+
+// Each situation of one account, in a delete run: the lines after the header.
+struct Situation {
+  const char* name;
+  json services;
+  json sections;
+  json faults;
+  std::string lines;
+  bool deletes;  // whether DeleteProps is called
+};
+
+TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
+  const json found = {{kUid1, Found()}};
+  const json empty = {{kUid1, SectionWith(json::array())}};
+  const std::vector<Situation> situations = {
+      {"found and deleted", {Exchange("A", kUid1)}, found, json::array(), "Examining account A\n" + kDeleted, true},
+      {"property absent", {Exchange("A", kUid1)}, empty, json::array(),
+       "Examining account A\n\tThis property was not found in this account.\n", false},
+      {"property reported with another error", {Exchange("A", kUid1)}, found,
+       {Fault("IProfSect::GetProps", {{"errorValue", "0x80070005"}})},
+       "Examining account A\n\tCould not locate property. Error (0x80070005)\n", false},
+      {"warning without a value array", {Exchange("A", kUid1)}, found,
+       {Fault("IProfSect::GetProps", {{"noArray", true}})},
+       "Examining account A\n\tThis property was not found in this account.\n", false},
+      {"reading fails", {Exchange("A", kUid1)}, found, {Fault("IProfSect::GetProps", {{"result", "0x80004005"}})},
+       "Examining account A\nError (0x80004005): Could not locate property.\n", false},
+      {"came back under another tag", {Exchange("A", kUid1)}, found,
+       {Fault("IProfSect::GetProps", {{"otherTag", "0x6600001E"}})},
+       "Examining account A\nError (0x0): Could not locate property.\n", false},
+      {"success without a value array", {Exchange("A", kUid1)}, found,
+       {Fault("IProfSect::GetProps", {{"noArray", true}, {"result", "0x00000000"}})},
+       "Examining account A\nError (0x0): Could not locate property.\n", false},
+      {"deletion fails", {Exchange("A", kUid1)}, found, {Fault("IProfSect::DeleteProps", {{"result", "0x80070005"}})},
+       "Examining account A\n" + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n", true},
+      {"no display name", {Exchange(nullptr, kUid1)}, found, json::array(), kDeleted, true},
+      {"no section UID", {Exchange("A", nullptr)}, found, json::array(),
+       "Examining account A\n\tDoes not appear to be an Exchange account.\n", false},
+      {"section UID shorter than a MAPIUID", {Exchange("A", "01020304")}, found, json::array(),
+       "Examining account A\n\tDoes not appear to be an Exchange account.\n", false},
+      {"service name missing: examined", {Service(nullptr, "A", kUid1)}, found, json::array(),
+       "Examining account A\n" + kDeleted, true},
+      {"other services skipped without a line",
+       {Service("msems", "a", kUid1), Service("MSEMSX", "b", kUid1), Service("MSEM", "c", kUid1),
+        Service("MSPST MS", "d", kUid1)},
+       found, json::array(), "", false},
+      {"no services", json::array(), found, json::array(), "", false},
+      {"section cannot be opened at all", {Exchange("A", kUid1)}, {{kUid1, {{"refuseForceAccess", true}}}},
+       {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})}, "Examining account A\n", false},
+  };
+  for (const Situation& s : situations) {
+    SCOPED_TRACE(s.name);
+    WriteStore(Store(s.services, s.sections, s.faults));
+    const ToolRun run = Run(true);
+    EXPECT_EQ(run.output, Crlf(kDeleteHeader + s.lines));
+    EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), s.deletes ? 1u : 0u);
+  }
+}
+
+TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSilently) {
+  WriteStore(Store({Exchange("Locked", kUid1), Exchange("Open", kUid2)},
+                   {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
+                   json::array(), {{"sectionOpener", false}}));
+  const ToolRun run = Run(true);
+  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
+  EXPECT_TRUE(Only(run.journal, {"ISectionOpener::"}).empty());
+  EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
+  EXPECT_EQ(StoredProperties(kUid2), json::array());
+}
+
+TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
+  struct Value {
+    const char* tag;
+    json value;
+    std::string lines;
+  };
+  const std::vector<Value> values = {
+      {"0x66000002", -1, "\t\tProperty tag: 0x66000002\n\t\tValue: -1\n\t\tAlternate value: 0xFFFFFFFF\n"},
+      {"0x66000004", 1.5, "\t\tProperty tag: 0x66000004\n\t\tValue: 1.500000\n"},
+      {"0x66000006", -1, "\t\tProperty tag: 0x66000006\n\t\tValue: -.0001\n\t\tAlternate value: 0xFFFFFFFF:0xFFFFFFFF\n"},
+      {"0x66000006", 123456789, "\t\tProperty tag: 0x66000006\n\t\tValue: 12345.6789\n\t\tAlternate value: 0x00000000:0x075BCD15\n"},
+      {"0x6600000A", "0x8004010F", "\t\tProperty tag: 0x6600000A\n\t\tValue: 0x8004010F\n"},
+      {"0x6600000B", true, "\t\tProperty tag: 0x6600000B\n\t\tValue: true\n"},
+      {"0x66000014", "1311768467463790320",
+       "\t\tProperty tag: 0x66000014\n\t\tValue: 0x12345678:0x9ABCDEF0\n\t\tAlternate value: 1311768467463790320\n"},
+      {"0x6600001E", "Caf\u00e9 \u00ff", "\t\tProperty tag: 0x6600001E\n\t\tValue: Caf\xE9 \xFF\n"},
+      {"0x6600001E", "", "\t\tProperty tag: 0x6600001E\n"},
+      {"0x6600001F", "caf\u00e9 \u263a \u4e2d!", "\t\tProperty tag: 0x6600001F\n\t\tValue: caf\xE9 ? ?!\n"},
+      {"0x66000102", "000102030405060708090A0B0C0D0E0F", "\t\tProperty tag: 0x66000102\n\t\tValue: Size: 16 bytes\n"},
+      {"0x6600101E", json::array({"a", "b"}), "\t\tProperty tag: 0x6600101E\n"},
+      {"0x66000040", 0, "\t\tProperty tag: 0x66000040\n"},
+  };
+  for (const Value& v : values) {
+    SCOPED_TRACE(v.tag + (" " + v.value.dump()));
+    WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, SectionWith({Property(v.tag, v.value)})}}));
+    const std::string tag = std::string(v.tag).substr(2);
+    const ToolRun run = Run(false, tag);
+    EXPECT_EQ(run.output, Crlf("Korvane Tool\nProfile: Work\nProperty: " + std::string(v.tag) +
+                               "\n\nExamining account A\n\tLocated property\n" + v.lines));
+  }
+}
+
+TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
+  WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
+                   {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
+  const ToolRun run = Run(true);
+  EXPECT_EQ(run.output, Crlf("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
+                             "Profile backup failed 0x80070005\n\tDeleting Property\n\nExamining account A\n" +
+                             kDeleted));
+  EXPECT_EQ(StoredProperties(kUid1), json::array());
+}
+
+// A failure injected into each call that a delete run makes: the exact output, the release
+// order, exit status 0 and nothing left alive (checked in Run).
+struct InjectedFailure {
+  const char* name;
+  json fault;
+  std::string output;  // the whole output, with "<stamp>"
+  Lines givenBack;
+};
+
+TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
+  const std::string header = "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n";
+  const std::string backedUp = "Profile backed up to Work-KorvaneBackup-<stamp>\n";
+  const std::string walk = "\tDeleting Property\n\nExamining account A\n";
+  const std::string full = header + backedUp + walk + kDeleted;
+  const Lines none;
+  const std::vector<InjectedFailure> failures = {
+      {"MAPIAdminProfiles of the backup", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}),
+       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack},
+      {"MAPIAdminProfiles of the backup, with an object",
+       Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}),
+       header + walk + kDeleted, kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+      {"MAPIAdminProfiles of the backup, no object", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}),
+       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack},
+      {"MAPIAdminProfiles of the scan", Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack},
+      {"MAPIAdminProfiles of the scan, with an object",
+       Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"}},
+      {"CopyProfile", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
+       header + "Profile backup failed 0x8004010F\n" + walk + kDeleted,
+       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+      {"AdminServices", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"}},
+      {"AdminServices, with an object", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}, {"withObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n",
+       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+      {"AdminServices, no object", Fault("IProfAdmin::AdminServices", {{"noObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"}},
+      {"GetMsgServiceTable", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}}),
+       header + backedUp + "\tDeleting Property\n\n",
+       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+      {"GetMsgServiceTable, with an object",
+       Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}, {"withObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n",
+       kBackupGivenBack + Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+      {"GetMsgServiceTable, no object", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n",
+       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+      {"HrQueryAllRows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+      {"HrQueryAllRows, with rows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}, {"withObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+      {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"noObject", true}}),
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+      {"OpenProfileSection: the internal opener takes over",
+       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), full,
+       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+      {"OpenProfileSection, with an object",
+       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}), full,
+       kBackupGivenBack + Lines{"IProfSect::Release"} + kAccountGivenBack + kWalkGivenBack},
+      {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
+       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+      {"internal opener after a refused forced open",
+       Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}}), header + backedUp + walk,
+       kBackupGivenBack + kWalkGivenBack},
+      {"internal opener, with an object",
+       Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}, {"withObject", true}}), header + backedUp + walk,
+       kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+      {"internal opener, no object", Fault("ISectionOpener::OpenSection", {{"noObject", true}}),
+       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+      {"GetProps", Fault("IProfSect::GetProps", {{"result", "0x80004005"}}),
+       header + backedUp + walk + "Error (0x80004005): Could not locate property.\n",
+       kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+      {"DeleteProps", Fault("IProfSect::DeleteProps", {{"result", "0x80004005"}}),
+       header + backedUp + walk + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
+       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+  };
+  for (const InjectedFailure& f : failures) {
+    SCOPED_TRACE(f.name);
+    json section = Found();
+    // The internal opener is only reached when the forced open is refused.
+    if (f.fault["call"] == "ISectionOpener::OpenSection") section["refuseForceAccess"] = true;
+    WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
+    const ToolRun run = Run(true);
+    EXPECT_EQ(run.output, Crlf(f.output));
+    EXPECT_EQ(GivenBack(run.journal), f.givenBack);
+    EXPECT_EQ(Only(run.journal, {"Fault", "StoreWrite"}), Lines{});
+    bool faulted = false;
+    for (const std::string& line : run.journal) faulted = faulted || line.find(" fault") != std::string::npos;
+    EXPECT_TRUE(faulted) << "the fault was not reached";
+  }
+}
+
+TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheDefaultProfile) {
+  // Without "-p" the default lookup asks for the administration object first, then the backup,
+  // then the scan.
+  const std::string backupAndWalk =
+      "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
+  const std::vector<std::pair<int, std::string>> cases = {
+      {1, "Korvane Tool\nNo profile found\n"},
+      {2, "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n\tDeleting Property\n\n"
+          "Examining account A\n" + kDeleted},
+      {3, "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n" + backupAndWalk},
+  };
+  for (const auto& [occurrence, output] : cases) {
+    SCOPED_TRACE(occurrence);
+    WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
+                     {Fault("MAPIAdminProfiles", {{"occurrence", occurrence}, {"result", "0x80040605"}})}));
+    ClearJournal();
+    ProcessResult result = RunTool({"-d", kTag});
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(WithoutStamp(result.output), Crlf(output));
+    EXPECT_TRUE(NothingLeftAlive());
+    EXPECT_TRUE(NothingLeftAtUnload());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+// The forwarding entry points: the table against the published list, every entry point
+// forwarding to the echo provider (arguments and result passed through, stack balanced),
+// every entry point failing cleanly without a provider, and the resolution rules: when a
+// lookup is made, remembered, and made again. Over a platform that counts every call.
+#include "loader/forwarding_entry_points.h"
+
+#include <cstring>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "loader/provider_binding.h"
+#include "messaging/functions.h"
+#include "tests/echo_provider/echo_value.h"
+#include "tests/loader_call_stdcall.h"
+#include "tests/loader_fake_platform.h"
+#include "tests/support/run_process.h"
+
+// Counts allocations while `countingAllocations` is set, to show that a resolved call makes
+// none.
+namespace {
+bool countingAllocations = false;
+int allocationCount = 0;
+void* Allocate(std::size_t size) {
+  if (countingAllocations) ++allocationCount;
+  return HeapAlloc(GetProcessHeap(), 0, size != 0 ? size : 1);
+}
+void Release(void* p) {
+  if (p != nullptr) HeapFree(GetProcessHeap(), 0, p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+// A bare-key entry point's symbol still carries its byte count (_MAPILogon@24).
+extern "C" ULONG WINAPI MAPILogon(ULONG_PTR uiParam, LPSTR profileName, LPSTR password,
+                                  ULONG flags, ULONG reserved, void** session);
+
+namespace {
+
+// The published keys, in the order of definition.
+const char* const kKeys[] = {
+    "HrCompareABEntryIDsWithExchangeContext@36", "HrDoABDetailsWithExchangeContext@48",
+    "HrDoABDetailsWithProviderUID@44", "HrGetGALFromEmsmdbUID@20",
+    "HrOpenABEntryWithExchangeContext@36", "HrOpenABEntryWithProviderUID@32",
+    "HrOpenABEntryWithProviderUIDSupport@32", "BuildDisplayTable@40", "ChangeIdleRoutine@28",
+    "CloseIMsgSession@4", "CreateIProp@24", "CreateTable@36", "DeinitMapiUtil@0",
+    "DeregisterIdleRoutine@4", "EnableIdleRoutine@8", "FBadColumnSet@4", "FBadEntryList@4",
+    "FBadProp@4", "FBadPropTag@4", "FBadRestriction@4", "FBadRglpNameID@8", "FBadRglpszW@8",
+    "FBadRow@4", "FBadRowSet@4", "FBadSortOrderSet@4", "FBinFromHex@8", "FEqualNames@8",
+    "FPropCompareProp@12", "FPropContainsProp@12", "FPropExists@8", "FreePadrlist@4", "FreeProws@4",
+    "FtAdcFt@20", "FtAddFt@16", "FtMulDw@12", "FtMulDwDw@8", "FtNegFt@8", "FtSubFt@16",
+    "FtgRegisterIdleRoutine@20", "GetAttribIMsgOnIStg@12", "GetDefCachedMode@4",
+    "GetDefCachedModeDownloadPubFoldFavs@4", "GetTnefStreamCodepage@12", "HexFromBin@12",
+    "HrAddColumns@16", "HrAddColumnsEx@20", "HrAllocAdviseSink@12", "HrComposeEID@28",
+    "HrComposeMsgID@24", "HrCreateNewWrappedObject@28", "HrCreateOfflineObj@12",
+    "HrDecomposeEID@28", "HrDecomposeMsgID@24", "HrDispatchNotifications@4", "HrEntryIDFromSz@12",
+    "HrGetAutoDiscoverXML@20", "HrGetOneProp@12", "HrIStorageFromStream@16",
+    "HrOpenABEntryUsingDefaultContext@32", "HrOpenABEntryWithResolvedRow@32",
+    "HrOpenABEntryWithSupport@28", "HrOpenOfflineObj@20", "HrQueryAllRows@24", "HrSetOneProp@8",
+    "HrSzFromEntryID@12", "HrThisThreadAdviseSink@8", "HrValidateIPMSubtree@20",
+    "HrValidateParameters@8", "IsBadBoundedStringPtr@8", "LPropCompareProp@8", "LaunchWizard@20",
+    "LpValFindProp@12", "MAPIAddress", "MAPIAdminProfiles@8", "MAPIAllocateBuffer@8",
+    "MAPIAllocateMore@12", "MAPICrashRecovery@4", "MAPIDeinitIdle@0", "MAPIDeleteMail",
+    "MAPIDetails", "MAPIFindNext", "MAPIFreeBuffer@4", "MAPIGetDefaultMalloc@0", "MAPIInitIdle@4",
+    "MAPIInitialize@4", "MAPILogoff", "MAPILogon", "MAPILogonEx@20", "MAPIOpenFormMgr@8",
+    "MAPIOpenLocalFormContainer@4", "MAPIReadMail", "MAPIReallocateBuffer@12", "MAPIResolveName",
+    "MAPISaveMail", "MAPISendDocuments", "MAPISendMail", "MAPIUninitialize@0",
+    "MNLS_CompareStringW@24", "MNLS_IsBadStringPtrW@8", "MNLS_MultiByteToWideChar@24",
+    "MNLS_WideCharToMultiByte@32", "MNLS_lstrcmpW@8", "MNLS_lstrcpyW@8", "MNLS_lstrlenW@4",
+    "MapStorageSCode@4", "OpenIMsgOnIStg@44", "OpenIMsgSession@12", "OpenStreamOnFile@24",
+    "OpenStreamOnFileW@24", "OpenTnefStream@28", "OpenTnefStreamEx@32", "PpropFindProp@12",
+    "PropCopyMore@16", "RTFSync@12", "ScBinFromHexBounded@12", "ScCopyNotifications@16",
+    "ScCopyProps@16", "ScCountNotifications@12", "ScCountProps@12", "ScCreateConversationIndex@16",
+    "ScDupPropset@16", "ScInitMapiUtil@4", "ScLocalPathFromUNC@12", "ScMAPIXFromSMAPI",
+    "ScRelocNotifications@20", "ScRelocProps@20", "ScUNCFromLocalPath@12", "SetAttribIMsgOnIStg@16",
+    "SzFindCh@8", "SzFindLastCh@8", "SzFindSz@8", "UFromSz@4", "UlAddRef@4", "UlFromSzHex@4",
+    "UlPropSize@4", "UlRelease@4", "WrapCompressedRTFStream@12", "WrapCompressedRTFStreamEx@16",
+    "WrapStoreEntryID@24", "__CPPValidateParameters@8", "__ValidateParameters@8",
+};
+
+const std::map<std::string, ULONG> kBareKeys = {
+    {"MAPIAddress", 44},   {"MAPIDeleteMail", 20},    {"MAPIDetails", 20},  {"MAPIFindNext", 28},
+    {"MAPILogoff", 16},    {"MAPILogon", 24},         {"MAPIReadMail", 24}, {"MAPIResolveName", 24},
+    {"MAPISaveMail", 24},  {"MAPISendDocuments", 20}, {"MAPISendMail", 20}, {"ScMAPIXFromSMAPI", 16},
+};
+
+const std::set<std::string> kFailWithOne = {
+    "FBadColumnSet", "FBadEntryList",   "FBadProp", "FBadPropTag",          "FBadRestriction",
+    "FBadRglpNameID", "FBadRglpszW",    "FBadRow",  "FBadRowSet",           "FBadSortOrderSet",
+    "MNLS_IsBadStringPtrW", "UlAddRef", "UlRelease"};
+const std::set<std::string> kFailWithZero = {
+    "FBinFromHex", "FEqualNames", "FPropCompareProp", "FPropContainsProp", "FPropExists",
+    "FtgRegisterIdleRoutine", "GetDefCachedMode", "GetDefCachedModeDownloadPubFoldFavs",
+    "IsBadBoundedStringPtr", "LPropCompareProp", "LpValFindProp", "MAPIFreeBuffer",
+    "MAPIGetDefaultMalloc", "MNLS_CompareStringW", "MNLS_lstrcmpW", "MNLS_lstrcpyW",
+    "MNLS_lstrlenW", "PpropFindProp", "SzFindCh", "SzFindLastCh", "SzFindSz", "UFromSz",
+    "UlFromSzHex", "UlPropSize"};
+const std::set<std::string> kFileTimeResults = {"FtAdcFt", "FtAddFt",   "FtMulDw",
+                                                "FtMulDwDw", "FtNegFt", "FtSubFt"};
+const std::set<std::string> kNoResult = {
+    "ChangeIdleRoutine", "CloseIMsgSession", "DeinitMapiUtil", "DeregisterIdleRoutine",
+    "EnableIdleRoutine", "FreePadrlist",     "FreeProws",      "HexFromBin",
+    "MAPICrashRecovery", "MAPIDeinitIdle",   "MAPIUninitialize"};
+
+constexpr ULONG kFail = 0x80004005;
+
+std::string NameOf(const std::string& key) { return key.substr(0, key.find('@')); }
+
+const EntryPointDescription& Describe(const std::string& key) {
+  for (const auto& d : ForwardingEntryPointTable) {
+    if (key == d.key) return d;
+  }
+  ADD_FAILURE() << "no entry point " << key;
+  return ForwardingEntryPointTable[0];
+}
+
+// Distinct arguments for entry point `index`, up to the 12 that the widest one takes.
+std::vector<uint32_t> ArgumentsFor(size_t index, ULONG argumentBytes) {
+  std::vector<uint32_t> arguments(argumentBytes / 4);
+  for (size_t k = 0; k < arguments.size(); ++k) {
+    arguments[k] = 0xA5000000u ^ static_cast<uint32_t>(index << 12) ^ static_cast<uint32_t>(k * 0x01030507u + k);
+  }
+  return arguments;
+}
+
+StdcallOutcome Call(const EntryPointDescription& d, const std::vector<uint32_t>& arguments) {
+  StdcallOutcome outcome{};
+  CallStdcall(d.thunk, arguments.data(), static_cast<uint32_t>(arguments.size()), &outcome);
+  return outcome;
+}
+
+EchoCall LastEchoCall(HMODULE echo) {
+  EchoCall call{};
+  auto lastCall = reinterpret_cast<EchoLastCallFunction>(
+      reinterpret_cast<void (*)(void)>(::GetProcAddress(echo, "EchoLastCall")));
+  if (lastCall != nullptr) lastCall(&call);
+  return call;
+}
+
+TEST(ForwardingEntryPointTable, MatchesThePublishedKeysAndResults) {
+  ASSERT_EQ(std::size(kKeys), std::size(ForwardingEntryPointTable));
+  std::set<std::string> seen;
+  int bare = 0;
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    const EntryPointDescription& d = ForwardingEntryPointTable[i];
+    const std::string key = d.key;
+    SCOPED_TRACE(key);
+    EXPECT_EQ(key, kKeys[i]);
+    EXPECT_TRUE(seen.insert(key).second) << "twice";
+    const std::string name = NameOf(key);
+    auto at = key.find('@');
+    if (at == std::string::npos) {
+      ++bare;
+      ASSERT_EQ(kBareKeys.count(key), 1u);
+      EXPECT_EQ(d.argumentBytes, kBareKeys.at(key));
+    } else {
+      EXPECT_EQ(std::to_string(d.argumentBytes), key.substr(at + 1));
+    }
+    if (kNoResult.count(name)) {
+      EXPECT_EQ(d.resultKind, NoResult);
+    } else if (kFileTimeResults.count(name)) {
+      EXPECT_EQ(d.resultKind, FileTimeResult);
+      EXPECT_EQ(d.failureResult, 0u);
+    } else {
+      EXPECT_EQ(d.resultKind, ValueResult);
+      EXPECT_EQ(d.failureResult, kFailWithOne.count(name) ? 1u : kFailWithZero.count(name) ? 0u : kFail);
+    }
+    EXPECT_NE(d.thunk, nullptr);
+    EXPECT_NE(d.record, nullptr);
+  }
+  EXPECT_EQ(bare, 12);
+}
+
+TEST(ForwardingEntryPointTable, TheToolsDeclarationsAreTheEntryPoints) {
+  struct Case {
+    const char* key;
+    const void* function;
+  } cases[] = {
+      {"MAPIInitialize@4", reinterpret_cast<const void*>(&MAPIInitialize)},
+      {"MAPIUninitialize@0", reinterpret_cast<const void*>(&MAPIUninitialize)},
+      {"MAPIAdminProfiles@8", reinterpret_cast<const void*>(&MAPIAdminProfiles)},
+      {"HrQueryAllRows@24", reinterpret_cast<const void*>(&HrQueryAllRows)},
+      {"FreeProws@4", reinterpret_cast<const void*>(&FreeProws)},
+      {"MAPIFreeBuffer@4", reinterpret_cast<const void*>(&MAPIFreeBuffer)},
+      {"MAPIAllocateBuffer@8", reinterpret_cast<const void*>(&MAPIAllocateBuffer)},
+      {"MAPIAllocateMore@12", reinterpret_cast<const void*>(&MAPIAllocateMore)},
+      {"MAPILogon", reinterpret_cast<const void*>(&MAPILogon)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Describe(c.key).thunk, c.function) << c.key;
+}
+
+// The binding starts empty in every test and is left empty; the platform is scripted and counts
+// every call. Real modules (the echo provider) are bound through the scripted "olmapi32.dll".
+class ForwardingEntryPointsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    echoPath_ = BuildDirectory() + "\\echo_provider.dll";
+    echo_ = ::LoadLibraryA(echoPath_.c_str());
+  }
+  void SetUp() override {
+    ASSERT_NE(echo_, nullptr) << echoPath_;
+    ReleaseProviderModule();
+    platform.ResetLog();
+  }
+  void TearDown() override { ReleaseProviderModule(); }
+
+  // The next resolution finds `module` already loaded as "olmapi32.dll" and binds it.
+  void OfferLoaded(HMODULE module) {
+    platform.realModules.insert(module);
+    platform.loadedModules.clear();
+    platform.loadedModules[L"olmapi32.dll"] = module;
+  }
+
+  static inline std::string echoPath_;
+  static inline HMODULE echo_ = nullptr;
+  FakeLoaderPlatform platform;
+  ScopedLoaderPlatform installed{&platform};
+};
+
+// What one call through a thunk gave, against what the echo computes from its key and arguments.
+void ExpectEchoed(const EntryPointDescription& d, const std::vector<uint32_t>& arguments,
+                  const StdcallOutcome& outcome, const EchoCall& before, const EchoCall& after) {
+  SCOPED_TRACE(d.key);
+  EchoValue expected = ComputeEchoValue(d.key, arguments.data(), d.argumentBytes);
+  EXPECT_EQ(outcome.stackDelta, 0);
+  EXPECT_EQ(after.callCount, before.callCount + 1);
+  ASSERT_NE(after.key, nullptr);
+  EXPECT_STREQ(after.key, d.key);
+  EXPECT_EQ(after.value.low, expected.low);
+  EXPECT_EQ(after.value.high, expected.high);
+  if (d.resultKind != NoResult) {
+    EXPECT_EQ(outcome.eax, expected.low);
+  }
+  if (d.resultKind == FileTimeResult) {
+    EXPECT_EQ(outcome.edx, expected.high);
+  }
+}
+
+TEST_F(ForwardingEntryPointsTest, EveryEntryPointForwardsItsArgumentsAndResult) {
+  OfferLoaded(echo_);
+  std::vector<std::string> keys;
+  for (size_t i = 0; i < std::size(ForwardingEntryPointTable); ++i) {
+    const EntryPointDescription& d = ForwardingEntryPointTable[i];
+    keys.push_back(d.key);
+    std::vector<uint32_t> arguments = ArgumentsFor(i, d.argumentBytes);
+    EchoCall before = LastEchoCall(echo_);
+    StdcallOutcome outcome = Call(d, arguments);
+    ExpectEchoed(d, arguments, outcome, before, LastEchoCall(echo_));
+    EXPECT_EQ(d.record->resolvedAddress, ::GetProcAddress(echo_, d.key)) << d.key;
+    EXPECT_EQ(d.record->resolvedGeneration, BindingGeneration) << d.key;
+  }
+  // One binding for all, and one lookup each, by its exact key (a bare key with no "@" part).
+  EXPECT_EQ(platform.Count("GetModuleHandleExW"), 1);
+  EXPECT_EQ(platform.lookups, keys);
+}
+
+TEST_F(ForwardingEntryPointsTest, AResolvedCallMakesNoLookupAllocationOrPlatformCall) {
+  OfferLoaded(echo_);
+  constexpr size_t kCount = std::size(ForwardingEntryPointTable);
+  std::vector<std::vector<uint32_t>> arguments;
+  for (size_t i = 0; i < kCount; ++i) {
+    arguments.push_back(ArgumentsFor(i, ForwardingEntryPointTable[i].argumentBytes));
+    Call(ForwardingEntryPointTable[i], arguments[i]);  // resolves
+  }
+  std::vector<StdcallOutcome> outcomes(kCount);
+  std::vector<EchoCall> before(kCount), after(kCount);
+  std::vector<ForwardingEntryPoint> records(kCount);
+  for (size_t i = 0; i < kCount; ++i) records[i] = *ForwardingEntryPointTable[i].record;
+  platform.ResetLog();
+  allocationCount = 0;
+  countingAllocations = true;
+  for (size_t i = 0; i < kCount; ++i) {
+    const EntryPointDescription& d = ForwardingEntryPointTable[i];
+    before[i] = LastEchoCall(echo_);
+    CallStdcall(d.thunk, arguments[i].data(), static_cast<uint32_t>(arguments[i].size()), &outcomes[i]);
+    after[i] = LastEchoCall(echo_);
+  }
+  countingAllocations = false;
+  EXPECT_EQ(platform.TotalCalls(), 0);
+  EXPECT_EQ(allocationCount, 0);
+  for (size_t i = 0; i < kCount; ++i) {
+    const EntryPointDescription& d = ForwardingEntryPointTable[i];
+    ExpectEchoed(d, arguments[i], outcomes[i], before[i], after[i]);
+    EXPECT_EQ(d.record->resolvedAddress, records[i].resolvedAddress) << d.key;
+    EXPECT_EQ(d.record->resolvedGeneration, records[i].resolvedGeneration) << d.key;
+  }
+}
+
+TEST_F(ForwardingEntryPointsTest, WithoutAProviderEveryEntryPointFailsAndSearchesAgain) {
+  for (size_t i = 0; i < std::size(ForwardingEntryPointTable); ++i) {
+    const EntryPointDescription& d = ForwardingEntryPointTable[i];
+    SCOPED_TRACE(d.key);
+    int searches = platform.Count("GetSystemDirectoryW");
+    int opens = platform.Count("RegOpenKeyExW");
+    // The helper sets EAX and EDX to 0xDEADBEEF before the call.
+    StdcallOutcome outcome = Call(d, ArgumentsFor(i, d.argumentBytes));
+    EXPECT_EQ(outcome.stackDelta, 0);
+    if (d.resultKind == ValueResult) {
+      EXPECT_EQ(outcome.eax, d.failureResult);
+    }
+    if (d.resultKind == FileTimeResult) {
+      EXPECT_EQ(outcome.eax, 0u);
+      EXPECT_EQ(outcome.edx, 0u);
+    }
+    // Each call ran a whole search (three attempts at the missing "Mail" key).
+    EXPECT_EQ(platform.Count("GetSystemDirectoryW"), searches + 1);
+    EXPECT_EQ(platform.Count("RegOpenKeyExW"), opens + 3);
+    EXPECT_EQ(d.record->resolvedAddress, nullptr);
+  }
+  // Nothing to look in, so no lookup at all (a null handle would name the program itself).
+  EXPECT_EQ(platform.Count("GetProcAddress"), 0);
+  EXPECT_EQ(PeekProviderModule(), nullptr);
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+}
+
+TEST_F(ForwardingEntryPointsTest, AMissingExportIsLookedUpOnceWhileTheBindingLasts) {
+  const HMODULE lacking = FakeLoaderPlatform::FakeModule(3);
+  platform.loadedModules[L"olmapi32.dll"] = lacking;
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+  EXPECT_EQ(platform.lookups, std::vector<std::string>{"MAPIInitialize@4"});
+  platform.ResetLog();
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+  EXPECT_EQ(platform.TotalCalls(), 0);
+
+  // Another bind (which loses to the bound module) advances the generation: one new lookup.
+  platform.loadedModules[L"reference.dll"] = FakeLoaderPlatform::FakeModule(4);
+  HMODULE newcomer = nullptr;
+  platform.GetModuleHandleExW(0, L"reference.dll", &newcomer);
+  BindProviderModule(UniqueHModule(newcomer));
+  platform.ResetLog();
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+  EXPECT_EQ(platform.lookups, std::vector<std::string>{"MAPIInitialize@4"});
+
+  // After a release the next call resolves again: a search, since nothing is loaded now.
+  ReleaseProviderModule();
+  platform.loadedModules.clear();
+  platform.ResetLog();
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+  EXPECT_EQ(platform.Count("RegOpenKeyExW"), 3);
+  EXPECT_EQ(platform.Count("GetProcAddress"), 0);
+}
+
+TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCalled) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string copyPath = std::string(temp) + "korvane_forwarding_echo_copy.dll";
+  ASSERT_TRUE(CopyFileA(echoPath_.c_str(), copyPath.c_str(), FALSE));
+  HMODULE copy = ::LoadLibraryA(copyPath.c_str());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, echo_);
+
+  IProfAdmin* admin = nullptr;
+  const uint32_t arguments[] = {0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&admin))};
+  const uint32_t expected = ComputeEchoValue("MAPIAdminProfiles@8", arguments, 8).low;
+  OfferLoaded(echo_);
+  uint32_t echoCalls = LastEchoCall(echo_).callCount;
+  EXPECT_EQ(static_cast<uint32_t>(MAPIAdminProfiles(0, &admin)), expected);
+  EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
+
+  ReleaseProviderModule();
+  OfferLoaded(copy);
+  uint32_t copyCalls = LastEchoCall(copy).callCount;
+  EXPECT_EQ(static_cast<uint32_t>(MAPIAdminProfiles(0, &admin)), expected);
+  EXPECT_EQ(LastEchoCall(copy).callCount, copyCalls + 1);
+  EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
+  ReleaseProviderModule();
+  ::FreeLibrary(copy);
+  DeleteFileA(copyPath.c_str());
+}
+
+TEST_F(ForwardingEntryPointsTest, AfterAReleaseTheReleasedModuleIsNotCalled) {
+  OfferLoaded(echo_);
+  FreeProws(nullptr);
+  uint32_t echoCalls = LastEchoCall(echo_).callCount;
+  ReleaseProviderModule();
+  platform.loadedModules.clear();
+  FreeProws(nullptr);
+  EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls);
+  EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
+}
+
+TEST_F(ForwardingEntryPointsTest, TheToolsCallsReachTheProvider) {
+  OfferLoaded(echo_);
+  auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
+  // Checks the echo's last call and returns the value it computed.
+  auto expectLast = [&](const char* key, std::vector<uint32_t> arguments) {
+    EchoCall last = LastEchoCall(echo_);
+    EXPECT_STREQ(last.key != nullptr ? last.key : "(none)", key);
+    uint32_t expected =
+        ComputeEchoValue(key, arguments.data(), static_cast<uint32_t>(arguments.size() * 4)).low;
+    EXPECT_EQ(last.value.low, expected) << key;
+    return expected;
+  };
+  HRESULT initialized = MAPIInitialize(nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(initialized), expectLast("MAPIInitialize@4", {0}));
+  SRowSet* rows = nullptr;
+  auto* table = reinterpret_cast<IMAPITable*>(0x1234);
+  auto* columns = reinterpret_cast<SPropTagArray*>(0x5678);
+  HRESULT queried = HrQueryAllRows(table, columns, nullptr, nullptr, 0, &rows);
+  EXPECT_EQ(static_cast<uint32_t>(queried),
+            expectLast("HrQueryAllRows@24", {0x1234, 0x5678, 0, 0, 0, word(&rows)}));
+  FreeProws(reinterpret_cast<SRowSet*>(0x9ABC));
+  expectLast("FreeProws@4", {0x9ABC});
+  void* buffer = nullptr;
+  LONG allocated = MAPIAllocateBuffer(16, &buffer);
+  EXPECT_EQ(static_cast<uint32_t>(allocated), expectLast("MAPIAllocateBuffer@8", {16, word(&buffer)}));
+  LONG more = MAPIAllocateMore(8, reinterpret_cast<void*>(0x4444), &buffer);
+  EXPECT_EQ(static_cast<uint32_t>(more), expectLast("MAPIAllocateMore@12", {8, 0x4444, word(&buffer)}));
+  ULONG freed = MAPIFreeBuffer(reinterpret_cast<void*>(0x4444));
+  EXPECT_EQ(freed, expectLast("MAPIFreeBuffer@4", {0x4444}));
+  MAPIUninitialize();
+  expectLast("MAPIUninitialize@0", {});
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+# The messaging runtime loader's tests, its test provider and its probe program.
+
+# build/x86/echo_provider.dll: exports all 141 keys, each answering with a value computed from
+# its key and every argument byte (tests/echo_provider/echo_value.h).
+add_library(echo_provider SHARED echo_provider/echo_provider.cc)
+target_include_directories(echo_provider PRIVATE ${PROJECT_SOURCE_DIR})
+set_target_properties(echo_provider PROPERTIES
+  PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# A stand-in for a messaging stub planted beside a program (copied there as "mapi32.dll" by the
+# test): leaves a trace file when loaded, so a test can show that it never is.
+add_library(loader_planted_stub SHARED loader_planted_stub.cc)
+set_target_properties(loader_planted_stub PROPERTIES
+  PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+# Its export is the stub's undecorated "FGetComponentPath".
+target_link_options(loader_planted_stub PRIVATE -Wl,--kill-at)
+
+# Calls stdcall functions of any arity, and the scripted platform of the unit tests.
+add_library(loader_test_support STATIC loader_call_stdcall.cc loader_fake_platform.cc)
+target_link_libraries(loader_test_support PUBLIC loader)
+target_include_directories(loader_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+
+korvane_add_test(provider_binding_test SOURCES provider_binding_test.cc
+                 LIBS loader_test_support)
+korvane_add_test(provider_search_test SOURCES provider_search_test.cc
+                 LIBS loader_test_support)
+korvane_add_test(forwarding_entry_points_test SOURCES forwarding_entry_points_test.cc
+                 LIBS loader_test_support test_support DEPENDS echo_provider)
+
+# build/x86/tests/loader_probe.exe: calls MAPIInitialize through the loader and prints what got
+# bound; the real-path tests run it in fresh processes, because a binding lasts for a process.
+add_executable(loader_probe loader_probe.cc)
+target_link_libraries(loader_probe PRIVATE loader)
+set_target_properties(loader_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+
+set(LOADER_ROUTES_DEPENDS loader_probe echo_provider loader_planted_stub)
+if(TARGET korvane)
+  list(APPEND LOADER_ROUTES_DEPENDS korvane)
+endif()
+korvane_add_test(loader_routes_test SOURCES loader_routes_test.cc
+                 LIBS test_support advapi32 DEPENDS ${LOADER_ROUTES_DEPENDS})
+if(TARGET korvane)
+  target_compile_definitions(loader_routes_test PRIVATE KORVANE_TOOL_BUILT=1)
+endif()

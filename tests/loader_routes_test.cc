@@ -1,0 +1,309 @@
+// The loader's real path under Wine: the registration of the mail client "Microsoft Outlook"
+// is written into this test's own prefix, and each case runs tests/loader_probe.exe (or the
+// tool) in a fresh process, since a binding lasts for a process.
+#include <windows.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/echo_provider/echo_value.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+const wchar_t kClientKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? n - 1 : 0);
+  return wide;
+}
+
+std::string Lower(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string SystemDirectory() {
+  char path[MAX_PATH] = {};
+  GetSystemDirectoryA(path, MAX_PATH);
+  return path;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The probe's "label: value" lines.
+std::map<std::string, std::string> ParseProbe(const std::string& output) {
+  std::map<std::string, std::string> lines;
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto colon = line.find(": ");
+    if (colon != std::string::npos) lines[line.substr(0, colon)] = line.substr(colon + 2);
+  }
+  return lines;
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+// What the echo provider's MAPIInitialize answers to a null argument.
+std::string EchoInitializeResult() {
+  uint32_t argument = 0;
+  return Hex(ComputeEchoValue("MAPIInitialize@4", &argument, 4).low);
+}
+
+struct RegistryValue {
+  std::wstring name;
+  DWORD type;
+  std::vector<BYTE> data;
+};
+
+RegistryValue WideValue(const std::wstring& name, DWORD type, const std::string& text) {
+  std::wstring wide = Wide(text);
+  std::vector<BYTE> data((wide.size() + 1) * sizeof(wchar_t), 0);
+  std::memcpy(data.data(), wide.c_str(), wide.size() * sizeof(wchar_t));
+  return RegistryValue{name, type, data};
+}
+
+RegistryValue NarrowValue(const std::wstring& name, const std::string& text) {
+  std::vector<BYTE> data(text.begin(), text.end());
+  data.push_back(0);
+  return RegistryValue{name, REG_SZ, data};
+}
+
+class LoaderRoutesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveRegistration();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    folder_ = std::string(temp) + "korvane_loader_routes_" + info->name();
+    for (auto& c : folder_) if (c == '/') c = '_';
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    echoPath_ = BuildDirectory() + "\\echo_provider.dll";
+    echoCopyPath_ = folder_ + "\\echo_copy.dll";
+    ASSERT_TRUE(CopyFileA(echoPath_.c_str(), echoCopyPath_.c_str(), FALSE)) << echoCopyPath_;
+  }
+  void TearDown() override {
+    RemoveRegistration();
+    RemoveTree(folder_);
+  }
+
+  // Deletes a folder and everything in it (the probes that loaded its DLLs have ended).
+  static void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveTree(path);
+        } else {
+          DeleteFileA(path.c_str());
+        }
+      } while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+  }
+
+  static void RemoveRegistration() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kClientKey); }
+
+  static void Register(const std::vector<RegistryValue>& values) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClientKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    for (const auto& v : values) {
+      EXPECT_EQ(RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(),
+                               static_cast<DWORD>(v.data.size())),
+                ERROR_SUCCESS);
+    }
+    RegCloseKey(key);
+  }
+
+  static std::map<std::string, std::string> RunProbe(const std::string& program,
+                                                     const EnvironmentOverrides& environment = {},
+                                                     const std::string& workingDirectory = "",
+                                                     const std::vector<std::string>& arguments = {}) {
+    ProcessResult run = RunProcess(CommandLine(program, arguments), environment, workingDirectory);
+    EXPECT_TRUE(run.started) << program;
+    EXPECT_EQ(run.errors, "");
+    return ParseProbe(run.output);
+  }
+
+  static std::string Probe() { return TestProgramDirectory() + "\\loader_probe.exe"; }
+
+  std::string folder_;
+  std::string echoPath_;
+  std::string echoCopyPath_;
+};
+
+// Makes Wine load a native "mapi32.dll" or "mapistub.dll" that a search finds, instead of its
+// own, in loader_probe.exe (Wine's per-program DLL overrides), for the length of a scope.
+class PreferNativeStubs {
+ public:
+  PreferNativeStubs() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) == ERROR_SUCCESS) {
+      for (const wchar_t* name : {L"mapi32", L"mapistub"}) {
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"native"),
+                       sizeof L"native");
+      }
+      RegCloseKey(key);
+    }
+  }
+  PreferNativeStubs(const PreferNativeStubs&) = delete;
+  PreferNativeStubs& operator=(const PreferNativeStubs&) = delete;
+  ~PreferNativeStubs() {
+    RegDeleteKeyW(HKEY_CURRENT_USER, kOverrides);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\loader_probe.exe");
+  }
+
+ private:
+  static constexpr const wchar_t* kOverrides =
+      L"Software\\Wine\\AppDefaults\\loader_probe.exe\\DllOverrides";
+};
+
+struct RouteCase {
+  const char* name;
+  std::vector<RegistryValue> (*values)(const std::string& echoCopy);
+  bool register_;
+  const char* boundModule;  // "echo", "echo copy" or "system"
+};
+
+TEST_F(LoaderRoutesTest, EachRouteBindsItsCandidate) {
+  const RouteCase cases[] = {
+      {"DllPathEx as REG_EXPAND_SZ with an environment reference",
+       [](const std::string&) {
+         return std::vector<RegistryValue>{
+             WideValue(L"DllPathEx", REG_EXPAND_SZ, "%KORVANE_ECHO_DIR%\\echo_provider.dll")};
+       },
+       true, "echo"},
+      {"DllPath as REG_SZ",
+       [](const std::string& copy) {
+         return std::vector<RegistryValue>{WideValue(L"DllPath", REG_SZ, copy)};
+       },
+       true, "echo copy"},
+      {"an unloadable DllPathEx falls through to DllPath",
+       [](const std::string& copy) {
+         return std::vector<RegistryValue>{
+             WideValue(L"DllPathEx", REG_EXPAND_SZ, "%SystemDrive%\\nowhere\\missing.dll"),
+             WideValue(L"DllPath", REG_SZ, copy)};
+       },
+       true, "echo copy"},
+      {"a DllPathEx longer than its buffer falls through to DllPath",
+       [](const std::string& copy) {
+         return std::vector<RegistryValue>{WideValue(L"DllPathEx", REG_SZ, "C:\\" + std::string(300, 'x')),
+                                           WideValue(L"DllPath", REG_SZ, copy)};
+       },
+       true, "echo copy"},
+      {"a DllPathEx of another type yields no candidate",
+       [](const std::string& copy) {
+         RegistryValue binary = WideValue(L"DllPathEx", REG_SZ, copy);
+         binary.type = REG_BINARY;
+         RegistryValue path = WideValue(L"DllPath", REG_SZ, copy);
+         return std::vector<RegistryValue>{binary, path};
+       },
+       true, "echo copy"},
+      {"no candidate loads: the system directory's mapi32.dll",
+       [](const std::string&) {
+         return std::vector<RegistryValue>{
+             WideValue(L"DllPathEx", REG_SZ, "C:\\nowhere\\missing.dll"),
+             WideValue(L"DllPath", REG_SZ, "C:\\nowhere\\missing.dll"),
+             NarrowValue(L"MSIComponentID", "{00000000-0000-0000-0000-000000000000}"),
+             NarrowValue(L"MSIApplicationLCID", "Software\\Nowhere")};
+       },
+       true, "system"},
+      {"no registration at all: the system directory's mapi32.dll", nullptr, false, "system"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveRegistration();
+    if (c.register_) Register(c.values(echoCopyPath_));
+    auto probe = RunProbe(Probe(), {{"KORVANE_ECHO_DIR", BuildDirectory()}});
+    EXPECT_EQ(probe["generation before"], "1");
+    std::string bound = c.boundModule;
+    if (bound == "system") {
+      EXPECT_EQ(Lower(probe["module"]), Lower(SystemDirectory() + "\\mapi32.dll"));
+      // The platform's own messaging runtime, without a mail client of its own.
+      EXPECT_EQ(probe["MAPIInitialize"], "0x80040605");
+    } else {
+      EXPECT_EQ(Lower(probe["module"]), Lower(bound == "echo" ? echoPath_ : echoCopyPath_));
+      EXPECT_EQ(probe["MAPIInitialize"], EchoInitializeResult());
+    }
+    // The first bind of a process takes the generation from 1 to 2.
+    EXPECT_EQ(probe["generation after"], "2");
+  }
+}
+
+#if defined(KORVANE_TOOL_BUILT)
+TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
+  ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"3001001E"}));
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.output, "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitCode, 0u);
+}
+#endif
+
+// A "mapi32.dll" (and "mapistub.dll") planted in the program's folder and in the current
+// directory is never loaded by the installer route, which loads the messaging stub from the
+// system directory only. Wine is told (for the probe only) to prefer a native file of those
+// names, as Windows would; the plain load shows that the plant is then what a search by name
+// finds.
+TEST_F(LoaderRoutesTest, APlantedMessagingStubIsNeverLoaded) {
+  const std::string app = folder_ + "\\app";
+  const std::string cwd = folder_ + "\\cwd";
+  const std::string trace = folder_ + "\\trace.txt";
+  CreateDirectoryA(app.c_str(), nullptr);
+  CreateDirectoryA(cwd.c_str(), nullptr);
+  const std::string probe = app + "\\loader_probe.exe";
+  ASSERT_TRUE(CopyFileA(Probe().c_str(), probe.c_str(), FALSE));
+  const std::string plant = TestProgramDirectory() + "\\loader_planted_stub.dll";
+  for (const auto& dir : {app, cwd}) {
+    for (const char* name : {"\\mapi32.dll", "\\mapistub.dll"}) {
+      ASSERT_TRUE(CopyFileA(plant.c_str(), (dir + name).c_str(), FALSE)) << dir + name;
+    }
+  }
+  DeleteFileA(trace.c_str());
+  const EnvironmentOverrides environment = {
+      {"KORVANE_PLANT_TRACE", trace},
+      {"KORVANE_PLANT_ANSWER", echoPath_}};
+  PreferNativeStubs preferNative;
+
+  // Control: a load by file name alone picks up the plant here.
+  auto plain = RunProbe(probe, environment, cwd, {"plain"});
+  EXPECT_EQ(Lower(plain["plain"]), Lower(app + "\\mapi32.dll"));
+  ASSERT_TRUE(FileExists(trace)) << "the planted DLL leaves no trace: the test would show nothing";
+  DeleteFileA(trace.c_str());
+
+  Register({NarrowValue(L"MSIComponentID", "{00000000-0000-0000-0000-000000000000}"),
+            NarrowValue(L"MSIApplicationLCID", "Software\\Nowhere"),
+            WideValue(L"DllPath", REG_SZ, echoCopyPath_)});
+  auto run = RunProbe(probe, environment, cwd);
+  EXPECT_FALSE(FileExists(trace)) << "the planted messaging stub was loaded";
+  // Had the plant answered, its path (the original echo provider) would be bound.
+  EXPECT_EQ(Lower(run["module"]), Lower(echoCopyPath_));
+  EXPECT_EQ(run["MAPIInitialize"], EchoInitializeResult());
+}
+
+}  // namespace

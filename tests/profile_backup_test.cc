@@ -1,0 +1,141 @@
+// The profile backup: the time stamp in local time, the backup name, the copy call and the
+// lines printed for each outcome.
+#include "profile/profile_backup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "messaging/constants.h"
+#include "tests/fakes/fake_messaging.h"
+#include "tests/fakes/stdout_capture.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Sets the runtime's time zone from a TZ text for the length of a test.
+class TimeZone {
+ public:
+  explicit TimeZone(const char* zone) {
+    _putenv_s("TZ", zone);
+    _tzset();
+  }
+  ~TimeZone() {
+    _putenv_s("TZ", "");
+    _tzset();
+  }
+};
+
+__time64_t Universal(int year, int month, int day, int hour, int minute, int second) {
+  tm broken{};
+  broken.tm_year = year - 1900;
+  broken.tm_mon = month - 1;
+  broken.tm_mday = day;
+  broken.tm_hour = hour;
+  broken.tm_min = minute;
+  broken.tm_sec = second;
+  return _mkgmtime64(&broken);
+}
+
+TEST(FormatBackupStampTest, FieldsArePaddedAndTheYearIsInFull) {
+  TimeZone zone("UTC0");
+  EXPECT_EQ(FormatBackupStampAt(Universal(2024, 3, 5, 9, 7, 2)), "2024-03-05-09:07:02");
+  EXPECT_EQ(FormatBackupStampAt(Universal(2031, 12, 31, 23, 59, 59)), "2031-12-31-23:59:59");
+  EXPECT_EQ(FormatBackupStampAt(Universal(1999, 1, 1, 0, 0, 0)), "1999-01-01-00:00:00");
+}
+
+TEST(FormatBackupStampTest, StampIsLocalTimeNotUniversalTime) {
+  TimeZone zone("KRV-5");  // five hours ahead of universal time
+  EXPECT_EQ(FormatBackupStampAt(Universal(2024, 3, 5, 9, 7, 2)), "2024-03-05-14:07:02");
+  EXPECT_EQ(FormatBackupStampAt(Universal(1999, 12, 31, 23, 0, 0)), "2000-01-01-04:00:00");
+}
+
+TEST(FormatBackupStampTest, StampIsTheTimeOfTheCall) {
+  const __time64_t before = _time64(nullptr);
+  const std::string stamp = FormatBackupStamp();
+  const __time64_t after = _time64(nullptr);
+  EXPECT_TRUE(stamp == FormatBackupStampAt(before) || stamp == FormatBackupStampAt(after)) << stamp;
+}
+
+class MakeProfileBackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFake(); }
+
+  std::string Backup(const char* profileName) {
+    StdoutCapture capture;
+    MakeProfileBackup(profileName);
+    EXPECT_EQ(Fake().objectsAlive, 0);
+    return capture.Finish();
+  }
+};
+
+const Calls kCopied = {"MAPIAdminProfiles flags=0x00000000",
+                       "ProfAdmin.CopyProfile old=\"Work\" password=null ui=0 flags=0x00000000",
+                       "Release ProfAdmin"};
+
+TEST_F(MakeProfileBackupTest, CopiesToANameWithTheStamp) {
+  const std::string output = Backup("Work");
+  EXPECT_TRUE(std::regex_match(Fake().copiedTo, std::regex(R"(Work-KorvaneBackup-\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)")))
+      << Fake().copiedTo;
+  EXPECT_EQ(output, TextModeBytes("Backing up profile Work\nProfile backed up to " + Fake().copiedTo + "\n"));
+  EXPECT_EQ(Fake().calls, kCopied);
+}
+
+TEST_F(MakeProfileBackupTest, NameBytesPassUnchanged) {
+  const std::string name = "Caf\xE9 -p \"x\"";
+  const std::string output = Backup(name.c_str());
+  EXPECT_EQ(Fake().copiedTo.substr(0, name.size() + 15), name + "-KorvaneBackup-");
+  EXPECT_EQ(output, TextModeBytes("Backing up profile " + name + "\nProfile backed up to " + Fake().copiedTo + "\n"));
+}
+
+TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
+  struct Case {
+    HRESULT copyResult;
+    std::string secondLine;  // empty: "Profile backed up to <name>"
+  };
+  const std::vector<Case> cases = {
+      {MAPI_E_NO_ACCESS, "Profile backup failed 0x80070005\n"},
+      {MAPI_E_NOT_FOUND, "Profile backup failed 0x8004010F\n"},
+      {static_cast<HRESULT>(0x80000001), "Profile backup failed 0x80000001\n"},
+      {MAPI_W_ERRORS_RETURNED, ""},  // a success code with a meaning of its own is a success
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondLine);
+    ResetFake();
+    Fake().copyProfileResult = c.copyResult;
+    const std::string output = Backup("Work");
+    const std::string second = c.secondLine.empty() ? "Profile backed up to " + Fake().copiedTo + "\n" : c.secondLine;
+    EXPECT_EQ(output, TextModeBytes("Backing up profile Work\n" + second));
+    EXPECT_EQ(Fake().calls, kCopied);
+  }
+}
+
+TEST_F(MakeProfileBackupTest, WithoutAnAdministrationObjectOnlyTheFirstLine) {
+  struct Case {
+    const char* name;
+    HRESULT result;
+    bool givesObject;
+    Calls calls;
+  };
+  const std::vector<Case> cases = {
+      {"fails", MAPI_E_NOT_INITIALIZED, false, {"MAPIAdminProfiles flags=0x00000000"}},
+      {"fails and still gives an object", MAPI_E_NOT_INITIALIZED, true,
+       {"MAPIAdminProfiles flags=0x00000000", "Release ProfAdmin"}},
+      {"succeeds without an object", S_OK, false, {"MAPIAdminProfiles flags=0x00000000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFake();
+    Fake().adminProfilesResult = c.result;
+    Fake().adminProfilesGivesObject = c.givesObject;
+    EXPECT_EQ(Backup("Work"), TextModeBytes("Backing up profile Work\n"));
+    EXPECT_EQ(Fake().calls, c.calls);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// The provider search over a scripted platform: the routes and their order, the buffer rules
+// whatever the registry holds, the messaging stub's loading, the preferences, and the keys
+// closed at the end.
+#include "loader/provider_search.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/loader_fake_platform.h"
+
+namespace {
+
+const std::wstring kMail = L"HKLM\\Software\\Clients\\Mail";
+const std::wstring kClient = kMail + L"\\Microsoft Outlook";
+const std::wstring kSystemCandidate = L"C:\\windows\\system32\\mapi32.dll";
+const HMODULE kStub = FakeLoaderPlatform::FakeModule(7);
+const HMODULE kProvider = FakeLoaderPlatform::FakeModule(8);
+
+// The scripted "FGetComponentPath": what it writes and returns, and what it was given.
+struct ComponentPathScript {
+  BOOL result = TRUE;
+  std::vector<char> written;  // copied into the path buffer as is
+  int calls = 0;
+  std::string component, qualifier;
+  DWORD capacity = 0;
+  BOOL install = -1;
+} componentPath;
+
+BOOL WINAPI ScriptedComponentPath(const char* component, const char* qualifier, char* path,
+                                  DWORD capacity, BOOL install) {
+  ++componentPath.calls;
+  componentPath.component = component;
+  componentPath.qualifier = qualifier;
+  componentPath.capacity = capacity;
+  componentPath.install = install;
+  std::memcpy(path, componentPath.written.data(), componentPath.written.size());
+  return componentPath.result;
+}
+
+std::vector<char> Terminated(const std::string& text) {
+  std::vector<char> bytes(text.begin(), text.end());
+  bytes.push_back('\0');
+  return bytes;
+}
+
+// The client's registration, with an installer component that the stub resolves to `path`.
+void RegisterInstallerComponent(FakeLoaderPlatform& platform,
+                                const std::string& path = "C:\\Office\\olmapi32.dll",
+                                bool withQualifier = true) {
+  platform.AddKey(kClient);
+  platform.SetNarrowValue(kClient, L"MSIComponentID", "{C0FFEE00-0000-0000-0000-000000000000}");
+  if (withQualifier) platform.SetNarrowValue(kClient, L"MSIApplicationLCID", "Software\\Office\\Outlook");
+  platform.systemStubs[L"mapi32.dll"] = kStub;
+  platform.exports[{kStub, "FGetComponentPath"}] =
+      reinterpret_cast<FARPROC>(reinterpret_cast<void (*)(void)>(&ScriptedComponentPath));
+  componentPath.written = Terminated(path);
+}
+
+class ProviderSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClientProviderOnly(false);
+    SetSystemProviderOnly(false);
+    componentPath = ComponentPathScript{};
+    SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", L"C:\\Providers");
+  }
+  void TearDown() override {
+    SetClientProviderOnly(false);
+    SetSystemProviderOnly(false);
+    SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", nullptr);
+  }
+
+  // Every candidate of one search, in order.
+  static std::vector<std::wstring> Candidates(bool ignorePreferences = false) {
+    std::vector<std::wstring> candidates;
+    ProviderSearch search(ignorePreferences);
+    while (CandidatePath candidate = search.NextCandidate()) candidates.emplace_back(candidate.get());
+    EXPECT_EQ(search.state(), Exhausted);
+    return candidates;
+  }
+
+  FakeLoaderPlatform platform;
+  ScopedLoaderPlatform installed{&platform};
+};
+
+struct RouteCase {
+  const char* name;
+  std::function<void(FakeLoaderPlatform&)> script;
+  std::vector<std::wstring> candidates;
+};
+
+TEST_F(ProviderSearchTest, EachRouteYieldsItsCandidate) {
+  const std::wstring path259(259, L'p');
+  const RouteCase cases[] = {
+      {"no client registration", [](FakeLoaderPlatform&) {}, {kSystemCandidate}},
+      {"DllPathEx as REG_EXPAND_SZ is expanded",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPathEx", REG_EXPAND_SZ, L"%KORVANE_SEARCH_DIR%\\ex.dll");
+       },
+       {L"C:\\Providers\\ex.dll", kSystemCandidate}},
+      {"DllPath as REG_SZ is taken as stored",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, L"%KORVANE_SEARCH_DIR%\\plain.dll");
+       },
+       {L"%KORVANE_SEARCH_DIR%\\plain.dll", kSystemCandidate}},
+      {"all three client routes, in order",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         p.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+       },
+       {L"C:\\Office\\olmapi32.dll", L"C:\\ex.dll", L"C:\\plain.dll", kSystemCandidate}},
+      {"an expansion needing more than 260 characters gives nothing; DllPath follows",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", std::wstring(300, L'd').c_str());
+         p.SetWideValue(kClient, L"DllPathEx", REG_EXPAND_SZ, L"%KORVANE_SEARCH_DIR%\\ex.dll");
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+       },
+       {L"C:\\plain.dll", kSystemCandidate}},
+      {"a failing expansion gives nothing",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.expansionFails = true;
+         p.SetWideValue(kClient, L"DllPathEx", REG_EXPAND_SZ, L"C:\\ex.dll");
+       },
+       {kSystemCandidate}},
+      {"a value longer than 520 bytes gives nothing",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPathEx", REG_SZ, std::wstring(300, L'x'));
+         p.SetWideValue(kClient, L"DllPath", REG_EXPAND_SZ, std::wstring(300, L'x'));
+       },
+       {kSystemCandidate}},
+      {"259 characters and a terminator fit",
+       [&](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, path259);
+       },
+       {path259, kSystemCandidate}},
+      {"259 characters stored without a terminator are still terminated",
+       [&](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, path259, false);
+       },
+       {path259, kSystemCandidate}},
+      {"260 characters without a terminator fill the buffer and give nothing",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPathEx", REG_EXPAND_SZ, std::wstring(260, L'x'), false);
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, std::wstring(260, L'x'), false);
+       },
+       {kSystemCandidate}},
+      {"path values of other types give nothing",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPathEx", REG_MULTI_SZ, L"C:\\multi.dll");
+         p.SetValue(kClient, L"DllPath", REG_DWORD, {1, 0, 0, 0});
+       },
+       {kSystemCandidate}},
+      {"a binary path value gives nothing",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPath", REG_BINARY, L"C:\\binary.dll");
+       },
+       {kSystemCandidate}},
+      {"an empty REG_SZ is an empty candidate",
+       [](FakeLoaderPlatform& p) {
+         p.AddKey(kClient);
+         p.SetWideValue(kClient, L"DllPath", REG_SZ, L"");
+       },
+       {L"", kSystemCandidate}},
+      {"MSIComponentID without MSIApplicationLCID gives nothing; DllPathEx follows",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p, "C:\\Office\\olmapi32.dll", false);
+         p.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+       },
+       {L"C:\\ex.dll", kSystemCandidate}},
+      {"the stub reporting success with an empty path: an empty candidate",
+       [](FakeLoaderPlatform& p) { RegisterInstallerComponent(p, ""); },
+       {L"", kSystemCandidate}},
+      {"the stub reporting failure gives nothing",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         componentPath.result = FALSE;
+       },
+       {kSystemCandidate}},
+      {"no stub loadable gives nothing",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         p.systemStubs.clear();
+       },
+       {kSystemCandidate}},
+      {"mapistub.dll serves when mapi32.dll does not load",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         p.systemStubs.clear();
+         p.systemStubs[L"mapistub.dll"] = kStub;
+       },
+       {L"C:\\Office\\olmapi32.dll", kSystemCandidate}},
+      {"a stub without FGetComponentPath gives nothing",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         p.exports.clear();
+       },
+       {kSystemCandidate}},
+      {"a component path that fills its 260 bytes without a terminator gives nothing",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         componentPath.written.assign(260, 'c');
+       },
+       {kSystemCandidate}},
+      {"an MSIComponentID that fills its 260 bytes without a terminator gives nothing",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         p.SetValue(kClient, L"MSIComponentID", REG_SZ, std::vector<BYTE>(260, 'c'));
+       },
+       {kSystemCandidate}},
+      {"a failed conversion gives nothing",
+       [](FakeLoaderPlatform& p) {
+         RegisterInstallerComponent(p);
+         p.conversionFails = true;
+       },
+       {kSystemCandidate}},
+      {"no system directory",
+       [](FakeLoaderPlatform& p) { p.systemDirectoryFails = true; },
+       {}},
+      {"a system directory too long to join with mapi32.dll",
+       [](FakeLoaderPlatform& p) { p.systemDirectory = L"C:\\" + std::wstring(246, L's'); },
+       {}},
+      {"the longest system directory that still joins",
+       [](FakeLoaderPlatform& p) { p.systemDirectory = L"C:\\" + std::wstring(245, L's'); },
+       {L"C:\\" + std::wstring(245, L's') + L"\\mapi32.dll"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakeLoaderPlatform();
+    componentPath = ComponentPathScript{};
+    SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", L"C:\\Providers");
+    c.script(platform);
+    EXPECT_EQ(Candidates(), c.candidates);
+    // Every key opened was closed, every stub loaded was freed.
+    EXPECT_EQ(platform.OpenKeyCount(), 0);
+    EXPECT_EQ(platform.OutstandingReferences(kStub), 0);
+  }
+}
+
+TEST_F(ProviderSearchTest, AMissingMailKeyIsTriedByEachClientRoute) {
+  EXPECT_EQ(Candidates(), std::vector<std::wstring>{kSystemCandidate});
+  EXPECT_EQ(platform.keyLog, std::vector<std::wstring>(3, L"open failed hklm\\software\\clients\\mail"));
+}
+
+TEST_F(ProviderSearchTest, AMissingClientKeyIsTriedByEachClientRouteThroughOneMailKey) {
+  platform.AddKey(kMail);
+  EXPECT_EQ(Candidates(), std::vector<std::wstring>{kSystemCandidate});
+  const std::wstring failed = L"open failed hklm\\software\\clients\\mail\\microsoft outlook";
+  EXPECT_EQ(platform.keyLog, (std::vector<std::wstring>{L"open hklm\\software\\clients\\mail", failed,
+                                                         failed, failed,
+                                                         L"close hklm\\software\\clients\\mail"}));
+}
+
+TEST_F(ProviderSearchTest, TheKeysAreOpenedOnceAndClosedMailKeyFirst) {
+  platform.AddKey(kClient);
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+  EXPECT_EQ(Candidates(), (std::vector<std::wstring>{L"C:\\plain.dll", kSystemCandidate}));
+  EXPECT_EQ(platform.keyLog, (std::vector<std::wstring>{
+                                 L"open hklm\\software\\clients\\mail",
+                                 L"open hklm\\software\\clients\\mail\\microsoft outlook",
+                                 L"close hklm\\software\\clients\\mail",
+                                 L"close hklm\\software\\clients\\mail\\microsoft outlook"}));
+}
+
+TEST_F(ProviderSearchTest, TheRegistryReadsAreBoundedByTheirBuffers) {
+  RegisterInstallerComponent(platform);
+  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+  Candidates();
+  // MSIComponentID and MSIApplicationLCID: 260 bytes; DllPathEx and DllPath: 520 bytes.
+  EXPECT_EQ(platform.queryBufferSizes, (std::vector<DWORD>{260, 260, 520, 520}));
+  EXPECT_EQ(platform.Count("RegQueryValueExA"), 2);
+  EXPECT_EQ(platform.Count("RegQueryValueExW"), 2);
+}
+
+TEST_F(ProviderSearchTest, TheMessagingStubIsLoadedFromTheSystemDirectoryOnly) {
+  RegisterInstallerComponent(platform);
+  platform.systemStubs.clear();
+  Candidates();
+  // Both stubs are asked for in the system directory; neither by a plain search.
+  EXPECT_EQ(platform.libraryExLoads,
+            (std::vector<std::pair<std::wstring, DWORD>>{{L"mapi32.dll", LOAD_LIBRARY_SEARCH_SYSTEM32},
+                                                         {L"mapistub.dll", LOAD_LIBRARY_SEARCH_SYSTEM32}}));
+  EXPECT_EQ(platform.Count("LoadLibraryW"), 0);
+}
+
+TEST_F(ProviderSearchTest, TheStubGetsTheRegisteredComponentAndIsFreedAgain) {
+  RegisterInstallerComponent(platform);
+  Candidates();
+  EXPECT_EQ(componentPath.calls, 1);
+  EXPECT_EQ(componentPath.component, "{C0FFEE00-0000-0000-0000-000000000000}");
+  EXPECT_EQ(componentPath.qualifier, "Software\\Office\\Outlook");
+  EXPECT_EQ(componentPath.capacity, 260u);
+  EXPECT_EQ(componentPath.install, FALSE);
+  EXPECT_EQ(platform.FreeCount(kStub), 1);
+}
+
+TEST_F(ProviderSearchTest, LoadFirstCandidateStopsAtTheFirstThatLoads) {
+  RegisterInstallerComponent(platform);
+  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+  platform.loadableFiles[L"C:\\Office\\olmapi32.dll"] = kProvider;
+  UniqueHModule module = LoadFirstCandidate();
+  EXPECT_EQ(module.get(), kProvider);
+  // The installer route's candidate loaded: "DllPathEx" and "DllPath" are never read.
+  EXPECT_EQ(platform.Count("RegQueryValueExW"), 0);
+  EXPECT_EQ(platform.libraryLoads, std::vector<std::wstring>{L"C:\\Office\\olmapi32.dll"});
+  EXPECT_EQ(platform.OpenKeyCount(), 0);
+  EXPECT_EQ(platform.OutstandingReferences(kProvider), 1);
+}
+
+TEST_F(ProviderSearchTest, ACandidateThatDoesNotLoadFallsThroughToTheNextRoute) {
+  RegisterInstallerComponent(platform, "");
+  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\missing.dll");
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+  platform.loadableFiles[L"C:\\plain.dll"] = kProvider;
+  UniqueHModule module = LoadFirstCandidate();
+  EXPECT_EQ(module.get(), kProvider);
+  EXPECT_EQ(platform.libraryLoads, (std::vector<std::wstring>{L"", L"C:\\missing.dll", L"C:\\plain.dll"}));
+}
+
+TEST_F(ProviderSearchTest, WhenNothingLoadsTheResultIsEmpty) {
+  platform.AddKey(kClient);
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\missing.dll");
+  EXPECT_FALSE(LoadFirstCandidate());
+  EXPECT_EQ(platform.libraryLoads, (std::vector<std::wstring>{L"C:\\missing.dll", kSystemCandidate}));
+  EXPECT_EQ(platform.OpenKeyCount(), 0);
+}
+
+struct PreferenceCase {
+  const char* name;
+  bool systemOnly;
+  bool clientOnly;
+  bool ignorePreferences;
+  std::vector<std::wstring> candidates;
+  int registryOpens;
+};
+
+TEST_F(ProviderSearchTest, ThePreferencesNarrowTheRoutes) {
+  const PreferenceCase cases[] = {
+      {"SystemProviderOnly: the system directory only, no registry access", true, false, false,
+       {kSystemCandidate}, 0},
+      {"both preferences: as SystemProviderOnly", true, true, false, {kSystemCandidate}, 0},
+      {"ClientProviderOnly: never the system directory", false, true, false, {L"C:\\plain.dll"}, 2},
+      {"a search that ignores the preferences tries every route", true, true, true,
+       {L"C:\\plain.dll", kSystemCandidate}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakeLoaderPlatform();
+    platform.AddKey(kClient);
+    platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+    SetSystemProviderOnly(c.systemOnly);
+    SetClientProviderOnly(c.clientOnly);
+    EXPECT_EQ(Candidates(c.ignorePreferences), c.candidates);
+    EXPECT_EQ(platform.Count("RegOpenKeyExW"), c.registryOpens);
+    if (c.registryOpens == 0) {
+      EXPECT_EQ(platform.Count("RegQueryValueExW") + platform.Count("RegQueryValueExA") +
+                    platform.Count("RegCloseKey"),
+                0);
+    }
+  }
+}
+
+TEST_F(ProviderSearchTest, WithClientProviderOnlyAndNoClientNothingLoadsAndTheSystemIsNotAsked) {
+  SetClientProviderOnly(true);
+  platform.loadableFiles[kSystemCandidate] = kProvider;
+  EXPECT_FALSE(LoadFirstCandidate());
+  EXPECT_EQ(platform.Count("GetSystemDirectoryW"), 0);
+  EXPECT_EQ(platform.Count("LoadLibraryW"), 0);
+}
+
+TEST_F(ProviderSearchTest, ClientProviderOnlyIsReadWhenTheSearchLeavesDllPath) {
+  platform.AddKey(kClient);
+  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+  ProviderSearch search(false);
+  EXPECT_EQ(std::wstring(search.NextCandidate().get()), L"C:\\ex.dll");
+  EXPECT_EQ(search.state(), DllPathRoute);
+  SetClientProviderOnly(true);
+  EXPECT_EQ(std::wstring(search.NextCandidate().get()), L"C:\\plain.dll");
+  EXPECT_EQ(search.state(), Exhausted);
+  EXPECT_EQ(search.NextCandidate(), nullptr);
+}
+
+TEST_F(ProviderSearchTest, SystemProviderOnlyIsReadWhenTheSearchIsCreated) {
+  ProviderSearch search(false);
+  SetSystemProviderOnly(true);
+  EXPECT_EQ(search.state(), InstallerComponentRoute);
+  ProviderSearch later(false);
+  EXPECT_EQ(later.state(), SystemDirectoryRoute);
+}
+
+// QueryPathValue writes nothing past its destination's capacity.
+TEST_F(ProviderSearchTest, QueryPathValueKeepsWithinTheDestination) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::wstring stored;
+    LSTATUS result;
+    std::wstring written;  // empty: the destination is left untouched
+  } cases[] = {
+      {"a copy that fits", REG_SZ, L"C:\\a.dll", ERROR_SUCCESS, L"C:\\a.dll"},
+      {"a copy one character too long", REG_SZ, L"C:\\abcdef.dll", ERROR_INSUFFICIENT_BUFFER, L""},
+      {"an expansion that fits exactly", REG_EXPAND_SZ, L"C:\\abc.dll", ERROR_SUCCESS, L"C:\\abc.dll"},
+      {"an expansion one character too long", REG_EXPAND_SZ, L"C:\\abcd.dll", ERROR_INSUFFICIENT_BUFFER,
+       L"?"},
+      {"another type", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
+      {"a missing value", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""},
+  };
+  constexpr DWORD kCapacity = 11;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakeLoaderPlatform();
+    platform.AddKey(kClient);
+    if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
+    HKEY key = nullptr;
+    ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook",
+                                     0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    wchar_t destination[kCapacity + 8];
+    std::wmemset(destination, L'#', kCapacity + 8);
+    EXPECT_EQ(QueryPathValue(key, L"DllPath", destination, kCapacity), c.result);
+    if (c.written.empty()) {
+      EXPECT_EQ(std::wstring(destination, kCapacity + 8), std::wstring(kCapacity + 8, L'#'));
+    } else if (c.written != L"?") {
+      EXPECT_EQ(std::wstring(destination), c.written);
+    }
+    // Never past the capacity.
+    EXPECT_EQ(std::wstring(destination + kCapacity, 8), std::wstring(8, L'#'));
+    platform.RegCloseKey(key);
+  }
+}
+
+TEST_F(ProviderSearchTest, AnsiToWideConvertsOrLeavesNothing) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int length;
+    bool fails;
+    const wchar_t* expected;  // null: no output
+  } cases[] = {
+      {"text through its terminator", "C:\\Office\\olmapi32.dll", -1, false, L"C:\\Office\\olmapi32.dll"},
+      {"the ANSI code page", "C:\\Caf\xe9.dll", -1, false, L"C:\\Caf\u00e9.dll"},
+      {"an empty text is an empty string", "", -1, false, L""},
+      {"no text", nullptr, -1, false, nullptr},
+      {"length 0", "abc", 0, false, nullptr},
+      {"a failed conversion", "abc", -1, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.conversionFails = c.fails;
+    CandidatePath output(new wchar_t[1]{L'x'});
+    AnsiToWide(c.text, &output, c.length);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(output, nullptr);
+    } else {
+      ASSERT_NE(output, nullptr);
+      EXPECT_EQ(std::wstring(output.get()), c.expected);
+    }
+  }
+  AnsiToWide("abc", nullptr, -1);  // no output: nothing happens
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The run flow of korvane.exe under Wine against the simulated provider: usage text, banner,
+// initialisation failure, choice of the profile (default lookup or "-p") and the header lines.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/provider_fixture.h"
+
+namespace {
+
+// The tool writes its standard output in text mode: every "\n" arrives as "\r\n".
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+const std::string kUsage = Crlf(
+    "Korvane - Korvane Examination Tool\n"
+    "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
+    "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
+    "\n"
+    "Usage:  Korvane [-?] [-p profile] [-d] <property tag number>\n"
+    "\n"
+    "Options:\n"
+    "        -p profile Name of new profile to examine.\n"
+    "                      Default profile will be used if -p is not used.\n"
+    "\n"
+    "        -d         Delete the property (otherwise just locate it)\n"
+    "\n"
+    "        -?         Displays this usage information.\n");
+
+std::string Header(const std::string& profile, const std::string& tag) {
+  return Crlf("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
+}
+
+std::string Shown(const std::vector<std::string>& arguments) {
+  std::string shown;
+  for (const auto& a : arguments) shown += "[" + a + "]";
+  return shown;
+}
+
+class RunFlow : public ProviderFixture {};
+
+const nlohmann::json kOneDefaultProfile = {
+    {"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}}}}};
+
+TEST_F(RunFlow, ArgumentsThatDescribeNoRunPrintTheUsageTextAndTouchNothing) {
+  WriteStore(kOneDefaultProfile);
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"-?"}, {"/?"}, {"-x", "3001001E"}, {"-"}, {"-d"}, {"3001001E", "3001001F"}, {"-p"},
+  };
+  for (const auto& arguments : cases) {
+    ClearJournal();
+    ProcessResult run = RunTool(arguments);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.output, kUsage) << Shown(arguments);
+    EXPECT_EQ(run.errors, "") << Shown(arguments);
+    EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
+    EXPECT_TRUE(JournalLines().empty()) << Shown(arguments) << ": the provider was called";
+  }
+}
+
+TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
+  WriteStore(kOneDefaultProfile);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"3001001E"}, Header("Work", "0x3001001E")},
+      {{"", "0x3001001e"}, Header("Work", "0x3001001E")},
+      {{"1e"}, Header("Work", "0x0000001E")},
+      {{"3001001G"}, Header("Work", "0x00000000")},
+      {{" "}, Header("Work", "0x00000000")},
+      {{"123456789"}, Header("Work", "0xFFFFFFFF")},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    ClearJournal();
+    ProcessResult run = RunTool(arguments);
+    EXPECT_EQ(run.output, expected) << Shown(arguments);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
+    EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u);
+  }
+}
+
+TEST_F(RunFlow, NamedProfileIsUsedAsGivenWithoutLookingUpTheDefault) {
+  WriteStore(kOneDefaultProfile);
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"-p", "Home", "3001001E"}, Header("Home", "0x3001001E")},
+      {{"-p", "", "3001001E"}, Header("", "0x3001001E")},
+      {{"-p", "-d", "3001001E"}, Header("-d", "0x3001001E")},  // named -d, nothing deleted
+      {{"-p", "No Such Profile", "1"}, Header("No Such Profile", "0x00000001")},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    ClearJournal();
+    ProcessResult run = RunTool(arguments);
+    EXPECT_EQ(run.output, expected) << Shown(arguments);
+    auto journal = JournalLines();
+    EXPECT_TRUE(LinesStartingWith(journal, "IProfAdmin::GetProfileTable").empty()) << Shown(arguments);
+    EXPECT_TRUE(LinesStartingWith(journal, "IProfAdmin::CopyProfile").empty()) << Shown(arguments);
+    EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
+  }
+}
+
+TEST_F(RunFlow, FailedInitialisationPrintsItsCodeAndDoesNotUninitialise) {
+  WriteStore({{"profiles", kOneDefaultProfile["profiles"]},
+              {"faults", {{{"call", "MAPIInitialize"}, {"result", "0x8004011D"}}}}});
+  ProcessResult run = RunTool({"-d", "3001001E"});
+  EXPECT_EQ(run.output, Crlf("Korvane Tool\nError initializing MAPI. HRESULT = 0x8004011D\n"));
+  EXPECT_EQ(run.exitCode, 0u);
+  auto journal = JournalLines();
+  EXPECT_EQ(LinesStartingWith(journal, "MAPIInitialize").size(), 1u);
+  EXPECT_TRUE(LinesStartingWith(journal, "MAPIUninitialize").empty());
+  EXPECT_TRUE(LinesStartingWith(journal, "MAPIAdminProfiles").empty());
+  EXPECT_TRUE(NothingLeftAtUnload());
+}
+
+// The default lookup's answers: the one default profile's name byte for byte, else "No profile
+// found" (after which the messaging subsystem is still uninitialised).
+TEST_F(RunFlow, DefaultProfileLookup) {
+  const std::string kNoProfile = Crlf("Korvane Tool\nNo profile found\n");
+  struct Case {
+    const char* what;
+    nlohmann::json store;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"no profiles", nlohmann::json::parse(R"({"profiles": []})"), kNoProfile},
+      {"none is the default",
+       {{"profiles", {{{"name", "Work"}}, {{"name", "Home"}, {"default", false}}}}},
+       kNoProfile},
+      {"two defaults",
+       {{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
+       kNoProfile},
+      {"one default among several",
+       {{"profiles",
+         {{{"name", "Home"}}, {{"name", "Second"}, {"default", true}}, {{"name", "Third"}}}}},
+       Header("Second", "0x3001001E")},
+      {"a name in the ANSI code page, byte for byte",
+       {{"profiles", {{{"name", "Caf\u00e9 \u00c4\u00ff\u0080!"}, {"default", true}}}}},
+       Header("Caf\xe9 \xc4\xff\x80!", "0x3001001E")},
+      {"a default profile whose name is empty",
+       {{"profiles", {{{"name", ""}, {"default", true}}}}},
+       kNoProfile},
+      {"a default profile whose name column is missing",
+       {{"profiles", {{{"default", true}}}}},
+       kNoProfile},
+  };
+  for (const auto& c : cases) {
+    WriteStore(c.store);
+    ClearJournal();
+    ProcessResult run = RunTool({"3001001E"});
+    EXPECT_EQ(run.output, c.expected) << c.what;
+    EXPECT_EQ(run.exitCode, 0u) << c.what;
+    EXPECT_TRUE(NothingLeftAlive()) << c.what;
+  }
+}
+
+TEST_F(RunFlow, DefaultProfileLookupFailuresGiveNoProfile) {
+  const std::string kNoProfile = Crlf("Korvane Tool\nNo profile found\n");
+  const std::vector<nlohmann::json> faults = {
+      {{"call", "MAPIAdminProfiles"}, {"result", "0x80040108"}},
+      {{"call", "MAPIAdminProfiles"}, {"result", "0x0"}, {"noObject", true}},
+      {{"call", "IProfAdmin::GetProfileTable"}, {"result", "0x8007000E"}},
+      {{"call", "IProfAdmin::GetProfileTable"}, {"result", "0x0"}, {"noObject", true}},
+      {{"call", "HrQueryAllRows"}, {"result", "0x80040115"}},
+  };
+  for (const auto& fault : faults) {
+    WriteStore({{"profiles", kOneDefaultProfile["profiles"]}, {"faults", {fault}}});
+    ClearJournal();
+    ProcessResult run = RunTool({"3001001E"});
+    EXPECT_EQ(run.output, kNoProfile) << fault.dump();
+    EXPECT_TRUE(NothingLeftAlive()) << fault.dump();
+    EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u) << fault.dump();
+  }
+}
+
+TEST_F(RunFlow, DeleteRunBacksUpBeforeAnnouncingTheDelete) {
+  WriteStore(kOneDefaultProfile);
+  ProcessResult run = RunTool({"-d", "3001001E"});
+  static const std::regex kExpected(
+      "Korvane Tool\r\nProfile: Work\r\nProperty: 0x3001001E\r\n"
+      "Backing up profile Work\r\n"
+      "Profile backed up to Work-KorvaneBackup-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n"
+      "\tDeleting Property\r\n\r\n");
+  EXPECT_TRUE(std::regex_match(run.output, kExpected)) << run.output;
+  EXPECT_TRUE(NothingLeftAlive());
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "tests/support/provider_fixture.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr wchar_t kRegistrationKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
+
+// Owns an open registry key.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  ~RegistryKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  HKEY get() const { return key_; }
+  HKEY* Out() { return &key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
+std::string ReadFileBytes(const std::string& path, bool* found) {
+  std::ifstream in(path, std::ios::binary);
+  *found = static_cast<bool>(in);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Deletes the files of a folder (it has no subfolders) and the folder itself.
+void RemoveFolder(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name != "." && name != "..") DeleteFileA((folder + "\\" + name).c_str());
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+std::string FreshFolder() {
+  static unsigned counter = 0;
+  char temp[MAX_PATH] = {};
+  DWORD n = GetTempPathA(MAX_PATH, temp);
+  std::string base(temp, n);
+  if (!base.empty() && base.back() != '\\') base += '\\';
+  std::string folder = base + "korvane-sim-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(++counter);
+  RemoveFolder(folder);  // a leftover of an earlier process with the same id
+  CreateDirectoryA(folder.c_str(), nullptr);
+  return folder;
+}
+
+}  // namespace
+
+void ProviderFixture::SetUp() {
+  folder_ = FreshFolder();
+  storePath_ = folder_ + "\\store.json";
+  journalPath_ = folder_ + "\\journal.txt";
+  // The test program's own environment too, for tests that load the provider themselves.
+  SetEnvironmentVariableA("SIMPROVIDER_STORE", storePath_.c_str());
+  SetEnvironmentVariableA("SIMPROVIDER_JOURNAL", journalPath_.c_str());
+  RegisterProvider(ProviderPath());
+}
+
+void ProviderFixture::TearDown() {
+  SetEnvironmentVariableA("SIMPROVIDER_STORE", nullptr);
+  SetEnvironmentVariableA("SIMPROVIDER_JOURNAL", nullptr);
+  RemoveFolder(folder_);
+}
+
+void ProviderFixture::WriteStore(const nlohmann::json& store) const {
+  std::ofstream out(storePath_, std::ios::binary | std::ios::trunc);
+  out << store.dump(2) << "\n";
+  ASSERT_TRUE(out.good()) << "cannot write " << storePath_;
+}
+
+nlohmann::json ProviderFixture::ReadStore() const {
+  bool found = false;
+  std::string text = ReadFileBytes(storePath_, &found);
+  EXPECT_TRUE(found) << "no store at " << storePath_;
+  nlohmann::json store = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_FALSE(store.is_discarded()) << "the store is no valid JSON:\n" << text;
+  return store;
+}
+
+ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments) const {
+  return RunProcess(CommandLine(ToolPath(), arguments),
+                    {{"SIMPROVIDER_STORE", storePath_}, {"SIMPROVIDER_JOURNAL", journalPath_}});
+}
+
+std::vector<std::string> ProviderFixture::JournalLines() const {
+  bool found = false;
+  std::string text = ReadFileBytes(journalPath_, &found);
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void ProviderFixture::ClearJournal() const { DeleteFileA(journalPath_.c_str()); }
+
+namespace {
+
+::testing::AssertionResult LastLineReportsNothing(const std::vector<std::string>& lines,
+                                                  const std::string& prefix) {
+  std::vector<std::string> found = LinesStartingWith(lines, prefix + " ");
+  if (found.empty()) {
+    return ::testing::AssertionFailure() << "the journal has no \"" << prefix << "\" line ("
+                                         << lines.size() << " lines)";
+  }
+  std::string expected = prefix + " alive=0 buffers=0";
+  if (found.back() != expected) {
+    return ::testing::AssertionFailure() << "the journal says \"" << found.back() << "\"";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+::testing::AssertionResult ProviderFixture::NothingLeftAlive() const {
+  return LastLineReportsNothing(JournalLines(), "MAPIUninitialize");
+}
+
+::testing::AssertionResult ProviderFixture::NothingLeftAtUnload() const {
+  std::vector<std::string> lines = JournalLines();
+  if (lines.empty() || lines.back().rfind("Unload ", 0) != 0) {
+    return ::testing::AssertionFailure() << "the journal does not end with an \"Unload\" line";
+  }
+  return LastLineReportsNothing(lines, "Unload");
+}
+
+void ProviderFixture::RegisterProvider(const std::string& dllPath) {
+  RegistryKey key;
+  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRegistrationKey, 0, nullptr, 0,
+                                KEY_SET_VALUE, nullptr, key.Out(), nullptr);
+  ASSERT_EQ(status, ERROR_SUCCESS) << "cannot create the provider registration";
+  std::wstring value = Widen(dllPath);
+  status = RegSetValueExW(key.get(), L"DllPathEx", 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  ASSERT_EQ(status, ERROR_SUCCESS) << "cannot write DllPathEx";
+}
+
+void ProviderFixture::UnregisterProvider() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kRegistrationKey); }
+
+std::string ProviderFixture::ProviderPath() { return BuildDirectory() + "\\simprovider.dll"; }
+
+std::string ProviderFixture::ToolPath() { return BuildDirectory() + "\\korvane.exe"; }
+
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
+                                           const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const auto& line : lines) {
+    if (line.rfind(prefix, 0) == 0) found.push_back(line);
+  }
+  return found;
+}

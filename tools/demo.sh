@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# demo.sh BUILD_DIR: runs the real korvane.exe under Wine against the simulated provider on a
+# scratch copy of the bundled sample store: a locate run, a delete run, and what the delete
+# changed in the store.
+set -u
+build=$(cd "$1" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=$build/wine/demo
+work=$build/demo
+run() { "$root/tools/wine-run" "$prefix" "$@"; }
+stop() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1; return 0; }
+trap stop EXIT
+
+rm -rf "$work" && mkdir -p "$work"
+cp "$root/sim/sample-store.json" "$work/store.json"
+cp "$work/store.json" "$work/store-before.json"
+
+export WINEPREFIX=$prefix
+provider=$(run winepath -w "$build/simprovider.dll" 2>/dev/null | tr -d '\r')
+export SIMPROVIDER_STORE=$(run winepath -w "$work/store.json" 2>/dev/null | tr -d '\r')
+export SIMPROVIDER_JOURNAL=$(run winepath -w "$work/journal.txt" 2>/dev/null | tr -d '\r')
+
+# Register the simulated provider the way a mail client registers its provider module.
+run reg add 'HKLM\Software\Clients\Mail\Microsoft Outlook' /v DllPathEx /t REG_EXPAND_SZ \
+    /d "$provider" /f /reg:32 >/dev/null 2>&1
+
+tag=6620001E
+echo "== korvane $tag   (locate the property in every Exchange account of the default profile)"
+run "$build/korvane.exe" $tag | tr -d '\r'
+echo
+echo "== korvane -d $tag   (back the profile up, then delete the property)"
+run "$build/korvane.exe" -d $tag | tr -d '\r'
+echo
+echo "== korvane $tag   (again: the property is gone)"
+run "$build/korvane.exe" $tag | tr -d '\r'
+echo
+echo "== What the delete changed in the provider's store ($work/store.json)"
+diff -u "$work/store-before.json" "$work/store.json" | tail -n +3
+exit 0
