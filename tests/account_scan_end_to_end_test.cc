@@ -49,15 +49,16 @@ json Service(const char* serviceName, const char* displayName, const char* uid) 
 json Exchange(const char* displayName, const char* uid) { return Service("MSEMS", displayName, uid); }
 
 json Property(const char* tag, const json& value) { return {{"tag", tag}, {"value", value}}; }
-json SectionWith(const json& properties) { return {{"properties", properties}}; }
+// Lists are taken as vectors: a braced list of one json element would be that element itself.
+json SectionWith(const std::vector<json>& properties) { return {{"properties", json(properties)}}; }
 json Found() { return SectionWith({Property("0x66000003", 42)}); }
 
 // The store of one profile "Work" with these services and sections, and faults.
-json Store(const json& services, const json& sections, const json& faults = json::array(),
+json Store(const std::vector<json>& services, const json& sections, const std::vector<json>& faults = {},
            const json& profileExtras = json::object()) {
-  json profile = {{"name", "Work"}, {"default", true}, {"services", services}, {"sections", sections}};
+  json profile = {{"name", "Work"}, {"default", true}, {"services", json(services)}, {"sections", sections}};
   for (const auto& [key, value] : profileExtras.items()) profile[key] = value;
-  return {{"profiles", {profile}}, {"faults", faults}};
+  return {{"profiles", json::array({profile})}, {"faults", json(faults)}};
 }
 json Fault(const char* call, const json& answer) {
   json fault = {{"call", call}};
@@ -92,10 +93,10 @@ class AccountScanEndToEnd : public ProviderFixture {
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(result.errors, "");
-    EXPECT_TRUE(NothingLeftAlive());
-    EXPECT_TRUE(NothingLeftAtUnload());
     ToolRun run{WithoutStamp(result.output), {}};
     for (const std::string& line : JournalLines()) run.journal.push_back(WithoutNumbers(line));
+    EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(run.journal);
+    EXPECT_TRUE(NothingLeftAtUnload());
     return run;
   }
 
@@ -200,7 +201,7 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessOpensThroughTheInternalOpenerWith
     } else {
       extras["refuseForceAccess"] = true;
     }
-    WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, json::array(), extras));
+    WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
     const ToolRun run = Run(true);
     EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
     const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
@@ -230,19 +231,19 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
 // Each situation of one account, in a delete run: the lines after the header.
 struct Situation {
   const char* name;
-  json services;
+  std::vector<json> services;
   json sections;
-  json faults;
+  std::vector<json> faults;
   std::string lines;
   bool deletes;  // whether DeleteProps is called
 };
 
 TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
   const json found = {{kUid1, Found()}};
-  const json empty = {{kUid1, SectionWith(json::array())}};
+  const json empty = {{kUid1, SectionWith({})}};
   const std::vector<Situation> situations = {
-      {"found and deleted", {Exchange("A", kUid1)}, found, json::array(), "Examining account A\n" + kDeleted, true},
-      {"property absent", {Exchange("A", kUid1)}, empty, json::array(),
+      {"found and deleted", {Exchange("A", kUid1)}, found, {}, "Examining account A\n" + kDeleted, true},
+      {"property absent", {Exchange("A", kUid1)}, empty, {},
        "Examining account A\n\tThis property was not found in this account.\n", false},
       {"property reported with another error", {Exchange("A", kUid1)}, found,
        {Fault("IProfSect::GetProps", {{"errorValue", "0x80070005"}})},
@@ -260,18 +261,18 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
        "Examining account A\nError (0x0): Could not locate property.\n", false},
       {"deletion fails", {Exchange("A", kUid1)}, found, {Fault("IProfSect::DeleteProps", {{"result", "0x80070005"}})},
        "Examining account A\n" + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n", true},
-      {"no display name", {Exchange(nullptr, kUid1)}, found, json::array(), kDeleted, true},
-      {"no section UID", {Exchange("A", nullptr)}, found, json::array(),
+      {"no display name", {Exchange(nullptr, kUid1)}, found, {}, kDeleted, true},
+      {"no section UID", {Exchange("A", nullptr)}, found, {},
        "Examining account A\n\tDoes not appear to be an Exchange account.\n", false},
-      {"section UID shorter than a MAPIUID", {Exchange("A", "01020304")}, found, json::array(),
+      {"section UID shorter than a MAPIUID", {Exchange("A", "01020304")}, found, {},
        "Examining account A\n\tDoes not appear to be an Exchange account.\n", false},
-      {"service name missing: examined", {Service(nullptr, "A", kUid1)}, found, json::array(),
+      {"service name missing: examined", {Service(nullptr, "A", kUid1)}, found, {},
        "Examining account A\n" + kDeleted, true},
       {"other services skipped without a line",
        {Service("msems", "a", kUid1), Service("MSEMSX", "b", kUid1), Service("MSEM", "c", kUid1),
         Service("MSPST MS", "d", kUid1)},
-       found, json::array(), "", false},
-      {"no services", json::array(), found, json::array(), "", false},
+       found, {}, "", false},
+      {"no services", {}, found, {}, "", false},
       {"section cannot be opened at all", {Exchange("A", kUid1)}, {{kUid1, {{"refuseForceAccess", true}}}},
        {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})}, "Examining account A\n", false},
   };
@@ -287,7 +288,7 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
 TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSilently) {
   WriteStore(Store({Exchange("Locked", kUid1), Exchange("Open", kUid2)},
                    {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
-                   json::array(), {{"sectionOpener", false}}));
+                   {}, {{"sectionOpener", false}}));
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_TRUE(Only(run.journal, {"ISectionOpener::"}).empty());

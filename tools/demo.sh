@@ -35,5 +35,8 @@ echo "== korvane $tag   (again: the property is gone)"
 run "$build/korvane.exe" $tag | tr -d '\r'
 echo
 echo "== What the delete changed in the provider's store ($work/store.json)"
+echo "Profiles before: $(grep -o '"name": "[^"]*"' "$work/store-before.json" | cut -d'"' -f4 | paste -sd, -)"
+echo "Profiles after:  $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
+echo "Each account's 0x$tag is gone from the profile; the backup profile keeps it:"
 diff -u "$work/store-before.json" "$work/store.json" | tail -n +3
 exit 0
