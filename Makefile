@@ -3,7 +3,7 @@ BUILD_DIR := build/x86
 JOBS      ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: setup configure build quiet-build demo check clean
+.PHONY: setup configure build quiet-build demo check bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -25,6 +25,10 @@ demo: quiet-build
 
 check: build
 	@bash tools/check.sh $(BUILD_DIR) $(JOBS)
+
+# Benchmarks under Wine: prints one table of figures for this machine.
+bench: quiet-build
+	@bash tools/bench.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build

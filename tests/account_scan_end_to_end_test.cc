@@ -319,7 +319,7 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
       {"0x66000040", 0, "\t\tProperty tag: 0x66000040\n"},
   };
   for (const Value& v : values) {
-    SCOPED_TRACE(v.tag + (" " + v.value.dump()));
+    SCOPED_TRACE(std::string(v.tag) + " " + v.value.dump());
     WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, SectionWith({Property(v.tag, v.value)})}}));
     const std::string tag = std::string(v.tag).substr(2);
     const ToolRun run = Run(false, tag);
