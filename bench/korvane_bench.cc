@@ -1,7 +1,7 @@
 // korvane_bench: what the tool's messaging runtime loader costs in one process, under the
 // loader's real path. The provider is build/x86/bench/bench_provider.dll, registered as the mail
 // client's "DllPathEx" so that the first call finds it by the provider search; its export
-// "UlPropSize@4" is trivial, so the figures are the cost of reaching it.
+// "UlPropSize@4" (on the 32-bit platform) is trivial, so the figures are the cost of reaching it.
 //
 // Prints one figure per line, "name value", for tools/bench.sh to lay out:
 //   first_call_cold_us        the process's first entry-point call: search, load, bind, lookup
@@ -16,6 +16,8 @@
 //                             the process: the whole search through "DllPathEx", the bind, the
 //                             lookup and the call
 //   resolve_search_load_us    the same, the module loaded afresh from its file each time
+//   search_probes_us          the part of a search that looks for a provider module already in
+//                             the process ("olmapi32.dll", then "msmapi32.dll", by file name)
 // A failure prints "error <what>" and ends with exit status 1.
 #include <windows.h>
 
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "loader/entry_point_table.h"
 #include "loader/provider_binding.h"
 #include "loader/unique_hmodule.h"
 #include "messaging/records.h"
@@ -37,7 +40,7 @@ namespace {
 using UlPropSizeFunction = ULONG(STDAPICALLTYPE*)(SPropValue*);
 
 constexpr wchar_t kProviderFileName[] = L"bench_provider.dll";
-constexpr char kKey[] = "UlPropSize@4";
+constexpr char kKey[] = KORVANE_ENTRY_KEY(UlPropSize, 4, DECORATED);
 
 constexpr int kRounds = 11;
 constexpr ULONG kCallsPerRound = 2'000'000;  // per method and round: 22 million calls each
@@ -110,6 +113,18 @@ std::vector<double> SearchResolutionSamples(int count, double timerCost, int* wr
   return samples;
 }
 
+// The two probes for a provider module already in the process, as a search starts with them.
+std::vector<double> LoadedModuleProbeSamples(int count, double timerCost) {
+  std::vector<double> samples;
+  for (int i = 0; i < count; ++i) {
+    const LONGLONG start = ClockTicks();
+    UniqueHModule first = AcquireLoadedModule(L"olmapi32.dll");
+    UniqueHModule second = AcquireLoadedModule(L"msmapi32.dll");
+    samples.push_back(TicksToNanoseconds(ClockTicks() - start) - timerCost);
+  }
+  return samples;
+}
+
 bool BoundToBenchProvider() {
   wchar_t path[MAX_PATH] = {};
   HMODULE module = PeekProviderModule();
@@ -142,7 +157,7 @@ int main() {
   // 1. Forwarded against direct, the same export, alternating in every round.
   auto direct = reinterpret_cast<UlPropSizeFunction>(
       reinterpret_cast<void (*)(void)>(GetProcAddress(PeekProviderModule(), kKey)));
-  if (direct == nullptr) return Fail("bench_provider.dll lacks UlPropSize@4");
+  if (direct == nullptr) return Fail("bench_provider.dll lacks the export of UlPropSize");
   if (CallForwarded(1000) != CallDirect(direct, 1000)) {
     return Fail("forwarded and direct calls disagree");
   }
@@ -196,6 +211,8 @@ int main() {
     std::printf("resolve_search_us %.2f\n",
                 Median(SearchResolutionSamples(kSearchSamples, timerCost, &wrong)) / 1000);
     if (!BoundToBenchProvider()) return Fail("the search did not bind bench_provider.dll again");
+    std::printf("search_probes_us %.2f\n",
+                Median(LoadedModuleProbeSamples(kSearchSamples / 4, timerCost)) / 1000);
   }
   // Through the search, each release unloading the module.
   std::printf("resolve_search_load_us %.1f\n",

@@ -2,16 +2,19 @@
 //
 //   bench_launcher RUNS OUTPUT PROGRAM [ARGUMENT...]
 //
-// Runs PROGRAM with its arguments once to warm up and then RUNS times, one after the other,
-// with standard input empty and standard output and standard error written to the file OUTPUT
-// (each run overwrites it, so it ends with the last run's output). The environment is this
-// process's own. Prints one figure per line, "name value":
+// Runs PROGRAM with its arguments once to warm up, then RUNS timed runs one after the other,
+// then one run for its memory, with standard input empty and standard output and standard
+// error written to the file OUTPUT (each run overwrites it, so it ends with the last run's
+// output). The environment is this process's own. Prints one figure per line, "name value":
 //   runs N
-//   wall_ms       median wall time of a run: from CreateProcessW to the end of the process
-//   wall_ms_min   the fastest run
+//   wall_ms       median wall time of a timed run: from CreateProcessW to the end of the process
+//   wall_ms_min   the fastest timed run
 //   peak_working_set_kb, peak_pagefile_kb
-//                 the largest PeakWorkingSetSize and PeakPagefileUsage of the runs, read with
-//                 GetProcessMemoryInfo from the ended child before its handle is closed
+//                 PeakWorkingSetSize and PeakPagefileUsage of the memory run, read with
+//                 GetProcessMemoryInfo on the child's handle. Wine answers zeros once a process
+//                 has ended, so the memory run reads them every millisecond while the child
+//                 lives and keeps the largest (the peaks only ever grow); the timed runs are
+//                 only waited for, so that the sampling costs them nothing.
 //   exit_code     the last run's exit status
 // A failure prints "error <what>" and ends with exit status 1.
 #include <windows.h>
@@ -61,7 +64,15 @@ UniqueHandle OpenInheritable(const wchar_t* path, DWORD access, DWORD dispositio
                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-RunFigures RunOnce(const std::wstring& commandLine, const wchar_t* outputPath) {
+void SampleMemory(HANDLE process, RunFigures* figures) {
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  if (!GetProcessMemoryInfo(process, &memory, sizeof memory)) return;
+  figures->peakWorkingSet = std::max(figures->peakWorkingSet, memory.PeakWorkingSetSize);
+  figures->peakPagefile = std::max(figures->peakPagefile, memory.PeakPagefileUsage);
+}
+
+RunFigures RunOnce(const std::wstring& commandLine, const wchar_t* outputPath, bool sampleMemory) {
   RunFigures figures;
   UniqueHandle input = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   UniqueHandle output = OpenInheritable(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
@@ -84,16 +95,14 @@ RunFigures RunOnce(const std::wstring& commandLine, const wchar_t* outputPath) {
   }
   UniqueHandle process(created.hProcess);
   UniqueHandle thread(created.hThread);
-  WaitForSingleObject(process.get(), INFINITE);
+  if (sampleMemory) {
+    while (WaitForSingleObject(process.get(), 1) == WAIT_TIMEOUT) SampleMemory(process.get(), &figures);
+    SampleMemory(process.get(), &figures);
+  } else {
+    WaitForSingleObject(process.get(), INFINITE);
+  }
   figures.wallMilliseconds = TicksToNanoseconds(ClockTicks() - start) / 1e6;
   figures.started = true;
-
-  PROCESS_MEMORY_COUNTERS memory{};
-  memory.cb = sizeof memory;
-  if (GetProcessMemoryInfo(process.get(), &memory, sizeof memory)) {
-    figures.peakWorkingSet = memory.PeakWorkingSetSize;
-    figures.peakPagefile = memory.PeakPagefileUsage;
-  }
   GetExitCodeProcess(process.get(), &figures.exitCode);
   return figures;
 }
@@ -115,22 +124,20 @@ int main() {
   for (int i = 3; i < arguments.count(); ++i) program.emplace_back(arguments[i]);
   const std::wstring commandLine = JoinCommandLine(program);
 
-  if (!RunOnce(commandLine, outputPath).started) return Fail("the program could not be started");
+  if (!RunOnce(commandLine, outputPath, false).started) return Fail("the program could not be started");
   std::vector<double> wall;
-  RunFigures last;
-  SIZE_T peakWorkingSet = 0, peakPagefile = 0;
   for (int i = 0; i < runs; ++i) {
-    last = RunOnce(commandLine, outputPath);
-    if (!last.started) return Fail("the program could not be started");
-    wall.push_back(last.wallMilliseconds);
-    peakWorkingSet = std::max(peakWorkingSet, last.peakWorkingSet);
-    peakPagefile = std::max(peakPagefile, last.peakPagefile);
+    const RunFigures timed = RunOnce(commandLine, outputPath, false);
+    if (!timed.started) return Fail("the program could not be started");
+    wall.push_back(timed.wallMilliseconds);
   }
+  const RunFigures memory = RunOnce(commandLine, outputPath, true);
+  if (!memory.started) return Fail("the program could not be started");
   std::printf("runs %d\n", runs);
   std::printf("wall_ms %.2f\n", Median(wall));
   std::printf("wall_ms_min %.2f\n", *std::min_element(wall.begin(), wall.end()));
-  std::printf("peak_working_set_kb %lu\n", static_cast<unsigned long>(peakWorkingSet / 1024));
-  std::printf("peak_pagefile_kb %lu\n", static_cast<unsigned long>(peakPagefile / 1024));
-  std::printf("exit_code %lu\n", static_cast<unsigned long>(last.exitCode));
+  std::printf("peak_working_set_kb %lu\n", static_cast<unsigned long>(memory.peakWorkingSet / 1024));
+  std::printf("peak_pagefile_kb %lu\n", static_cast<unsigned long>(memory.peakPagefile / 1024));
+  std::printf("exit_code %lu\n", static_cast<unsigned long>(memory.exitCode));
   return 0;
 }

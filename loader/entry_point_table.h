@@ -6,12 +6,14 @@
 //
 // - name: the function's name, the entry point's C name.
 // - argumentBytes: the byte count of its arguments on the 32-bit platform, which the callee
-//   removes from the stack (stdcall).
+//   removes from the stack (stdcall). It plays no part in the 64-bit build, where the caller
+//   removes the arguments; there only the argument count matters to the tests' providers (see
+//   KORVANE_ARGUMENT_COUNT_64).
 // - keyForm: DECORATED when the export is looked up as "name@argumentBytes", BARE when it is
 //   looked up by its name alone (12 functions). A 64-bit build looks every export up by its
 //   bare name: see KORVANE_ENTRY_KEY.
-// - resultKind: VALUE (a 32-bit result in EAX), FILETIME (a 64-bit FILETIME in EDX:EAX) or
-//   NONE (no result).
+// - resultKind: VALUE (a 32-bit result in EAX), FILETIME (a 64-bit FILETIME in EDX:EAX on the
+//   32-bit platform, in RAX on the 64-bit one) or NONE (no result).
 // - failureResult: what the entry point returns when the call cannot be forwarded (0 for the
 //   FILETIME ones, both halves; unused for NONE).
 //
@@ -36,6 +38,24 @@
 #else
 #define KORVANE_ENTRY_SYMBOL(name, argumentBytes) "_" #name "@" #argumentBytes
 #endif
+
+// The number of FILETIME arguments that an entry point takes by value: 0 for every entry point
+// not listed here. A FILETIME takes two 4-byte slots on the 32-bit platform (and counts 8 in
+// argumentBytes) but one 8-byte slot on the 64-bit platform, where every other argument takes
+// one slot too; so there the function takes argumentBytes / 4 - KORVANE_FILETIME_ARGUMENTS
+// arguments (KORVANE_ARGUMENT_COUNT_64). No entry point takes a floating-point argument.
+#define KORVANE_FILETIME_ARGUMENTS_FtAdcFt ~, 2,
+#define KORVANE_FILETIME_ARGUMENTS_FtAddFt ~, 2,
+#define KORVANE_FILETIME_ARGUMENTS_FtMulDw ~, 1,
+#define KORVANE_FILETIME_ARGUMENTS_FtNegFt ~, 1,
+#define KORVANE_FILETIME_ARGUMENTS_FtSubFt ~, 2,
+// A listed name expands to "~, N," and so yields N; any other name leaves its unexpanded token
+// as the first argument and yields the 0 that follows it.
+#define KORVANE_SECOND_(first, second, ...) second
+#define KORVANE_SECOND(...) KORVANE_SECOND_(__VA_ARGS__)
+#define KORVANE_FILETIME_ARGUMENTS(name) KORVANE_SECOND(KORVANE_FILETIME_ARGUMENTS_##name, 0, )
+#define KORVANE_ARGUMENT_COUNT_64(name, argumentBytes) \
+  ((argumentBytes) / 4 - KORVANE_FILETIME_ARGUMENTS(name))
 
 #define KORVANE_ENTRY_POINT_COUNT 141
 

@@ -3,10 +3,6 @@
 #include "loader/loader_platform.h"
 #include "loader/provider_binding.h"
 
-#if defined(_WIN64)
-#error "The forwarding thunks are written for the 32-bit platform only."
-#endif
-
 extern "C" FARPROC ResolveForwardingEntryPoint(ForwardingEntryPoint* record, const char* key) {
   // Staleness test: the module is looked at only when the generations are equal.
   if (record->resolvedGeneration != BindingGeneration || PeekProviderModule() == nullptr) {
@@ -22,6 +18,9 @@ extern "C" FARPROC ResolveForwardingEntryPoint(ForwardingEntryPoint* record, con
   if (record->resolvedAddress == nullptr || PeekProviderModule() == nullptr) return nullptr;
   return record->resolvedAddress;
 }
+
+// The 32-bit thunks follow; the 64-bit build has its own, in forwarding_thunks_x64.cc.
+#if !defined(_WIN64)
 
 // Each entry point is a thunk under its stdcall symbol. Fast path, with the caller's stack
 // untouched: the record's generation equals BindingGeneration, a module is active, and the
@@ -88,3 +87,5 @@ asm(KORVANE_ENTRY_POINTS(KORVANE_THUNK)
     "_ForwardingEntryPointTable:\n"
     KORVANE_ENTRY_POINTS(KORVANE_DESCRIPTION)
     "  .text\n");
+
+#endif  // !defined(_WIN64)

@@ -5,8 +5,9 @@
 // module is active. When there is no module, or the module lacks the export, it returns its
 // failure result (and on the 32-bit platform removes its arguments, as the export would).
 //
-// The entry points themselves are assembly thunks generated from loader/entry_point_table.h;
-// code calls them through the declarations of messaging/functions.h.
+// The entry points themselves are assembly thunks generated from loader/entry_point_table.h
+// (forwarding_entry_points.cc for the 32-bit platform, forwarding_thunks_x64.cc for the 64-bit
+// one); code calls them through the declarations of messaging/functions.h.
 #pragma once
 
 #include <windows.h>
@@ -24,12 +25,13 @@ struct ForwardingEntryPoint {
 enum EntryResultKind : ULONG {
   NoResult = 0,        // returns nothing
   ValueResult = 1,     // a 32-bit value in EAX
-  FileTimeResult = 2,  // a FILETIME in EDX:EAX
+  FileTimeResult = 2,  // a FILETIME in EDX:EAX (in RAX on the 64-bit platform)
 };
 
 // What the table says of one entry point, and where its thunk and record are.
 struct EntryPointDescription {
   const char* key;             // export name looked up, e.g. "MAPIInitialize@4", "MAPILogon"
+                               // (64-bit platform: always the bare name, "MAPIInitialize")
   ULONG argumentBytes;         // removed from the stack by the callee (32-bit platform)
   EntryResultKind resultKind;
   ULONG failureResult;         // returned when the call cannot be forwarded
@@ -45,8 +47,15 @@ extern "C" const EntryPointDescription ForwardingEntryPointTable[KORVANE_ENTRY_P
 // and returns the address to forward to, or null when the call must fail.
 extern "C" FARPROC ResolveForwardingEntryPoint(ForwardingEntryPoint* record, const char* key);
 
-#if !defined(_WIN64)
-// The thunks read these offsets from assembly.
+// The thunks read these offsets from assembly, and lay the description table out in it.
+#if defined(_WIN64)
+static_assert(offsetof(ForwardingEntryPoint, resolvedAddress) == 0);
+static_assert(offsetof(ForwardingEntryPoint, resolvedGeneration) == 8);
+static_assert(sizeof(ForwardingEntryPoint) == 16);
+static_assert(offsetof(EntryPointDescription, argumentBytes) == 8);
+static_assert(offsetof(EntryPointDescription, thunk) == 24);
+static_assert(sizeof(EntryPointDescription) == 40);
+#else
 static_assert(offsetof(ForwardingEntryPoint, resolvedAddress) == 0);
 static_assert(offsetof(ForwardingEntryPoint, resolvedGeneration) == 4);
 static_assert(sizeof(EntryPointDescription) == 24);

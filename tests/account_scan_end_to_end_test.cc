@@ -14,16 +14,6 @@ namespace {
 using nlohmann::json;
 using Lines = std::vector<std::string>;
 
-// The tool writes its standard output in text mode: every "\n" arrives as "\r\n".
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // The backup's time stamp and the provider's object and buffer numbers vary from run to run;
 // they are replaced by fixed marks before comparing.
 std::string WithoutStamp(const std::string& text) {

@@ -10,16 +10,6 @@
 
 namespace {
 
-// The tool writes its standard output in text mode: every "\n" arrives as "\r\n".
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 const std::string kUsage = Crlf(
     "Korvane - Korvane Examination Tool\n"
     "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"

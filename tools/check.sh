@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of a build folder under Wine and stops that folder's wineservers afterwards.
 set -u
-build=$1; jobs=${2:-2}
+build=$(cd "$1" && pwd); jobs=${2:-2}  # Wine takes only absolute prefixes
 stop_wine() {
   for p in "$build"/wine/*/; do
     [ -d "$p/drive_c" ] && WINEPREFIX=${p%/} wineserver -k >/dev/null 2>&1

@@ -8,14 +8,15 @@
 #include <cstdint>
 
 struct EchoValue {
-  uint32_t low;   // returned in EAX
-  uint32_t high;  // returned in EDX (the high half of a FILETIME)
+  uint32_t low;   // returned in EAX (the low half of RAX on the 64-bit platform)
+  uint32_t high;  // returned in EDX (the high half of RAX), the high half of a FILETIME
 };
 
 // FNV-1a over the key's bytes (without its terminator), then over the argument bytes as they lie
 // on the stack (first argument first, each little-endian); the high half mixes the low half with
-// the byte count.
-inline EchoValue ComputeEchoValue(const char* key, const uint32_t* arguments, uint32_t argumentBytes) {
+// the byte count. On the 64-bit platform every argument is one 8-byte slot, the first four
+// taken from their registers (RCX, RDX, R8, R9), so the bytes are 8 per argument.
+inline EchoValue ComputeEchoValue(const char* key, const void* arguments, uint32_t argumentBytes) {
   uint32_t hash = 2166136261u;
   for (const char* p = key; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(arguments);
@@ -29,5 +30,15 @@ struct EchoCall {
   const char* key;
   EchoValue value;
   uint32_t callCount;
+#if defined(_WIN64)
+  // The argument slots that were hashed, the first 16 of them: a 4-byte argument fills only the
+  // low half of its slot, and the high half of a slot on the stack is whatever the caller left
+  // there, so a test of a typed call checks what arrived against what it passed.
+  uint32_t argumentCount;
+  uint64_t arguments[16];
+  // The low 8 bytes of XMM0-XMM3 as the export received them (not hashed: no entry point takes
+  // a floating-point argument), to show that a forwarding entry point keeps them.
+  uint64_t floatRegisters[4];
+#endif
 };
 using EchoLastCallFunction = void (*)(EchoCall* call);  // "EchoLastCall", cdecl

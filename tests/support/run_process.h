@@ -25,6 +25,9 @@ using EnvironmentOverrides = std::vector<std::pair<std::string, std::string>>;
 ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverrides& environment = {},
                          const std::string& workingDirectory = "");
 
+// A program's standard output in text mode, as it arrives: every "\n" written as "\r\n".
+std::string Crlf(const std::string& text);
+
 // Quotes one argument the way the C runtime splits a command line, so that it arrives unchanged
 // (an empty argument included).
 std::string QuoteArgument(const std::string& argument);
