@@ -1,7 +1,10 @@
 # Top-level entry points. Each target first installs whatever Debian packages are missing.
-BUILD_DIR := build/x86
-JOBS      ?= $(shell nproc)
-MAKEFLAGS += --no-print-directory
+# Two builds of the same tool: build/x86 (32-bit, for 32-bit Office) and build/x64 (64-bit, for
+# 64-bit Office). The demo and the benchmarks use the 32-bit build.
+BUILD_DIR     := build/x86
+BUILD_DIR_X64 := build/x64
+JOBS          ?= $(shell nproc)
+MAKEFLAGS     += --no-print-directory
 
 .PHONY: setup configure build quiet-build demo check bench clean
 
@@ -11,20 +14,32 @@ setup:
 configure: setup
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
 	    -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD_DIR_X64) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+	    -DCMAKE_BUILD_TYPE=Release >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build $(BUILD_DIR_X64) -j $(JOBS)
 
 # The demo builds without the compiler's progress lines, showing them only when the build fails.
 quiet-build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) >$(BUILD_DIR)/build.log 2>&1 || \
 	    { cat $(BUILD_DIR)/build.log; exit 1; }
+	@cmake --build $(BUILD_DIR_X64) -j $(JOBS) >$(BUILD_DIR_X64)/build.log 2>&1 || \
+	    { cat $(BUILD_DIR_X64)/build.log; exit 1; }
 
 demo: quiet-build
 	@bash tools/demo.sh $(BUILD_DIR)
 
+# Both suites run, one after the other, each closing with its own summary line; the target
+# fails when either fails.
 check: build
-	@bash tools/check.sh $(BUILD_DIR) $(JOBS)
+	@status=0; \
+	echo "== 32-bit build ($(BUILD_DIR))"; \
+	bash tools/check.sh $(BUILD_DIR) $(JOBS) || status=1; \
+	echo "== 64-bit build ($(BUILD_DIR_X64))"; \
+	bash tools/check.sh $(BUILD_DIR_X64) $(JOBS) || status=1; \
+	exit $$status
 
 # Benchmarks under Wine: prints one table of figures for this machine.
 bench: quiet-build

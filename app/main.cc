@@ -8,6 +8,7 @@
 #include "app/print_usage.h"
 #include "app/run_options.h"
 #include "messaging/functions.h"
+#include "profile/console_output.h"
 #include "profile/default_profile_lookup.h"
 #include "profile/exchange_account_scan.h"
 #include "profile/profile_backup.h"
@@ -19,10 +20,10 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  std::printf("Korvane Tool\n");
+  PrintOutput("Korvane Tool\n");
   HRESULT hr = MAPIInitialize(nullptr);
   if (hr < 0) {
-    std::printf("Error initializing MAPI. HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
+    PrintOutput("Error initializing MAPI. HRESULT = 0x%08X\n", static_cast<unsigned>(hr));
     return 0;
   }
 
@@ -33,19 +34,19 @@ int main(int argc, char* argv[]) {
     if (!defaultProfile.empty()) options.profileName = defaultProfile.c_str();
   }
   if (options.profileName == nullptr) {
-    std::printf("No profile found\n");
+    PrintOutput("No profile found\n");
     MAPIUninitialize();
     return 0;
   }
 
-  std::printf("Profile: %s\n", options.profileName);
-  std::printf("Property: 0x%08X\n", static_cast<unsigned>(options.propertyTag));
+  PrintOutput("Profile: %s\n", options.profileName);
+  PrintOutput("Property: 0x%08X\n", static_cast<unsigned>(options.propertyTag));
   if (options.deleteProperty) {
     // The delete goes ahead whatever the backup's outcome; the backup reports it.
     MakeProfileBackup(options.profileName);
-    std::printf("\tDeleting Property\n");
+    PrintOutput("\tDeleting Property\n");
   }
-  std::printf("\n");
+  PrintOutput("\n");
 
   ExamineExchangeAccounts(options.profileName, options.propertyTag, options.deleteProperty);
   MAPIUninitialize();

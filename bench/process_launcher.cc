@@ -1,21 +1,24 @@
-// bench_launcher: times whole runs of a Windows program under Wine from the Windows side.
+// bench_launcher: times whole runs of Windows programs under Wine from the Windows side.
 //
-//   bench_launcher RUNS OUTPUT PROGRAM [ARGUMENT...]
+//   bench_launcher RUNS OUTPUT PROGRAM [ARGUMENT...] [-- OUTPUT PROGRAM [ARGUMENT...]]...
 //
-// Runs PROGRAM with its arguments once to warm up, then RUNS timed runs one after the other,
-// then one run for its memory, with standard input empty and standard output and standard
-// error written to the file OUTPUT (each run overwrites it, so it ends with the last run's
-// output). The environment is this process's own. Prints one figure per line, "name value":
+// Each command (a program with its arguments, and the file OUTPUT that receives its standard
+// output and standard error) runs once to warm up, then RUNS timed times, then once for its
+// memory. The commands take turns, run by run, so that a change in the machine's load falls on
+// all of them alike. Standard input is empty; each run overwrites its OUTPUT, which ends with
+// the last run's output. The environment is this process's own. Prints one figure per line,
+// "name value", the names led by the command's number ("c1.", "c2." ...):
 //   runs N
-//   wall_ms       median wall time of a timed run: from CreateProcessW to the end of the process
-//   wall_ms_min   the fastest timed run
-//   peak_working_set_kb, peak_pagefile_kb
-//                 PeakWorkingSetSize and PeakPagefileUsage of the memory run, read with
-//                 GetProcessMemoryInfo on the child's handle. Wine answers zeros once a process
-//                 has ended, so the memory run reads them every millisecond while the child
-//                 lives and keeps the largest (the peaks only ever grow); the timed runs are
-//                 only waited for, so that the sampling costs them nothing.
-//   exit_code     the last run's exit status
+//   cK.wall_ms      median wall time of a timed run: from CreateProcessW to the end of the
+//                   process
+//   cK.wall_ms_min  the fastest timed run
+//   cK.peak_working_set_kb, cK.peak_pagefile_kb
+//                   PeakWorkingSetSize and PeakPagefileUsage of the memory run, read with
+//                   GetProcessMemoryInfo on the child's handle. Wine answers zeros once a
+//                   process has ended, so the memory run reads them every millisecond while the
+//                   child lives and keeps the largest (the peaks only ever grow); the timed runs
+//                   are only waited for, so that the sampling costs them nothing.
+//   cK.exit_code    the memory run's exit status
 // A failure prints "error <what>" and ends with exit status 1.
 #include <windows.h>
 #include <psapi.h>
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_clock.h"
@@ -112,32 +116,64 @@ int Fail(const char* what) {
   return 1;
 }
 
+struct Command {
+  const wchar_t* outputPath;
+  std::wstring commandLine;
+  std::vector<double> wall;
+  RunFigures memory;
+};
+
 }  // namespace
 
 int main() {
   ArgumentList arguments;
-  if (arguments.count() < 4) return Fail("usage: bench_launcher RUNS OUTPUT PROGRAM [ARGUMENT...]");
+  if (arguments.count() < 4) {
+    return Fail("usage: bench_launcher RUNS OUTPUT PROGRAM [ARGUMENT...] [-- OUTPUT PROGRAM ...]");
+  }
   const int runs = _wtoi(arguments[1]);
   if (runs < 1) return Fail("RUNS must be at least 1");
-  const wchar_t* outputPath = arguments[2];
-  std::vector<std::wstring> program;
-  for (int i = 3; i < arguments.count(); ++i) program.emplace_back(arguments[i]);
-  const std::wstring commandLine = JoinCommandLine(program);
-
-  if (!RunOnce(commandLine, outputPath, false).started) return Fail("the program could not be started");
-  std::vector<double> wall;
-  for (int i = 0; i < runs; ++i) {
-    const RunFigures timed = RunOnce(commandLine, outputPath, false);
-    if (!timed.started) return Fail("the program could not be started");
-    wall.push_back(timed.wallMilliseconds);
+  std::vector<Command> commands;
+  for (int i = 2; i < arguments.count();) {
+    Command command;
+    command.outputPath = arguments[i++];
+    std::vector<std::wstring> program;
+    for (; i < arguments.count() && std::wcscmp(arguments[i], L"--") != 0; ++i) {
+      program.emplace_back(arguments[i]);
+    }
+    ++i;  // the separator
+    if (program.empty()) return Fail("a command without a program");
+    command.commandLine = JoinCommandLine(program);
+    commands.push_back(std::move(command));
   }
-  const RunFigures memory = RunOnce(commandLine, outputPath, true);
-  if (!memory.started) return Fail("the program could not be started");
+
+  for (Command& command : commands) {
+    if (!RunOnce(command.commandLine, command.outputPath, false).started) {
+      return Fail("a program could not be started");
+    }
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (Command& command : commands) {
+      const RunFigures timed = RunOnce(command.commandLine, command.outputPath, false);
+      if (!timed.started) return Fail("a program could not be started");
+      command.wall.push_back(timed.wallMilliseconds);
+    }
+  }
+  for (Command& command : commands) {
+    command.memory = RunOnce(command.commandLine, command.outputPath, true);
+    if (!command.memory.started) return Fail("a program could not be started");
+  }
+
   std::printf("runs %d\n", runs);
-  std::printf("wall_ms %.2f\n", Median(wall));
-  std::printf("wall_ms_min %.2f\n", *std::min_element(wall.begin(), wall.end()));
-  std::printf("peak_working_set_kb %lu\n", static_cast<unsigned long>(memory.peakWorkingSet / 1024));
-  std::printf("peak_pagefile_kb %lu\n", static_cast<unsigned long>(memory.peakPagefile / 1024));
-  std::printf("exit_code %lu\n", static_cast<unsigned long>(memory.exitCode));
+  for (size_t k = 0; k < commands.size(); ++k) {
+    const Command& command = commands[k];
+    const unsigned number = static_cast<unsigned>(k + 1);
+    std::printf("c%u.wall_ms %.2f\n", number, Median(command.wall));
+    std::printf("c%u.wall_ms_min %.2f\n", number, *std::min_element(command.wall.begin(), command.wall.end()));
+    std::printf("c%u.peak_working_set_kb %lu\n", number,
+                static_cast<unsigned long>(command.memory.peakWorkingSet / 1024));
+    std::printf("c%u.peak_pagefile_kb %lu\n", number,
+                static_cast<unsigned long>(command.memory.peakPagefile / 1024));
+    std::printf("c%u.exit_code %lu\n", number, static_cast<unsigned long>(command.memory.exitCode));
+  }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
 #include "messaging/unique_row_set.h"
+#include "profile/console_output.h"
 #include "profile/property_value_rendering.h"
 #include "profile/service_section_opener.h"
 
@@ -35,14 +36,14 @@ void ExamineServiceRow(IMsgServiceAdmin* serviceAdmin, const SRow& row, ULONG pr
                        BOOL deleteRequested) {
   if (IsOtherService(row)) return;
   if (const SPropValue* displayName = Column(row, 1, PR_DISPLAY_NAME_A)) {
-    std::printf("Examining account %s\n", displayName->Value.lpszA);
+    PrintOutput("Examining account %s\n", displayName->Value.lpszA);
   }
   // The section UID is read in place in the row set; a value too short to hold a whole UID is
   // not one.
   const SPropValue* sectionUid = Column(row, 2, PR_EMSMDB_SECTION_UID);
   if (sectionUid == nullptr || sectionUid->Value.bin.lpb == nullptr ||
       sectionUid->Value.bin.cb < sizeof(MAPIUID)) {
-    std::printf("\tDoes not appear to be an Exchange account.\n");
+    PrintOutput("\tDoes not appear to be an Exchange account.\n");
     return;
   }
   ExamineAccountSection(serviceAdmin, reinterpret_cast<MAPIUID*>(sectionUid->Value.bin.lpb),
@@ -54,14 +55,14 @@ void ExamineServiceRow(IMsgServiceAdmin* serviceAdmin, const SRow& row, ULONG pr
 void ReportErrorValue(const SPropValue* first) {
   if (first != nullptr && PROP_TYPE(first->ulPropTag) == PT_ERROR &&
       first->Value.err != MAPI_E_NOT_FOUND) {
-    std::printf("\tCould not locate property. Error (0x%x)\n", static_cast<unsigned>(first->Value.err));
+    PrintOutput("\tCould not locate property. Error (0x%x)\n", static_cast<unsigned>(first->Value.err));
     return;
   }
-  std::printf("\tThis property was not found in this account.\n");
+  PrintOutput("\tThis property was not found in this account.\n");
 }
 
 void ReportNotLocated(HRESULT hr) {
-  std::printf("Error (0x%x): Could not locate property.\n", static_cast<unsigned>(hr));
+  PrintOutput("Error (0x%x): Could not locate property.\n", static_cast<unsigned>(hr));
 }
 
 }  // namespace
@@ -86,16 +87,16 @@ HRESULT ExamineAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUi
   } else if (first == nullptr || first->ulPropTag != propertyTag) {
     ReportNotLocated(hr);
   } else {
-    std::printf("\tLocated property\n");
+    PrintOutput("\tLocated property\n");
     ShowPropertyValue(first);
     if (deleteRequested) {
-      std::printf("\n");
-      std::printf("\tDeleting Property\n");
+      PrintOutput("\n");
+      PrintOutput("\tDeleting Property\n");
       hr = section->DeleteProps(requested.get(), nullptr);
       if (hr >= 0) {
-        std::printf("\t\tSucceeded in deleting property.\n");
+        PrintOutput("\t\tSucceeded in deleting property.\n");
       } else {
-        std::printf("\t\tFailed to delete property.\n");
+        PrintOutput("\t\tFailed to delete property.\n");
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/unique_interface.h"
+#include "profile/console_output.h"
 
 std::string FormatBackupStampAt(__time64_t calendarTime) {
   const tm* local = _localtime64(&calendarTime);
@@ -24,7 +25,7 @@ std::string FormatBackupStampAt(__time64_t calendarTime) {
 std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
 
 void MakeProfileBackup(const char* profileName) {
-  std::printf("Backing up profile %s\n", profileName);
+  PrintOutput("Backing up profile %s\n", profileName);
   UniqueInterface<IProfAdmin> profileAdmin;
   if (MAPIAdminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) return;
 
@@ -37,8 +38,8 @@ void MakeProfileBackup(const char* profileName) {
   const HRESULT hr = profileAdmin->CopyProfile(const_cast<LPSTR>(profileName), nullptr,
                                                backupName.data(), 0, 0);
   if (hr < 0) {
-    std::printf("Profile backup failed 0x%08X\n", static_cast<unsigned>(hr));
+    PrintOutput("Profile backup failed 0x%08X\n", static_cast<unsigned>(hr));
   } else {
-    std::printf("Profile backed up to %s\n", backupName.c_str());
+    PrintOutput("Profile backed up to %s\n", backupName.c_str());
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "messaging/constants.h"
+#include "profile/console_output.h"
 #include "profile/format_wide.h"
 
 namespace {
@@ -70,14 +71,14 @@ std::string NarrowForOutput(const std::wstring& text) {
 }
 
 void PrintLine(const char* format, const std::wstring& text) {
-  std::printf(format, NarrowForOutput(text).c_str());
+  PrintOutput(format, NarrowForOutput(text).c_str());
 }
 
 }  // namespace
 
 void ShowPropertyValue(const SPropValue* value) {
   if (value == nullptr) return;
-  std::printf("\t\tProperty tag: 0x%08X\n", static_cast<unsigned>(value->ulPropTag));
+  PrintOutput("\t\tProperty tag: 0x%08X\n", static_cast<unsigned>(value->ulPropTag));
   if (PROP_TYPE(value->ulPropTag) & MV_FLAG) return;
   try {
     const RenderedValue rendered = Render(*value);

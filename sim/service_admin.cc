@@ -30,9 +30,7 @@ size_t ServiceAdmin::OpenerOffset() {
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
   constexpr size_t offset = offsetof(ServiceAdmin, opener_);
 #pragma GCC diagnostic pop
-#if !defined(_WIN64)
-  static_assert(offset == kSectionOpenerOffset, "the opener pointer must sit at byte 0x48");
-#endif
+  static_assert(offset == kSimulatedOpenerOffset, "the opener pointer must sit at byte 0x48");
   return offset;
 }
 

@@ -5,12 +5,21 @@
 // null pointer there.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "messaging/interfaces.h"
 #include "sim/sim_object.h"
 
 class ServiceAdmin;
+
+// The byte at which the opener pointer sits: the platform's kSectionOpenerOffset in a 32-bit
+// process. Where the platform keeps it in a 64-bit process is not known; the 64-bit build of
+// this provider keeps it at the same byte, and the 64-bit tool never reads it there.
+constexpr size_t kSimulatedOpenerOffset = 0x48;
+#if !defined(_WIN64)
+static_assert(kSimulatedOpenerOffset == kSectionOpenerOffset);
+#endif
 
 // The internal opener. It is part of its service administration object and has no count of
 // its own: AddRef and Release go to the owner. The journal names it by the owner's number.
@@ -64,8 +73,8 @@ class ServiceAdmin final : public SimObject<IMsgServiceAdmin, ServiceAdmin> {
  private:
   friend class SectionOpener;
 
-  // Room up to the opener pointer, which must sit at kSectionOpenerOffset.
-  BYTE reserved_[kSectionOpenerOffset - sizeof(SimObject<IMsgServiceAdmin, ServiceAdmin>)] = {};
+  // Room up to the opener pointer, which must sit at kSimulatedOpenerOffset.
+  BYTE reserved_[kSimulatedOpenerOffset - sizeof(SimObject<IMsgServiceAdmin, ServiceAdmin>)] = {};
   ISectionOpener* opener_ = nullptr;
   SectionOpener openerObject_;
   std::string profileName_;

@@ -1,7 +1,8 @@
 // The forwarding entry points: the table against the published list, every entry point
-// forwarding to the echo provider (arguments and result passed through, stack balanced),
-// every entry point failing cleanly without a provider, and the resolution rules: when a
-// lookup is made, remembered, and made again. Over a platform that counts every call.
+// forwarding to the echo provider (arguments and result passed through, stack balanced; in the
+// 64-bit build also the callee-saved and floating-point argument registers kept), every entry
+// point failing cleanly without a provider, and the resolution rules: when a lookup is made,
+// remembered, and made again. Over a platform that counts every call.
 #include "loader/forwarding_entry_points.h"
 
 #include <cstring>
@@ -16,8 +17,12 @@
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
 #include "tests/echo_provider/echo_value.h"
-#include "tests/loader_call_stdcall.h"
 #include "tests/loader_fake_platform.h"
+#if defined(_WIN64)
+#include "tests/loader_call_x64.h"
+#else
+#include "tests/loader_call_stdcall.h"
+#endif
 #include "tests/support/run_process.h"
 
 // Counts allocations while `countingAllocations` is set, to show that a resolved call makes
@@ -49,7 +54,8 @@ void operator delete[](void* p) noexcept { Release(p); }
 void operator delete(void* p, std::size_t) noexcept { Release(p); }
 void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
-// A bare-key entry point's symbol still carries its byte count (_MAPILogon@24).
+// A bare-key entry point's symbol still carries its byte count (_MAPILogon@24) on the 32-bit
+// platform; on the 64-bit one every symbol is the plain name.
 extern "C" ULONG WINAPI MAPILogon(ULONG_PTR uiParam, LPSTR profileName, LPSTR password,
                                   ULONG flags, ULONG reserved, void** session);
 
@@ -124,6 +130,38 @@ constexpr ULONG kFail = 0x80004005;
 
 std::string NameOf(const std::string& key) { return key.substr(0, key.find('@')); }
 
+// The key that this build looks up for a published key: the published key itself on the 32-bit
+// platform, the bare name on the 64-bit one ("MAPIInitialize@4" -> "MAPIInitialize").
+std::string PlatformKey(const std::string& publishedKey) {
+#if defined(_WIN64)
+  return NameOf(publishedKey);
+#else
+  return publishedKey;
+#endif
+}
+
+// Arguments as the callee receives them: 4-byte stack slots on the 32-bit platform, one 8-byte
+// slot per argument on the 64-bit one.
+#if defined(_WIN64)
+using Slot = uint64_t;
+// The 64-bit argument count of every entry point, in the table's order.
+#define ARGUMENT_COUNT_64(name, argumentBytes, keyForm, resultKind, failureResult) \
+  KORVANE_ARGUMENT_COUNT_64(name, argumentBytes),
+constexpr uint32_t kArgumentCounts64[] = {KORVANE_ENTRY_POINTS(ARGUMENT_COUNT_64)};
+#undef ARGUMENT_COUNT_64
+static_assert(std::size(kArgumentCounts64) == KORVANE_ENTRY_POINT_COUNT);
+#else
+using Slot = uint32_t;
+#endif
+
+size_t SlotCount(size_t index) {
+#if defined(_WIN64)
+  return kArgumentCounts64[index];
+#else
+  return ForwardingEntryPointTable[index].argumentBytes / 4;
+#endif
+}
+
 const EntryPointDescription& Describe(const std::string& key) {
   for (const auto& d : ForwardingEntryPointTable) {
     if (key == d.key) return d;
@@ -132,19 +170,41 @@ const EntryPointDescription& Describe(const std::string& key) {
   return ForwardingEntryPointTable[0];
 }
 
-// Distinct arguments for entry point `index`, up to the 12 that the widest one takes.
-std::vector<uint32_t> ArgumentsFor(size_t index, ULONG argumentBytes) {
-  std::vector<uint32_t> arguments(argumentBytes / 4);
+// Distinct arguments for entry point `index`, up to the 12 that the widest one takes; in the
+// 64-bit build with distinct high halves too.
+std::vector<Slot> ArgumentsFor(size_t index) {
+  std::vector<Slot> arguments(SlotCount(index));
   for (size_t k = 0; k < arguments.size(); ++k) {
-    arguments[k] = 0xA5000000u ^ static_cast<uint32_t>(index << 12) ^ static_cast<uint32_t>(k * 0x01030507u + k);
+    const uint32_t low =
+        0xA5000000u ^ static_cast<uint32_t>(index << 12) ^ static_cast<uint32_t>(k * 0x01030507u + k);
+    arguments[k] = low;
+#if defined(_WIN64)
+    arguments[k] |= static_cast<uint64_t>(0x5A000000u ^ static_cast<uint32_t>(index << 8) ^ static_cast<uint32_t>(k)) << 32;
+#endif
   }
   return arguments;
 }
 
-StdcallOutcome Call(const EntryPointDescription& d, const std::vector<uint32_t>& arguments) {
+// What a call through a thunk gave back: the result (EAX, and EDX or the high half of RAX) and
+// how the stack and the registers that the callee must keep came out of it.
+struct CallOutcome {
+  uint32_t low;
+  uint32_t high;
+  int64_t stackDelta;    // 0 when the callee left the stack as the platform requires
+  bool calleeSavedKept;  // checked in the 64-bit build only
+};
+
+CallOutcome Call(const EntryPointDescription& d, const std::vector<Slot>& arguments) {
+#if defined(_WIN64)
+  X64CallOutcome outcome{};
+  CallX64(d.thunk, arguments.data(), static_cast<uint32_t>(arguments.size()), &outcome);
+  return CallOutcome{static_cast<uint32_t>(outcome.rax), static_cast<uint32_t>(outcome.rax >> 32),
+                     outcome.stackDelta, outcome.calleeSavedKept != 0};
+#else
   StdcallOutcome outcome{};
   CallStdcall(d.thunk, arguments.data(), static_cast<uint32_t>(arguments.size()), &outcome);
-  return outcome;
+  return CallOutcome{outcome.eax, outcome.edx, outcome.stackDelta, true};
+#endif
 }
 
 EchoCall LastEchoCall(HMODULE echo) {
@@ -155,6 +215,44 @@ EchoCall LastEchoCall(HMODULE echo) {
   return call;
 }
 
+// One argument of a typed call, as the callee receives it: a 4-byte value or a pointer.
+struct TypedArgument {
+  uint64_t value;
+  uint32_t bytes;
+};
+TypedArgument Word(uint32_t value) { return TypedArgument{value, 4}; }
+TypedArgument Pointer(const void* pointer) {
+  return TypedArgument{static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pointer)), sizeof pointer};
+}
+
+// Checks that the last call `module` answered was the export of `publishedKey` with these
+// arguments, and returns the value it answered (the low half). Call it after the call under
+// test, as a statement of its own.
+uint32_t ExpectLastCall(HMODULE module, const char* publishedKey, const std::vector<TypedArgument>& arguments) {
+  const std::string key = PlatformKey(publishedKey);
+  SCOPED_TRACE(key);
+  EchoCall last = LastEchoCall(module);
+  EXPECT_STREQ(last.key != nullptr ? last.key : "(none)", key.c_str());
+#if defined(_WIN64)
+  // A 4-byte argument fills the low half of its slot; the high half of a slot on the stack is
+  // whatever the caller left there, so the answer is checked against the slots as they arrived.
+  EXPECT_EQ(last.argumentCount, arguments.size());
+  for (size_t k = 0; k < arguments.size() && k < std::size(last.arguments); ++k) {
+    const uint64_t mask = arguments[k].bytes == 8 ? ~uint64_t{0} : uint64_t{0xFFFFFFFF};
+    EXPECT_EQ(last.arguments[k] & mask, arguments[k].value) << "argument " << k;
+  }
+  const EchoValue expected =
+      ComputeEchoValue(key.c_str(), last.arguments, static_cast<uint32_t>(arguments.size() * 8));
+#else
+  std::vector<uint32_t> words;
+  for (const auto& argument : arguments) words.push_back(static_cast<uint32_t>(argument.value));
+  const EchoValue expected =
+      ComputeEchoValue(key.c_str(), words.data(), static_cast<uint32_t>(words.size() * 4));
+#endif
+  EXPECT_EQ(last.value.low, expected.low);
+  return expected.low;
+}
+
 TEST(ForwardingEntryPointTable, MatchesThePublishedKeysAndResults) {
   ASSERT_EQ(std::size(kKeys), std::size(ForwardingEntryPointTable));
   std::set<std::string> seen;
@@ -162,17 +260,19 @@ TEST(ForwardingEntryPointTable, MatchesThePublishedKeysAndResults) {
   for (size_t i = 0; i < std::size(kKeys); ++i) {
     const EntryPointDescription& d = ForwardingEntryPointTable[i];
     const std::string key = d.key;
-    SCOPED_TRACE(key);
-    EXPECT_EQ(key, kKeys[i]);
+    const std::string published = kKeys[i];
+    SCOPED_TRACE(published);
+    // The 64-bit build looks every export up by its bare name.
+    EXPECT_EQ(key, PlatformKey(published));
     EXPECT_TRUE(seen.insert(key).second) << "twice";
-    const std::string name = NameOf(key);
-    auto at = key.find('@');
+    const std::string name = NameOf(published);
+    auto at = published.find('@');
     if (at == std::string::npos) {
       ++bare;
-      ASSERT_EQ(kBareKeys.count(key), 1u);
-      EXPECT_EQ(d.argumentBytes, kBareKeys.at(key));
+      ASSERT_EQ(kBareKeys.count(published), 1u);
+      EXPECT_EQ(d.argumentBytes, kBareKeys.at(published));
     } else {
-      EXPECT_EQ(std::to_string(d.argumentBytes), key.substr(at + 1));
+      EXPECT_EQ(std::to_string(d.argumentBytes), published.substr(at + 1));
     }
     if (kNoResult.count(name)) {
       EXPECT_EQ(d.resultKind, NoResult);
@@ -187,6 +287,28 @@ TEST(ForwardingEntryPointTable, MatchesThePublishedKeysAndResults) {
     EXPECT_NE(d.record, nullptr);
   }
   EXPECT_EQ(bare, 12);
+}
+
+// Every argument of these takes one slot on the 64-bit platform, a FILETIME by value included
+// (their published prototypes); every other entry point takes one argument per 4 bytes.
+TEST(ForwardingEntryPointTable, ArgumentCountsOfThe64BitPlatform) {
+  const std::map<std::string, uint32_t> kFileTimeTakers = {
+      {"FtAdcFt", 3},    // FILETIME, FILETIME, LPWORD
+      {"FtAddFt", 2},    // FILETIME, FILETIME
+      {"FtMulDw", 2},    // DWORD, FILETIME
+      {"FtMulDwDw", 2},  // DWORD, DWORD
+      {"FtNegFt", 1},    // FILETIME
+      {"FtSubFt", 2},    // FILETIME, FILETIME
+  };
+#define CHECK_COUNT(name, argumentBytes, keyForm, resultKind, failureResult)              \
+  if (kFileTimeTakers.count(#name)) {                                                     \
+    EXPECT_EQ(KORVANE_ARGUMENT_COUNT_64(name, argumentBytes), kFileTimeTakers.at(#name)) \
+        << #name;                                                                         \
+  } else {                                                                                \
+    EXPECT_EQ(KORVANE_ARGUMENT_COUNT_64(name, argumentBytes), (argumentBytes) / 4) << #name; \
+  }
+  KORVANE_ENTRY_POINTS(CHECK_COUNT)
+#undef CHECK_COUNT
 }
 
 TEST(ForwardingEntryPointTable, TheToolsDeclarationsAreTheEntryPoints) {
@@ -204,7 +326,7 @@ TEST(ForwardingEntryPointTable, TheToolsDeclarationsAreTheEntryPoints) {
       {"MAPIAllocateMore@12", reinterpret_cast<const void*>(&MAPIAllocateMore)},
       {"MAPILogon", reinterpret_cast<const void*>(&MAPILogon)},
   };
-  for (const auto& c : cases) EXPECT_EQ(Describe(c.key).thunk, c.function) << c.key;
+  for (const auto& c : cases) EXPECT_EQ(Describe(PlatformKey(c.key)).thunk, c.function) << c.key;
 }
 
 // The binding starts empty in every test and is left empty; the platform is scripted and counts
@@ -236,22 +358,32 @@ class ForwardingEntryPointsTest : public ::testing::Test {
 };
 
 // What one call through a thunk gave, against what the echo computes from its key and arguments.
-void ExpectEchoed(const EntryPointDescription& d, const std::vector<uint32_t>& arguments,
-                  const StdcallOutcome& outcome, const EchoCall& before, const EchoCall& after) {
+void ExpectEchoed(const EntryPointDescription& d, const std::vector<Slot>& arguments,
+                  const CallOutcome& outcome, const EchoCall& before, const EchoCall& after) {
   SCOPED_TRACE(d.key);
-  EchoValue expected = ComputeEchoValue(d.key, arguments.data(), d.argumentBytes);
+  EchoValue expected = ComputeEchoValue(d.key, arguments.data(),
+                                        static_cast<uint32_t>(arguments.size() * sizeof(Slot)));
   EXPECT_EQ(outcome.stackDelta, 0);
+  EXPECT_TRUE(outcome.calleeSavedKept);
   EXPECT_EQ(after.callCount, before.callCount + 1);
   ASSERT_NE(after.key, nullptr);
   EXPECT_STREQ(after.key, d.key);
   EXPECT_EQ(after.value.low, expected.low);
   EXPECT_EQ(after.value.high, expected.high);
   if (d.resultKind != NoResult) {
-    EXPECT_EQ(outcome.eax, expected.low);
+    EXPECT_EQ(outcome.low, expected.low);
   }
   if (d.resultKind == FileTimeResult) {
-    EXPECT_EQ(outcome.edx, expected.high);
+    EXPECT_EQ(outcome.high, expected.high);
   }
+#if defined(_WIN64)
+  // The helper passes the first four arguments' bits in XMM0-XMM3 too, as a caller of a
+  // function with floating-point parameters would.
+  EXPECT_EQ(after.argumentCount, arguments.size());
+  for (size_t k = 0; k < arguments.size() && k < 4; ++k) {
+    EXPECT_EQ(after.floatRegisters[k], arguments[k]) << "XMM" << k;
+  }
+#endif
 }
 
 TEST_F(ForwardingEntryPointsTest, EveryEntryPointForwardsItsArgumentsAndResult) {
@@ -260,9 +392,9 @@ TEST_F(ForwardingEntryPointsTest, EveryEntryPointForwardsItsArgumentsAndResult) 
   for (size_t i = 0; i < std::size(ForwardingEntryPointTable); ++i) {
     const EntryPointDescription& d = ForwardingEntryPointTable[i];
     keys.push_back(d.key);
-    std::vector<uint32_t> arguments = ArgumentsFor(i, d.argumentBytes);
+    std::vector<Slot> arguments = ArgumentsFor(i);
     EchoCall before = LastEchoCall(echo_);
-    StdcallOutcome outcome = Call(d, arguments);
+    CallOutcome outcome = Call(d, arguments);
     ExpectEchoed(d, arguments, outcome, before, LastEchoCall(echo_));
     EXPECT_EQ(d.record->resolvedAddress, ::GetProcAddress(echo_, d.key)) << d.key;
     EXPECT_EQ(d.record->resolvedGeneration, BindingGeneration) << d.key;
@@ -275,12 +407,12 @@ TEST_F(ForwardingEntryPointsTest, EveryEntryPointForwardsItsArgumentsAndResult) 
 TEST_F(ForwardingEntryPointsTest, AResolvedCallMakesNoLookupAllocationOrPlatformCall) {
   OfferLoaded(echo_);
   constexpr size_t kCount = std::size(ForwardingEntryPointTable);
-  std::vector<std::vector<uint32_t>> arguments;
+  std::vector<std::vector<Slot>> arguments;
   for (size_t i = 0; i < kCount; ++i) {
-    arguments.push_back(ArgumentsFor(i, ForwardingEntryPointTable[i].argumentBytes));
+    arguments.push_back(ArgumentsFor(i));
     Call(ForwardingEntryPointTable[i], arguments[i]);  // resolves
   }
-  std::vector<StdcallOutcome> outcomes(kCount);
+  std::vector<CallOutcome> outcomes(kCount);
   std::vector<EchoCall> before(kCount), after(kCount);
   std::vector<ForwardingEntryPoint> records(kCount);
   for (size_t i = 0; i < kCount; ++i) records[i] = *ForwardingEntryPointTable[i].record;
@@ -290,7 +422,7 @@ TEST_F(ForwardingEntryPointsTest, AResolvedCallMakesNoLookupAllocationOrPlatform
   for (size_t i = 0; i < kCount; ++i) {
     const EntryPointDescription& d = ForwardingEntryPointTable[i];
     before[i] = LastEchoCall(echo_);
-    CallStdcall(d.thunk, arguments[i].data(), static_cast<uint32_t>(arguments[i].size()), &outcomes[i]);
+    outcomes[i] = Call(d, arguments[i]);
     after[i] = LastEchoCall(echo_);
   }
   countingAllocations = false;
@@ -310,15 +442,16 @@ TEST_F(ForwardingEntryPointsTest, WithoutAProviderEveryEntryPointFailsAndSearche
     SCOPED_TRACE(d.key);
     int searches = platform.Count("GetSystemDirectoryW");
     int opens = platform.Count("RegOpenKeyExW");
-    // The helper sets EAX and EDX to 0xDEADBEEF before the call.
-    StdcallOutcome outcome = Call(d, ArgumentsFor(i, d.argumentBytes));
+    // The helper sets EAX and EDX (RAX) to 0xDEADBEEF before the call.
+    CallOutcome outcome = Call(d, ArgumentsFor(i));
     EXPECT_EQ(outcome.stackDelta, 0);
+    EXPECT_TRUE(outcome.calleeSavedKept);
     if (d.resultKind == ValueResult) {
-      EXPECT_EQ(outcome.eax, d.failureResult);
+      EXPECT_EQ(outcome.low, d.failureResult);
     }
     if (d.resultKind == FileTimeResult) {
-      EXPECT_EQ(outcome.eax, 0u);
-      EXPECT_EQ(outcome.edx, 0u);
+      EXPECT_EQ(outcome.low, 0u);
+      EXPECT_EQ(outcome.high, 0u);
     }
     // Each call ran a whole search (three attempts at the missing "Mail" key).
     EXPECT_EQ(platform.Count("GetSystemDirectoryW"), searches + 1);
@@ -335,7 +468,7 @@ TEST_F(ForwardingEntryPointsTest, AMissingExportIsLookedUpOnceWhileTheBindingLas
   const HMODULE lacking = FakeLoaderPlatform::FakeModule(3);
   platform.loadedModules[L"olmapi32.dll"] = lacking;
   EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
-  EXPECT_EQ(platform.lookups, std::vector<std::string>{"MAPIInitialize@4"});
+  EXPECT_EQ(platform.lookups, std::vector<std::string>{PlatformKey("MAPIInitialize@4")});
   platform.ResetLog();
   EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
   EXPECT_EQ(platform.TotalCalls(), 0);
@@ -348,7 +481,7 @@ TEST_F(ForwardingEntryPointsTest, AMissingExportIsLookedUpOnceWhileTheBindingLas
   platform.ResetLog();
   EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
   EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
-  EXPECT_EQ(platform.lookups, std::vector<std::string>{"MAPIInitialize@4"});
+  EXPECT_EQ(platform.lookups, std::vector<std::string>{PlatformKey("MAPIInitialize@4")});
 
   // After a release the next call resolves again: a search, since nothing is loaded now.
   ReleaseProviderModule();
@@ -369,17 +502,19 @@ TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCall
   ASSERT_NE(copy, echo_);
 
   IProfAdmin* admin = nullptr;
-  const uint32_t arguments[] = {0, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&admin))};
-  const uint32_t expected = ComputeEchoValue("MAPIAdminProfiles@8", arguments, 8).low;
   OfferLoaded(echo_);
   uint32_t echoCalls = LastEchoCall(echo_).callCount;
-  EXPECT_EQ(static_cast<uint32_t>(MAPIAdminProfiles(0, &admin)), expected);
+  const HRESULT fromEcho = MAPIAdminProfiles(0, &admin);
+  EXPECT_EQ(static_cast<uint32_t>(fromEcho),
+            ExpectLastCall(echo_, "MAPIAdminProfiles@8", {Word(0), Pointer(&admin)}));
   EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
 
   ReleaseProviderModule();
   OfferLoaded(copy);
   uint32_t copyCalls = LastEchoCall(copy).callCount;
-  EXPECT_EQ(static_cast<uint32_t>(MAPIAdminProfiles(0, &admin)), expected);
+  const HRESULT fromCopy = MAPIAdminProfiles(0, &admin);
+  EXPECT_EQ(static_cast<uint32_t>(fromCopy),
+            ExpectLastCall(copy, "MAPIAdminProfiles@8", {Word(0), Pointer(&admin)}));
   EXPECT_EQ(LastEchoCall(copy).callCount, copyCalls + 1);
   EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
   ReleaseProviderModule();
@@ -400,35 +535,30 @@ TEST_F(ForwardingEntryPointsTest, AfterAReleaseTheReleasedModuleIsNotCalled) {
 
 TEST_F(ForwardingEntryPointsTest, TheToolsCallsReachTheProvider) {
   OfferLoaded(echo_);
-  auto word = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
-  // Checks the echo's last call and returns the value it computed.
-  auto expectLast = [&](const char* key, std::vector<uint32_t> arguments) {
-    EchoCall last = LastEchoCall(echo_);
-    EXPECT_STREQ(last.key != nullptr ? last.key : "(none)", key);
-    uint32_t expected =
-        ComputeEchoValue(key, arguments.data(), static_cast<uint32_t>(arguments.size() * 4)).low;
-    EXPECT_EQ(last.value.low, expected) << key;
-    return expected;
-  };
   HRESULT initialized = MAPIInitialize(nullptr);
-  EXPECT_EQ(static_cast<uint32_t>(initialized), expectLast("MAPIInitialize@4", {0}));
+  EXPECT_EQ(static_cast<uint32_t>(initialized), ExpectLastCall(echo_, "MAPIInitialize@4", {Pointer(nullptr)}));
   SRowSet* rows = nullptr;
   auto* table = reinterpret_cast<IMAPITable*>(0x1234);
   auto* columns = reinterpret_cast<SPropTagArray*>(0x5678);
   HRESULT queried = HrQueryAllRows(table, columns, nullptr, nullptr, 0, &rows);
   EXPECT_EQ(static_cast<uint32_t>(queried),
-            expectLast("HrQueryAllRows@24", {0x1234, 0x5678, 0, 0, 0, word(&rows)}));
+            ExpectLastCall(echo_, "HrQueryAllRows@24",
+                           {Pointer(table), Pointer(columns), Pointer(nullptr), Pointer(nullptr), Word(0),
+                            Pointer(&rows)}));
   FreeProws(reinterpret_cast<SRowSet*>(0x9ABC));
-  expectLast("FreeProws@4", {0x9ABC});
+  ExpectLastCall(echo_, "FreeProws@4", {Pointer(reinterpret_cast<void*>(0x9ABC))});
   void* buffer = nullptr;
   LONG allocated = MAPIAllocateBuffer(16, &buffer);
-  EXPECT_EQ(static_cast<uint32_t>(allocated), expectLast("MAPIAllocateBuffer@8", {16, word(&buffer)}));
+  EXPECT_EQ(static_cast<uint32_t>(allocated),
+            ExpectLastCall(echo_, "MAPIAllocateBuffer@8", {Word(16), Pointer(&buffer)}));
   LONG more = MAPIAllocateMore(8, reinterpret_cast<void*>(0x4444), &buffer);
-  EXPECT_EQ(static_cast<uint32_t>(more), expectLast("MAPIAllocateMore@12", {8, 0x4444, word(&buffer)}));
+  EXPECT_EQ(static_cast<uint32_t>(more),
+            ExpectLastCall(echo_, "MAPIAllocateMore@12",
+                           {Word(8), Pointer(reinterpret_cast<void*>(0x4444)), Pointer(&buffer)}));
   ULONG freed = MAPIFreeBuffer(reinterpret_cast<void*>(0x4444));
-  EXPECT_EQ(freed, expectLast("MAPIFreeBuffer@4", {0x4444}));
+  EXPECT_EQ(freed, ExpectLastCall(echo_, "MAPIFreeBuffer@4", {Pointer(reinterpret_cast<void*>(0x4444))}));
   MAPIUninitialize();
-  expectLast("MAPIUninitialize@0", {});
+  ExpectLastCall(echo_, "MAPIUninitialize@0", {});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # The messaging runtime loader's tests, its test provider and its probe program.
 
-# build/x86/echo_provider.dll: exports all 141 keys, each answering with a value computed from
-# its key and every argument byte (tests/echo_provider/echo_value.h).
+# build/<platform>/echo_provider.dll: exports all 141 keys, each answering with a value computed
+# from its key and every argument byte (tests/echo_provider/echo_value.h).
 add_library(echo_provider SHARED echo_provider/echo_provider.cc)
 target_include_directories(echo_provider PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(echo_provider PROPERTIES
@@ -17,8 +17,14 @@ set_target_properties(loader_planted_stub PROPERTIES
 # Its export is the stub's undecorated "FGetComponentPath".
 target_link_options(loader_planted_stub PRIVATE -Wl,--kill-at)
 
-# Calls stdcall functions of any arity, and the scripted platform of the unit tests.
-add_library(loader_test_support STATIC loader_call_stdcall.cc loader_fake_platform.cc)
+# Calls functions of any arity (stdcall on the 32-bit platform, the 64-bit platform's one
+# convention there), and the scripted platform of the unit tests.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(LOADER_CALL_HELPER loader_call_x64.cc)
+else()
+  set(LOADER_CALL_HELPER loader_call_stdcall.cc)
+endif()
+add_library(loader_test_support STATIC ${LOADER_CALL_HELPER} loader_fake_platform.cc)
 target_link_libraries(loader_test_support PUBLIC loader)
 target_include_directories(loader_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 

@@ -60,10 +60,16 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// What the echo provider's MAPIInitialize answers to a null argument.
+// What the echo provider's MAPIInitialize answers to a null argument: one 4-byte slot on the
+// 32-bit platform, one 8-byte slot (and the bare key) on the 64-bit one.
 std::string EchoInitializeResult() {
+#if defined(_WIN64)
+  uint64_t argument = 0;
+  return Hex(ComputeEchoValue("MAPIInitialize", &argument, 8).low);
+#else
   uint32_t argument = 0;
   return Hex(ComputeEchoValue("MAPIInitialize@4", &argument, 4).low);
+#endif
 }
 
 struct RegistryValue {

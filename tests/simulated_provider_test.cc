@@ -154,9 +154,15 @@ class SimulatedProvider : public ProviderFixture {
 
  private:
   template <class F>
+  // `name` is the decorated 32-bit export name; the 64-bit build exports the bare name.
   void Resolve(F* slot, const char* name) {
-    *slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-    ASSERT_NE(*slot, nullptr) << "no export " << name;
+#if defined(_WIN64)
+    const std::string key = std::string(name).substr(0, std::string(name).find('@'));
+#else
+    const std::string key = name;
+#endif
+    *slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, key.c_str())));
+    ASSERT_NE(*slot, nullptr) << "no export " << key;
   }
 };
 
@@ -175,9 +181,15 @@ struct DefaultQuery {
 
 // --- Profile table ------------------------------------------------------------------------------
 
-TEST_F(SimulatedProvider, ExportsTheDecoratedNames) {
+// The platform's export names: decorated in a 32-bit module, bare in a 64-bit one (Load()
+// resolves all eight under this build's names).
+TEST_F(SimulatedProvider, ExportsThePlatformsNames) {
   ASSERT_NO_FATAL_FAILURE(Load());
+#if defined(_WIN64)
+  EXPECT_EQ(GetProcAddress(module_, "MAPIInitialize@4"), nullptr) << "decorated names are not exported";
+#else
   EXPECT_EQ(GetProcAddress(module_, "MAPIInitialize"), nullptr) << "undecorated names are not exported";
+#endif
 }
 
 TEST_F(SimulatedProvider, ProfileTableRestrictedToTheDefaultProfile) {

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   cmake make
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   googletest nlohmann-json3-dev
 )

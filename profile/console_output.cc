@@ -1,0 +1,26 @@
+#include "profile/console_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+void PrintOutput(const char* format, ...) {
+  char local[512];
+  va_list arguments;
+  va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(local, sizeof local, format, arguments);
+  va_end(arguments);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof local) {
+    std::fwrite(local, 1, static_cast<size_t>(length), stdout);
+  } else if (length >= 0) {
+    // A longer line (a long profile or display name) gets a buffer of its own.
+    if (char* text = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1))) {
+      std::vsnprintf(text, static_cast<size_t>(length) + 1, format, again);
+      std::fwrite(text, 1, static_cast<size_t>(length), stdout);
+      std::free(text);
+    }
+  }
+  va_end(again);
+}

@@ -1,0 +1,130 @@
+// A build of one bitness against a provider of the other: Windows gives a 32-bit process the
+// 32-bit registry view and a 64-bit process the 64-bit one, and a process cannot load a module
+// of the other bitness. So each build binds only the provider of the Office of its own
+// bitness; with only the other one registered (in either view) it binds the system
+// directory's "mapi32.dll", and the tool prints that module's answer. This test program has the
+// bitness of its build, so the plain registry calls write this build's view; the other view is
+// reached with KEY_WOW64_32KEY or KEY_WOW64_64KEY.
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/run_process.h"
+
+namespace {
+
+const wchar_t kClientKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
+
+// This process's own view and the other one.
+constexpr REGSAM kOwnView = 0;
+#if defined(_WIN64)
+constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
+#else
+constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
+#endif
+
+// The build folder of the other bitness (a Unix path, reached through Wine's drive Z:).
+std::string OtherBuildDirectory() {
+  std::string path = "Z:" KORVANE_OTHER_BUILD_DIR;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? n - 1 : 0);
+  return wide;
+}
+
+// Owns an open registry key.
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  ~RegistryKey() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  HKEY* Out() { return &key_; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+void Unregister() {
+  for (REGSAM view : {kOwnView, kOtherView}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kClientKey, view, 0);
+}
+
+// Registers `dllPath` as the client's "DllPathEx" in one view, as a mail client does.
+void Register(REGSAM view, const std::string& dllPath) {
+  RegistryKey key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClientKey, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+                            key.Out(), nullptr),
+            ERROR_SUCCESS);
+  const std::wstring value = Wide(dllPath);
+  ASSERT_EQ(RegSetValueExW(key.get(), L"DllPathEx", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+}
+
+bool Registered(REGSAM view) {
+  RegistryKey key;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClientKey, 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
+}
+
+// What the tool prints when it has bound the system directory's "mapi32.dll" (the platform's
+// own messaging runtime, without a mail client behind it).
+const char kPlatformsAnswer[] = "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n";
+// What it prints when it has bound the simulated provider with an empty store.
+const char kBoundTheProvider[] = "Korvane Tool\r\nNo profile found\r\n";
+
+struct Case {
+  const char* name;
+  bool otherBitnessProvider;  // the other build's simprovider.dll, else this build's
+  bool otherView;             // registered in the other view, else in this build's
+  const char* output;
+};
+
+class CrossBitnessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Unregister(); }
+  void TearDown() override { Unregister(); }
+};
+
+TEST_F(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
+  const std::string ownProvider = BuildDirectory() + "\\simprovider.dll";
+  const std::string otherProvider = OtherBuildDirectory() + "\\simprovider.dll";
+  ASSERT_TRUE(FileExists(otherProvider))
+      << otherProvider << " is missing: the test needs both builds (make build makes both)";
+  const Case cases[] = {
+      {"this build's provider in this build's view (the control)", false, false, kBoundTheProvider},
+      {"a provider of the other bitness in this build's view", true, false, kPlatformsAnswer},
+      {"a provider of the other bitness in the other view", true, true, kPlatformsAnswer},
+      {"this build's provider in the other view only", false, true, kPlatformsAnswer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Unregister();
+    const REGSAM view = c.otherView ? kOtherView : kOwnView;
+    Register(view, c.otherBitnessProvider ? otherProvider : ownProvider);
+    // The two views are apart: the registration is only where it was written.
+    ASSERT_TRUE(Registered(view));
+    ASSERT_FALSE(Registered(c.otherView ? kOwnView : kOtherView));
+    ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"6620001E"}),
+                                   {{"SIMPROVIDER_STORE", ""}, {"SIMPROVIDER_JOURNAL", ""}});
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exitCode, 0u);
+  }
+}
+
+}  // namespace
