@@ -6,12 +6,20 @@
 
 // The runtime's own wide formatters, exported by msvcrt.dll. They are declared here under names
 // of our own, bound to the import symbols, so that no C99 replacement of the compiler's headers
-// stands in for them: a format means what it means in the Microsoft runtime.
+// stands in for them: a format means what it means in the Microsoft runtime. The symbol carries
+// the platform's C prefix: "_" in a 32-bit build, none in a 64-bit one.
+#define KORVANE_TEXT(x) #x
+#define KORVANE_SYMBOL(prefix, name) KORVANE_TEXT(prefix) name
+#define KORVANE_C_SYMBOL(name) KORVANE_SYMBOL(__USER_LABEL_PREFIX__, name)
 extern "C" {
-int __cdecl RuntimeCountWide(const wchar_t* format, va_list arguments) __asm__("__vscwprintf");
+int __cdecl RuntimeCountWide(const wchar_t* format, va_list arguments)
+    __asm__(KORVANE_C_SYMBOL("_vscwprintf"));
 int __cdecl RuntimeFormatWide(wchar_t* buffer, size_t count, const wchar_t* format,
-                              va_list arguments) __asm__("__vsnwprintf");
+                              va_list arguments) __asm__(KORVANE_C_SYMBOL("_vsnwprintf"));
 }
+#undef KORVANE_C_SYMBOL
+#undef KORVANE_SYMBOL
+#undef KORVANE_TEXT
 
 namespace {
 

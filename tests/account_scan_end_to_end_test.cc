@@ -181,6 +181,7 @@ TEST_F(AccountScanEndToEnd, LocateOnlyRunStillOpensForWritingWithForcedAccess) {
   EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
 }
 
+#if !defined(_WIN64)
 TEST_F(AccountScanEndToEnd, RefusedForcedAccessOpensThroughTheInternalOpenerWithModifyAlone) {
   for (bool refusedBySection : {true, false}) {
     SCOPED_TRACE(refusedBySection ? "section refuses" : "profile refuses");
@@ -202,6 +203,22 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessOpensThroughTheInternalOpenerWith
     EXPECT_EQ(StoredProperties(kUid1), json::array());
   }
 }
+
+#else
+// The opener's place is not known in a 64-bit build: a refused forced open skips the account
+// without a message and the property stays.
+TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
+  json section = Found();
+  section["refuseForceAccess"] = true;
+  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
+  const ToolRun run = Run(true);
+  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n"));
+  const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x80070005"), std::string::npos) << opens[0];
+  EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
+}
+#endif
 
 TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
   WriteStore(Store({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
@@ -382,6 +399,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
        header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
       {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"noObject", true}}),
        header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+#if !defined(_WIN64)
       {"OpenProfileSection: the internal opener takes over",
        Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), full,
        kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
@@ -398,6 +416,18 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
        kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
       {"internal opener, no object", Fault("ISectionOpener::OpenSection", {{"noObject", true}}),
        header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+#else
+      // A 64-bit build has no internal opener to fall back on: a refused forced open ends the
+      // account without a message.
+      {"OpenProfileSection: the account is skipped",
+       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), header + backedUp + walk,
+       kBackupGivenBack + kWalkGivenBack},
+      {"OpenProfileSection, with an object",
+       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}),
+       header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+      {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
+       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+#endif
       {"GetProps", Fault("IProfSect::GetProps", {{"result", "0x80004005"}}),
        header + backedUp + walk + "Error (0x80004005): Could not locate property.\n",
        kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},

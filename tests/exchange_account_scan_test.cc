@@ -41,6 +41,16 @@ Calls ReadAndGiveBack(const std::string& id, bool withArray = true) {
   calls.push_back("Release Section[" + id + "]");
   return calls;
 }
+// The internal opener's call after a refused forced open; a 64-bit build makes none.
+Calls OpenerCall(const std::string& id) {
+#if defined(_WIN64)
+  (void)id;
+  return {};
+#else
+  return {"Opener.OpenSection uid=" + id + " flags=0x00000001"};
+#endif
+}
+
 Calls ReadDeleteAndGiveBack(const std::string& id) {
   return {"Section[" + id + "].GetProps tags=0x66000003 flags=0x00000000",
           "Section[" + id + "].DeleteProps tags=0x66000003 problems=null", "MAPIFreeBuffer values",
@@ -155,6 +165,7 @@ const std::vector<AccountCase>& AccountCases() {
          a.reportedCount = 0;
        },
        TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
+#if !defined(_WIN64)
       {"forced access refused, internal opener used with MAPI_MODIFY alone",
        [](FakeAccount& a) { Refused(a); Found(a); }, TRUE, kDeleted,
        Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} + ReadDeleteAndGiveBack("01"), S_OK},
@@ -179,6 +190,11 @@ const std::vector<AccountCase>& AccountCases() {
          a.openerGivesSection = false;
        },
        TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, S_OK},
+#else
+      // The opener's place is not known in a 64-bit build: a refused forced open ends the account.
+      {"forced access refused: no internal opener in a 64-bit build",
+       [](FakeAccount& a) { Refused(a); Found(a); }, TRUE, "", Opened("01"), MAPI_E_NO_ACCESS},
+#endif
       {"forced open succeeds without a section",
        [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, TRUE, "", Opened("01"), S_OK},
   };
@@ -300,8 +316,7 @@ TEST_F(ExamineExchangeAccountsTest, AccountThatCannotBeOpenedDoesNotStopTheWalk)
   HRESULT hr = E_UNEXPECTED;
   EXPECT_EQ(Walk(TRUE, &hr), TextModeBytes("Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_EQ(hr, S_OK);  // what happens in the accounts does not change the walk's result
-  EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} +
-                              Opened("02") + ReadDeleteAndGiveBack("02") + kWalkEnd);
+  EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + OpenerCall("01") + Opened("02") + ReadDeleteAndGiveBack("02") + kWalkEnd);
 }
 
 TEST_F(ExamineExchangeAccountsTest, OtherServicesAreSkippedWithoutALine) {

@@ -50,6 +50,8 @@ TEST_F(ServiceSectionOpenerTest, ForcedAccessSucceeding) {
   EXPECT_EQ(calls, (Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080001"}));
 }
 
+#if !defined(_WIN64)
+// In a 32-bit build the internal opener at byte 0x48 takes over when forced access is refused.
 TEST_F(ServiceSectionOpenerTest, RefusedForcedAccessFallsBackToTheInternalOpener) {
   static const IID someInterface = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
   FakeAccount& account = Fake().accounts[0x01];
@@ -92,6 +94,23 @@ TEST_F(ServiceSectionOpenerTest, SectionLeftByTheFailedForcedAttemptIsGivenBackF
   EXPECT_EQ(calls, (Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080001",
                           "Release Section[01]", "Opener.OpenSection uid=01 flags=0x00000001"}));
 }
+
+#else
+// The opener's place is not known in a 64-bit build: the forced attempt's failure stands, even
+// though the fake holds a working opener that a guess could find.
+TEST_F(ServiceSectionOpenerTest, RefusedForcedAccessIsTheResultInA64BitBuild) {
+  FakeAccount& account = Fake().accounts[0x01];
+  account.forcedOpenResult = MAPI_E_NO_ACCESS;
+  account.forcedOpenGivesSection = true;  // left behind by the failure: given back
+  HRESULT hr = S_OK;
+  bool got = true;
+  const Calls calls = Open(nullptr, MAPI_MODIFY, &hr, &got);
+  EXPECT_EQ(hr, MAPI_E_NO_ACCESS);
+  EXPECT_FALSE(got);
+  EXPECT_EQ(calls, (Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080001",
+                          "Release Section[01]"}));
+}
+#endif
 
 TEST_F(ServiceSectionOpenerTest, NullOpenerIsAFailedOpenNotACrash) {
   Fake().serviceAdminHoldsOpener = false;

@@ -220,7 +220,16 @@ class FakeOpener : public ISectionOpener {
   }
 };
 
-// Holds the opener pointer at byte kSectionOpenerOffset as the platform's object does, so its
+// Where the fake keeps its opener: in a 32-bit build the platform's place. A 64-bit build has no
+// known place and must never look for one, so the fake still holds a working opener there, which
+// a guess would find.
+#if defined(_WIN64)
+constexpr size_t kFakeOpenerOffset = 0x90;
+#else
+constexpr size_t kFakeOpenerOffset = kSectionOpenerOffset;
+#endif
+
+// Holds the opener pointer at byte kFakeOpenerOffset as the platform's object does, so its
 // reference count comes after it rather than from FakeUnknown.
 class FakeServiceAdmin : public IMsgServiceAdmin {
  public:
@@ -280,7 +289,7 @@ class FakeServiceAdmin : public IMsgServiceAdmin {
   static std::string name() { return "ServiceAdmin"; }
 
   // Fills the object from its method table pointer up to the opener pointer's place.
-  BYTE layout_[kSectionOpenerOffset - sizeof(void*)] = {};
+  BYTE layout_[kFakeOpenerOffset - sizeof(void*)] = {};
   ISectionOpener* opener_ = nullptr;
   ULONG references_ = 1;
   FakeOpener openerObject_;
@@ -381,7 +390,7 @@ IMsgServiceAdmin* NewFakeServiceAdmin() { return new FakeServiceAdmin; }
 
 bool FakeServiceAdminLayoutMatches() {
   FakeServiceAdmin* admin = new FakeServiceAdmin;
-  const bool matches = admin->OpenerOffset() == kSectionOpenerOffset;
+  const bool matches = admin->OpenerOffset() == kFakeOpenerOffset;
   admin->Release();
   return matches;
 }
