@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
-const wchar_t kClientKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
 
 // This process's own view and the other one.
 constexpr REGSAM kOwnView = 0;
@@ -36,48 +36,25 @@ std::string OtherBuildDirectory() {
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::wstring Wide(const std::string& text) {
-  std::wstring wide(text.size() + 1, L'\0');
-  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  wide.resize(n > 0 ? n - 1 : 0);
-  return wide;
-}
-
-// Owns an open registry key.
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-  HKEY* Out() { return &key_; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
-
 void Unregister() {
-  for (REGSAM view : {kOwnView, kOtherView}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kClientKey, view, 0);
+  for (REGSAM view : {kOwnView, kOtherView}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, view, 0);
 }
 
 // Registers `dllPath` as the client's "DllPathEx" in one view, as a mail client does.
 void Register(REGSAM view, const std::string& dllPath) {
-  RegistryKey key;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClientKey, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+  UniqueRegistryKey key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
                             key.Out(), nullptr),
             ERROR_SUCCESS);
-  const std::wstring value = Wide(dllPath);
+  const std::wstring value = WideFromAnsi(dllPath);
   ASSERT_EQ(RegSetValueExW(key.get(), L"DllPathEx", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
             ERROR_SUCCESS);
 }
 
 bool Registered(REGSAM view) {
-  RegistryKey key;
-  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kClientKey, 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
+  UniqueRegistryKey key;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, 0, KEY_READ | view, key.Out()) == ERROR_SUCCESS;
 }
 
 // What the tool prints when it has bound the system directory's "mapi32.dll" (the platform's

@@ -15,18 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/echo_provider/echo_value.h"
+#include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 
 namespace {
 
-const wchar_t kClientKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
 
-std::wstring Wide(const std::string& text) {
-  std::wstring wide(text.size() + 1, L'\0');
-  int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
-  wide.resize(n > 0 ? n - 1 : 0);
-  return wide;
-}
 
 std::string Lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -79,7 +73,7 @@ struct RegistryValue {
 };
 
 RegistryValue WideValue(const std::wstring& name, DWORD type, const std::string& text) {
-  std::wstring wide = Wide(text);
+  std::wstring wide = WideFromAnsi(text);
   std::vector<BYTE> data((wide.size() + 1) * sizeof(wchar_t), 0);
   std::memcpy(data.data(), wide.c_str(), wide.size() * sizeof(wchar_t));
   return RegistryValue{name, type, data};
@@ -130,19 +124,18 @@ class LoaderRoutesTest : public ::testing::Test {
     RemoveDirectoryA(folder.c_str());
   }
 
-  static void RemoveRegistration() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kClientKey); }
+  static void RemoveRegistration() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMailClientKey); }
 
   static void Register(const std::vector<RegistryValue>& values) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClientKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                              &key, nullptr),
+    UniqueRegistryKey key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                              key.Out(), nullptr),
               ERROR_SUCCESS);
     for (const auto& v : values) {
-      EXPECT_EQ(RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(),
+      EXPECT_EQ(RegSetValueExW(key.get(), v.name.c_str(), 0, v.type, v.data.data(),
                                static_cast<DWORD>(v.data.size())),
                 ERROR_SUCCESS);
     }
-    RegCloseKey(key);
   }
 
   static std::map<std::string, std::string> RunProbe(const std::string& program,
@@ -167,14 +160,13 @@ class LoaderRoutesTest : public ::testing::Test {
 class PreferNativeStubs {
  public:
   PreferNativeStubs() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+    UniqueRegistryKey key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Out(),
                         nullptr) == ERROR_SUCCESS) {
       for (const wchar_t* name : {L"mapi32", L"mapistub"}) {
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"native"),
+        RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"native"),
                        sizeof L"native");
       }
-      RegCloseKey(key);
     }
   }
   PreferNativeStubs(const PreferNativeStubs&) = delete;

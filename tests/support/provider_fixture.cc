@@ -1,5 +1,7 @@
 #include "tests/support/provider_fixture.h"
 
+#include "tests/support/registry_key.h"
+
 #include <windows.h>
 
 #include <fstream>
@@ -8,31 +10,6 @@
 
 namespace {
 
-constexpr wchar_t kRegistrationKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
-
-// Owns an open registry key.
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY get() const { return key_; }
-  HKEY* Out() { return &key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
 
 std::string ReadFileBytes(const std::string& path, bool* found) {
   std::ifstream in(path, std::ios::binary);
@@ -150,18 +127,18 @@ namespace {
 }
 
 void ProviderFixture::RegisterProvider(const std::string& dllPath) {
-  RegistryKey key;
-  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRegistrationKey, 0, nullptr, 0,
+  UniqueRegistryKey key;
+  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, 0, nullptr, 0,
                                 KEY_SET_VALUE, nullptr, key.Out(), nullptr);
   ASSERT_EQ(status, ERROR_SUCCESS) << "cannot create the provider registration";
-  std::wstring value = Widen(dllPath);
+  std::wstring value = WideFromAnsi(dllPath);
   status = RegSetValueExW(key.get(), L"DllPathEx", 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   ASSERT_EQ(status, ERROR_SUCCESS) << "cannot write DllPathEx";
 }
 
-void ProviderFixture::UnregisterProvider() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kRegistrationKey); }
+void ProviderFixture::UnregisterProvider() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMailClientKey); }
 
 std::string ProviderFixture::ProviderPath() { return BuildDirectory() + "\\simprovider.dll"; }
 
