@@ -33,10 +33,6 @@ extern "C" FARPROC ResolveForwardingEntryPoint(ForwardingEntryPoint* record, con
 #define KORVANE_FAIL_FILETIME(failureResult) "  xorl %eax, %eax\n  xorl %edx, %edx\n"
 #define KORVANE_FAIL_NONE(failureResult) ""
 
-#define KORVANE_KIND_NUMBER_VALUE "1"
-#define KORVANE_KIND_NUMBER_FILETIME "2"
-#define KORVANE_KIND_NUMBER_NONE "0"
-
 #define KORVANE_THUNK(name, argumentBytes, keyForm, resultKind, failureResult)              \
   "  .section .rdata,\"dr\"\n"                                                             \
   "KorvaneKey_" #name ":\n"                                                                \

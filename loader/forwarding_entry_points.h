@@ -28,6 +28,13 @@ enum EntryResultKind : ULONG {
   FileTimeResult = 2,  // a FILETIME in EDX:EAX (in RAX on the 64-bit platform)
 };
 
+// The same kinds as the thunks' assembly writes them into the description table, by the
+// table's result-kind names.
+#define KORVANE_KIND_NUMBER_NONE "0"
+#define KORVANE_KIND_NUMBER_VALUE "1"
+#define KORVANE_KIND_NUMBER_FILETIME "2"
+static_assert(NoResult == 0 && ValueResult == 1 && FileTimeResult == 2);
+
 // What the table says of one entry point, and where its thunk and record are.
 struct EntryPointDescription {
   const char* key;             // export name looked up, e.g. "MAPIInitialize@4", "MAPILogon"

@@ -32,6 +32,17 @@ extern "C" __declspec(dllexport) void EchoLastCall(EchoCall* call) {
 #endif
 }
 
+// The key as a string (EchoKey_<name>), the linker directive that exports it by name, and the
+// start of the export's code; the two platforms differ only in the code that follows.
+#define ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm)                                 \
+  "  .section .rdata,\"dr\"\n"                                                            \
+  "EchoKey_" #name ":\n"                                                                  \
+  "  .asciz \"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\"\n"                    \
+  "  .section .drectve\n"                                                                 \
+  "  .ascii \" -export:\\\"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\\\"\"\n" \
+  "  .text\n"                                                                             \
+  "  .balign 16\n"
+
 #if !defined(_WIN64)
 
 // EchoAnswer: EDX = key, ECX = argument bytes; the arguments start above the two return
@@ -79,13 +90,7 @@ asm("  .text\n"
 // One export per key: the symbol is "_" and the key, exported by name through the linker
 // directives section.
 #define ECHO_EXPORT(name, argumentBytes, keyForm, resultKind, failureResult) \
-  "  .section .rdata,\"dr\"\n"                                               \
-  "EchoKey_" #name ":\n"                                                     \
-  "  .asciz \"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\"\n"       \
-  "  .section .drectve\n"                                                    \
-  "  .ascii \" -export:\\\"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\\\"\"\n" \
-  "  .text\n"                                                                \
-  "  .balign 16\n"                                                           \
+  ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm)                          \
   "  .globl \"_" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\"\n"      \
   "\"_" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\":\n"              \
   "  movl $EchoKey_" #name ", %edx\n"                                        \
@@ -172,13 +177,7 @@ asm("  .text\n"
 // directives section. The argument count comes from the table (FILETIME arguments are one
 // slot each here).
 #define ECHO_EXPORT(name, argumentBytes, keyForm, resultKind, failureResult)                 \
-  "  .section .rdata,\"dr\"\n"                                                              \
-  "EchoKey_" #name ":\n"                                                                    \
-  "  .asciz \"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\"\n"                       \
-  "  .section .drectve\n"                                                                   \
-  "  .ascii \" -export:\\\"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\\\"\"\n"       \
-  "  .text\n"                                                                               \
-  "  .balign 16\n"                                                                          \
+  ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm)                                         \
   "  .globl " KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\n"                          \
   KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) ":\n"                                     \
   "  leaq EchoKey_" #name "(%rip), %r10\n"                                                  \
