@@ -18,6 +18,9 @@
 //   FILETIME ones, both halves; unused for NONE).
 //
 // The order is the order in which the entry points are defined.
+//
+// The thunks' assembly (forwarding_thunks_x86.S, forwarding_thunks_x64.S) includes this file
+// too, so it holds preprocessor definitions only.
 #pragma once
 
 // The export name that an entry point looks up, as a string literal.
@@ -31,13 +34,10 @@
 #define KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) KORVANE_KEY_##keyForm(name, argumentBytes)
 #endif
 
-// The linker symbol of the function itself (stdcall decoration on the 32-bit platform), as a
-// string literal for assembly.
-#if defined(_WIN64)
-#define KORVANE_ENTRY_SYMBOL(name, argumentBytes) #name
-#else
-#define KORVANE_ENTRY_SYMBOL(name, argumentBytes) "_" #name "@" #argumentBytes
-#endif
+// The number of each result kind, as EntryPointDescription::resultKind holds it.
+#define KORVANE_KIND_NUMBER_NONE 0
+#define KORVANE_KIND_NUMBER_VALUE 1
+#define KORVANE_KIND_NUMBER_FILETIME 2
 
 // The number of FILETIME arguments that an entry point takes by value: 0 for every entry point
 // not listed here. A FILETIME takes two 4-byte slots on the 32-bit platform (and counts 8 in

@@ -6,8 +6,10 @@
 // failure result (and on the 32-bit platform removes its arguments, as the export would).
 //
 // The entry points themselves are assembly thunks generated from loader/entry_point_table.h
-// (forwarding_entry_points.cc for the 32-bit platform, forwarding_thunks_x64.cc for the 64-bit
-// one); code calls them through the declarations of messaging/functions.h.
+// (forwarding_thunks_x86.S for the 32-bit platform, forwarding_thunks_x64.S for the 64-bit
+// one), which also lay out ForwardingEntryPointTable; the resolver that their slow path calls
+// is forwarding_entry_points.cc. Code calls them through the declarations of
+// messaging/functions.h.
 #pragma once
 
 #include <windows.h>
@@ -19,21 +21,15 @@
 // One record per entry point, allocated statically and zero at start.
 struct ForwardingEntryPoint {
   FARPROC resolvedAddress;    // the export that the last resolution found; null if none
-  ULONG resolvedGeneration;   // BindingGeneration read at the end of that resolution
+  ULONG resolvedGeneration;   // BindingGeneration read in that resolution, after the module
+                              // was resolved and before the lookup; stored after the address
 };
 
 enum EntryResultKind : ULONG {
-  NoResult = 0,        // returns nothing
-  ValueResult = 1,     // a 32-bit value in EAX
-  FileTimeResult = 2,  // a FILETIME in EDX:EAX (in RAX on the 64-bit platform)
+  NoResult = KORVANE_KIND_NUMBER_NONE,            // returns nothing
+  ValueResult = KORVANE_KIND_NUMBER_VALUE,        // a 32-bit value in EAX
+  FileTimeResult = KORVANE_KIND_NUMBER_FILETIME,  // a FILETIME in EDX:EAX (RAX on the 64-bit platform)
 };
-
-// The same kinds as the thunks' assembly writes them into the description table, by the
-// table's result-kind names.
-#define KORVANE_KIND_NUMBER_NONE "0"
-#define KORVANE_KIND_NUMBER_VALUE "1"
-#define KORVANE_KIND_NUMBER_FILETIME "2"
-static_assert(NoResult == 0 && ValueResult == 1 && FileTimeResult == 2);
 
 // What the table says of one entry point, and where its thunk and record are.
 struct EntryPointDescription {

@@ -6,10 +6,12 @@
 #include "loader/forwarding_entry_points.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -329,6 +331,38 @@ TEST(ForwardingEntryPointTable, TheToolsDeclarationsAreTheEntryPoints) {
   for (const auto& c : cases) EXPECT_EQ(Describe(PlatformKey(c.key)).thunk, c.function) << c.key;
 }
 
+// The scripted platform, which can also run something once inside the next lookup, before
+// answering it: a binding made while a resolution looks its key up.
+class HookedLoaderPlatform : public FakeLoaderPlatform {
+ public:
+  std::function<void()> duringNextLookup;
+  FARPROC GetProcAddress(HMODULE module, const char* name) override {
+    if (auto hook = std::exchange(duringNextLookup, nullptr)) hook();
+    return FakeLoaderPlatform::GetProcAddress(module, name);
+  }
+};
+
+// A second echo provider, loaded from a copy of the DLL, so that it is a module of its own.
+struct EchoCopy {
+  explicit EchoCopy(const std::string& echoPath) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    path = std::string(temp) + "korvane_forwarding_echo_copy.dll";
+    if (CopyFileA(echoPath.c_str(), path.c_str(), FALSE)) module = ::LoadLibraryA(path.c_str());
+  }
+  // Unbinds it first, should it still be the bound module, so that the file can go.
+  ~EchoCopy() {
+    ReleaseProviderModule();
+    if (module != nullptr) ::FreeLibrary(module);
+    DeleteFileA(path.c_str());
+  }
+  EchoCopy(const EchoCopy&) = delete;
+  EchoCopy& operator=(const EchoCopy&) = delete;
+
+  std::string path;
+  HMODULE module = nullptr;
+};
+
 // The binding starts empty in every test and is left empty; the platform is scripted and counts
 // every call. Real modules (the echo provider) are bound through the scripted "olmapi32.dll".
 class ForwardingEntryPointsTest : public ::testing::Test {
@@ -353,7 +387,7 @@ class ForwardingEntryPointsTest : public ::testing::Test {
 
   static inline std::string echoPath_;
   static inline HMODULE echo_ = nullptr;
-  FakeLoaderPlatform platform;
+  HookedLoaderPlatform platform;
   ScopedLoaderPlatform installed{&platform};
 };
 
@@ -493,12 +527,9 @@ TEST_F(ForwardingEntryPointsTest, AMissingExportIsLookedUpOnceWhileTheBindingLas
 }
 
 TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCalled) {
-  char temp[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, temp);
-  const std::string copyPath = std::string(temp) + "korvane_forwarding_echo_copy.dll";
-  ASSERT_TRUE(CopyFileA(echoPath_.c_str(), copyPath.c_str(), FALSE));
-  HMODULE copy = ::LoadLibraryA(copyPath.c_str());
-  ASSERT_NE(copy, nullptr);
+  EchoCopy echoCopy(echoPath_);
+  const HMODULE copy = echoCopy.module;
+  ASSERT_NE(copy, nullptr) << echoCopy.path;
   ASSERT_NE(copy, echo_);
 
   IProfAdmin* admin = nullptr;
@@ -517,9 +548,45 @@ TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCall
             ExpectLastCall(copy, "MAPIAdminProfiles@8", {Word(0), Pointer(&admin)}));
   EXPECT_EQ(LastEchoCall(copy).callCount, copyCalls + 1);
   EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
-  ReleaseProviderModule();
-  ::FreeLibrary(copy);
-  DeleteFileA(copyPath.c_str());
+}
+
+// The generation that a resolution stores is the one read after the module was resolved and
+// before the lookup: when another binding is made while the lookup runs, the record keeps the
+// earlier generation beside the earlier module's address, is stale, and the next call resolves
+// in the module bound now. Stamped with the newer generation, it would go on calling into the
+// module that was released.
+TEST_F(ForwardingEntryPointsTest, ABindingMadeDuringTheLookupLeavesTheRecordStale) {
+  EchoCopy echoCopy(echoPath_);
+  const HMODULE copy = echoCopy.module;
+  ASSERT_NE(copy, nullptr) << echoCopy.path;
+  const EntryPointDescription& d = Describe(PlatformKey("MAPIAdminProfiles@8"));
+  IProfAdmin* admin = nullptr;
+
+  // The first call binds the echo; while it looks its key up there, the echo is released and
+  // the copy bound.
+  OfferLoaded(echo_);
+  ULONG echoGeneration = 0;
+  platform.duringNextLookup = [&] {
+    echoGeneration = BindingGeneration;
+    ReleaseProviderModule();
+    OfferLoaded(copy);
+    ResolveProviderModule();
+  };
+  MAPIAdminProfiles(0, &admin);
+  ASSERT_EQ(PeekProviderModule(), copy);
+  EXPECT_EQ(d.record->resolvedAddress, ::GetProcAddress(echo_, d.key));
+  EXPECT_EQ(d.record->resolvedGeneration, echoGeneration);
+  EXPECT_NE(d.record->resolvedGeneration, BindingGeneration);
+
+  const uint32_t echoCalls = LastEchoCall(echo_).callCount;
+  platform.ResetLog();
+  const HRESULT fromCopy = MAPIAdminProfiles(0, &admin);
+  EXPECT_EQ(static_cast<uint32_t>(fromCopy),
+            ExpectLastCall(copy, "MAPIAdminProfiles@8", {Word(0), Pointer(&admin)}));
+  EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls);
+  EXPECT_EQ(platform.lookups, std::vector<std::string>{d.key});
+  EXPECT_EQ(d.record->resolvedAddress, ::GetProcAddress(copy, d.key));
+  EXPECT_EQ(d.record->resolvedGeneration, BindingGeneration);
 }
 
 TEST_F(ForwardingEntryPointsTest, AfterAReleaseTheReleasedModuleIsNotCalled) {
