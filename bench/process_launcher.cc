@@ -33,7 +33,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/command_line_quoting.h"
-#include "bench/unique_handle.h"
+#include "common/unique_handle.h"
 
 namespace {
 

@@ -19,11 +19,14 @@
 #include <utility>
 
 #include "bench/bench_clock.h"
+#include "common/unique_resource.h"
 #include "loader/entry_point_table.h"
 #include "messaging/constants.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
+#include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
+#include "messaging/unique_row_set.h"
 #include "profile/service_section_opener.h"
 
 namespace {
@@ -36,20 +39,13 @@ using HrQueryAllRowsFunction = HRESULT(STDAPICALLTYPE*)(IMAPITable*, SPropTagArr
 using FreeProwsFunction = void(STDAPICALLTYPE*)(SRowSet*);
 using MAPIFreeBufferFunction = ULONG(STDAPICALLTYPE*)(LPVOID);
 
-// Owns the module reference of LoadLibrary.
-class UniqueModule {
- public:
-  explicit UniqueModule(HMODULE module) : module_(module) {}
-  UniqueModule(const UniqueModule&) = delete;
-  UniqueModule& operator=(const UniqueModule&) = delete;
-  ~UniqueModule() {
-    if (module_ != nullptr) FreeLibrary(module_);
-  }
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
+// The module reference of LoadLibrary.
+struct LibraryTraits {
+  using Value = HMODULE;
+  static Value Empty() { return nullptr; }
+  static void Close(Value module) { FreeLibrary(module); }
 };
+using UniqueLibrary = UniqueResource<LibraryTraits>;
 
 // The export names that the loader looks up, "MAPIInitialize@4" on the 32-bit platform.
 #define DRIVER_KEY(name, argumentBytes) KORVANE_ENTRY_KEY(name, argumentBytes, DECORATED)
@@ -92,38 +88,6 @@ class ProviderSession {
   const ProviderExports& exports_;
 };
 
-// The row set of one query, given back with the provider's FreeProws (null included).
-class ProviderRowSet {
- public:
-  explicit ProviderRowSet(FreeProwsFunction freeRows) : freeRows_(freeRows) {}
-  ProviderRowSet(const ProviderRowSet&) = delete;
-  ProviderRowSet& operator=(const ProviderRowSet&) = delete;
-  ~ProviderRowSet() { freeRows_(rows_); }
-  SRowSet* get() const { return rows_; }
-  SRowSet** Out() { return &rows_; }
-
- private:
-  FreeProwsFunction freeRows_;
-  SRowSet* rows_ = nullptr;
-};
-
-// A value array, given back with the provider's MAPIFreeBuffer.
-class ProviderBuffer {
- public:
-  explicit ProviderBuffer(MAPIFreeBufferFunction freeBuffer) : freeBuffer_(freeBuffer) {}
-  ProviderBuffer(const ProviderBuffer&) = delete;
-  ProviderBuffer& operator=(const ProviderBuffer&) = delete;
-  ~ProviderBuffer() {
-    if (values_ != nullptr) freeBuffer_(values_);
-  }
-  SPropValue* get() const { return values_; }
-  SPropValue** Out() { return &values_; }
-
- private:
-  MAPIFreeBufferFunction freeBuffer_;
-  SPropValue* values_ = nullptr;
-};
-
 struct Counts {
   unsigned long accounts = 0;
   unsigned long located = 0;
@@ -143,7 +107,7 @@ void ExamineAccount(const ProviderExports& exports, IMsgServiceAdmin* serviceAdm
   if (hr < 0 || !section) return;
   SizedSPropTagArray<1> requested{1, {tag}};
   ULONG count = 0;
-  ProviderBuffer values(exports.freeBuffer);
+  ExportedBuffer<SPropValue> values({{}, exports.freeBuffer});
   hr = section->GetProps(requested.get(), 0, &count, values.Out());
   if (hr >= 0 && hr != MAPI_W_ERRORS_RETURNED && values.get() != nullptr && count > 0 &&
       values.get()->ulPropTag == tag) {
@@ -166,7 +130,7 @@ bool Walk(const ProviderExports& exports, char* profileName, ULONG tag, Counts* 
   if (serviceAdmin->GetMsgServiceTable(0, serviceTable.Out()) < 0 || !serviceTable) return false;
 
   SizedSPropTagArray<3> columns{3, {PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}};
-  ProviderRowSet rows(exports.freeRows);
+  ExportedRowSet rows({{}, exports.freeRows});
   if (exports.queryAllRows(serviceTable.get(), columns.get(), nullptr, nullptr, 0, rows.Out()) < 0 ||
       rows.get() == nullptr) {
     return false;
@@ -199,7 +163,7 @@ int main(int argc, char* argv[]) {
   bool walked = false;
   const LONGLONG start = ClockTicks();
   {
-    UniqueModule module(LoadLibraryA(argv[1]));
+    UniqueLibrary module(LoadLibraryA(argv[1]));
     if (module.get() == nullptr) return Fail("the provider module could not be loaded");
     ProviderExports exports(module.get());
     if (!exports.complete()) return Fail("the provider module lacks an export");

@@ -1,31 +1,26 @@
 // Owns a buffer that the messaging subsystem allocated and frees it with MAPIFreeBuffer.
 #pragma once
 
-#include <utility>
-
+#include "common/unique_resource.h"
 #include "messaging/functions.h"
 
 template <class T>
-class UniqueBuffer {
- public:
-  UniqueBuffer() = default;
-  UniqueBuffer(const UniqueBuffer&) = delete;
-  UniqueBuffer& operator=(const UniqueBuffer&) = delete;
-  ~UniqueBuffer() { reset(); }
-
-  T* get() const { return buffer_; }
-  T* operator->() const { return buffer_; }
-  explicit operator bool() const { return buffer_ != nullptr; }
-
-  T** Out() {
-    reset();
-    return &buffer_;
-  }
-
-  void reset() {
-    if (T* buffer = std::exchange(buffer_, nullptr)) MAPIFreeBuffer(buffer);
-  }
-
- private:
-  T* buffer_ = nullptr;
+struct MessagingBufferTraits {
+  using Value = T*;
+  static Value Empty() { return nullptr; }
+  static void Close(Value buffer) { MAPIFreeBuffer(buffer); }
 };
+
+template <class T>
+using UniqueBuffer = UniqueResource<MessagingBufferTraits<T>>;
+
+// The same, for a program that calls a provider module's MAPIFreeBuffer export directly.
+template <class T>
+struct ExportedBufferTraits : MessagingBufferTraits<T> {
+  void Close(T* buffer) const { freeBuffer(buffer); }
+
+  decltype(&MAPIFreeBuffer) freeBuffer = nullptr;
+};
+
+template <class T>
+using ExportedBuffer = UniqueResource<ExportedBufferTraits<T>>;

@@ -1,29 +1,25 @@
-// Owns the row set of one query. Once Out() has been handed to a query, the destructor calls
-// FreeProws with whatever the query left there, null included: a row set is given back after
-// every query, also a failed one.
+// Owns the row set of one query and frees it with FreeProws. A row set is given back after every
+// query, also a failed one, so FreeProws runs on whatever the query left, null included.
 #pragma once
 
+#include "common/unique_resource.h"
 #include "messaging/functions.h"
 #include "messaging/records.h"
 
-class UniqueRowSet {
- public:
-  UniqueRowSet() = default;
-  UniqueRowSet(const UniqueRowSet&) = delete;
-  UniqueRowSet& operator=(const UniqueRowSet&) = delete;
-  ~UniqueRowSet() {
-    if (queried_) FreeProws(rows_);
-  }
-
-  SRowSet* get() const { return rows_; }
-  SRowSet* operator->() const { return rows_; }
-
-  SRowSet** Out() {
-    queried_ = true;
-    return &rows_;
-  }
-
- private:
-  SRowSet* rows_ = nullptr;
-  bool queried_ = false;
+struct RowSetTraits {
+  using Value = SRowSet*;
+  static constexpr bool kClosesEmptyOut = true;
+  static Value Empty() { return nullptr; }
+  static void Close(Value rows) { FreeProws(rows); }
 };
+
+using UniqueRowSet = UniqueResource<RowSetTraits>;
+
+// The same, for a program that calls a provider module's FreeProws export directly.
+struct ExportedRowSetTraits : RowSetTraits {
+  void Close(Value rows) const { freeProws(rows); }
+
+  decltype(&FreeProws) freeProws = nullptr;
+};
+
+using ExportedRowSet = UniqueResource<ExportedRowSetTraits>;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/console_output.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
 #include "messaging/unique_row_set.h"
-#include "profile/console_output.h"
 #include "profile/property_value_rendering.h"
 #include "profile/service_section_opener.h"
 

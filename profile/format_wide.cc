@@ -2,32 +2,19 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
+#include <cwchar>
 #include <vector>
 
-// The runtime's own wide formatters, exported by msvcrt.dll. They are declared here under names
-// of our own, bound to the import symbols, so that no C99 replacement of the compiler's headers
-// stands in for them: a format means what it means in the Microsoft runtime. The symbol carries
-// the platform's C prefix: "_" in a 32-bit build, none in a 64-bit one.
-#define KORVANE_TEXT(x) #x
-#define KORVANE_SYMBOL(prefix, name) KORVANE_TEXT(prefix) name
-#define KORVANE_C_SYMBOL(name) KORVANE_SYMBOL(__USER_LABEL_PREFIX__, name)
-extern "C" {
-int __cdecl RuntimeCountWide(const wchar_t* format, va_list arguments)
-    __asm__(KORVANE_C_SYMBOL("_vscwprintf"));
-int __cdecl RuntimeFormatWide(wchar_t* buffer, size_t count, const wchar_t* format,
-                              va_list arguments) __asm__(KORVANE_C_SYMBOL("_vsnwprintf"));
-}
-#undef KORVANE_C_SYMBOL
-#undef KORVANE_SYMBOL
-#undef KORVANE_TEXT
-
+// The Microsoft runtime's own wide formatters (msvcrt.dll), as the toolchain's headers declare
+// them: unlike the C99 printf that C++ mode brings, they read "%hs", "%ws" and "%I64d".
 namespace {
 
 // Formats into text of the given length (without its NUL), as the counting pass measured it.
 std::wstring FormatMeasured(int length, const wchar_t* format, va_list arguments) {
   try {
     std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-    RuntimeFormatWide(buffer.data(), buffer.size(), format, arguments);
+    _vsnwprintf(buffer.data(), buffer.size(), format, arguments);
     return std::wstring(buffer.data());
   } catch (...) {
     // Out of memory: nothing to print.
@@ -43,7 +30,7 @@ std::wstring FormatWide(const wchar_t* format, ...) {
   va_start(arguments, format);
   va_list counting;
   va_copy(counting, arguments);
-  const int length = RuntimeCountWide(format, counting);
+  const int length = _vscwprintf(format, counting);
   va_end(counting);
   // An error of the counting pass means there is nothing to print, as an empty text does.
   std::wstring text = length > 0 ? FormatMeasured(length, format, arguments) : std::wstring();

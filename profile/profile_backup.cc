@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/console_output.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/unique_interface.h"
-#include "profile/console_output.h"
 
 std::string FormatBackupStampAt(__time64_t calendarTime) {
   const tm* local = _localtime64(&calendarTime);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/console_output.h"
 #include "messaging/constants.h"
-#include "profile/console_output.h"
 #include "profile/format_wide.h"
 
 namespace {

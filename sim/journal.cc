@@ -52,12 +52,6 @@ void ReopenJournal() { TheJournal().Open(); }
 
 void JournalLine(const std::string& line) { TheJournal().Write(line + "\n"); }
 
-std::string Hex32(ULONG value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-  return text;
-}
-
 std::string HexBytes(const BYTE* bytes, size_t count) {
   static const char digits[] = "0123456789ABCDEF";
   std::string text;

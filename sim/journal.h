@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/hex_text.h"
 #include "messaging/records.h"
 
 // Reads SIMPROVIDER_JOURNAL again and opens that file; called when the provider starts.
@@ -14,8 +15,7 @@ void ReopenJournal();
 // Appends one line (the line end is added).
 void JournalLine(const std::string& line);
 
-// Formats for the journal's fields.
-std::string Hex32(ULONG value);                         // 0x%08X
+// Formats for the journal's fields (and Hex32, "0x%08X").
 std::string HexBytes(const BYTE* bytes, size_t count);  // upper-case digits, no prefix
 std::string QuotedName(const char* name);               // "..." or null; see Quoted
 // Bytes between double quotes; control bytes, DEL, '"' and '\' are written as \xNN.

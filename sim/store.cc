@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "common/unique_handle.h"
 #include "messaging/constants.h"
 #include "sim/journal.h"
 #include "sim/property_value.h"
@@ -187,24 +188,6 @@ ordered ProfileToJson(const Profile& profile) {
   return p;
 }
 
-// Owns a file handle.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : h_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Close(); }
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  void Close() {
-    if (valid()) CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE h_;
-};
-
 std::string SystemError(const char* what, DWORD code) { return std::string(what) + " failed, error " + std::to_string(code); }
 
 }  // namespace
@@ -274,9 +257,9 @@ Profile* FindProfile(Store& store, const std::string& name) {
 }
 
 bool ReadStoreFile(const std::wstring& path, Store* store, std::string* error) {
-  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
+  if (!file) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
       *store = Store{};
@@ -307,14 +290,14 @@ bool WriteStoreFile(const std::wstring& path, const Store& store, std::string* e
   std::string text = StoreToJson(store).dump(2) + "\n";
   std::wstring temporary = path + L".tmp";
   {
-    FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return *error = SystemError("creating the temporary store", GetLastError()), false;
+    if (!file) return *error = SystemError("creating the temporary store", GetLastError()), false;
     DWORD written = 0;
     if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
         written != text.size() || !FlushFileBuffers(file.get())) {
       *error = SystemError("writing the temporary store", GetLastError());
-      file.Close();
+      file.reset();
       DeleteFileW(temporary.c_str());
       return false;
     }

@@ -138,7 +138,7 @@ Lines operator+(Lines first, const Lines& second) {
 TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
   WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
+  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
   const Lines expected = {
       "MAPIInitialize init=null -> 0x00000000",
       "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
@@ -171,7 +171,7 @@ TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
 TEST_F(AccountScanEndToEnd, LocateOnlyRunStillOpensForWritingWithForcedAccess) {
   WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
   const ToolRun run = Run(false);
-  EXPECT_EQ(run.output, Crlf(kLocateHeader + "Examining account Mailbox - Ann\n" + kLocated));
+  EXPECT_EQ(run.output, TextModeBytes(kLocateHeader + "Examining account Mailbox - Ann\n" + kLocated));
   EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "IProfAdmin::CopyProfile"}),
             (Lines{"IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
                    "flags=0x00080001 -> 0x00000000 out=IProfSect#",
@@ -194,7 +194,7 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessOpensThroughTheInternalOpenerWith
     }
     WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
     const ToolRun run = Run(true);
-    EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
+    EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
     const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
     ASSERT_EQ(opens.size(), 2u);
     EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[0];
@@ -212,7 +212,7 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   section["refuseForceAccess"] = true;
   WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Mailbox - Ann\n"));
+  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 1u);
   EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x80070005"), std::string::npos) << opens[0];
@@ -224,7 +224,7 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
   WriteStore(Store({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
                    {{kUid1, Found()}, {kUid2, Found()}}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Second\n" + kDeleted + "Examining account First\n" +
+  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Second\n" + kDeleted + "Examining account First\n" +
                              kDeleted));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"});
   ASSERT_EQ(opens.size(), 2u);
@@ -287,7 +287,7 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
     SCOPED_TRACE(s.name);
     WriteStore(Store(s.services, s.sections, s.faults));
     const ToolRun run = Run(true);
-    EXPECT_EQ(run.output, Crlf(kDeleteHeader + s.lines));
+    EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + s.lines));
     EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), s.deletes ? 1u : 0u);
   }
 }
@@ -297,7 +297,7 @@ TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSi
                    {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
                    {}, {{"sectionOpener", false}}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, Crlf(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
+  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_TRUE(Only(run.journal, {"ISectionOpener::"}).empty());
   EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
   EXPECT_EQ(StoredProperties(kUid2), json::array());
@@ -330,7 +330,7 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
     WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, SectionWith({Property(v.tag, v.value)})}}));
     const std::string tag = std::string(v.tag).substr(2);
     const ToolRun run = Run(false, tag);
-    EXPECT_EQ(run.output, Crlf("Korvane Tool\nProfile: Work\nProperty: " + std::string(v.tag) +
+    EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\nProperty: " + std::string(v.tag) +
                                "\n\nExamining account A\n\tLocated property\n" + v.lines));
   }
 }
@@ -339,7 +339,7 @@ TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
   WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
                    {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, Crlf("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
                              "Profile backup failed 0x80070005\n\tDeleting Property\n\nExamining account A\n" +
                              kDeleted));
   EXPECT_EQ(StoredProperties(kUid1), json::array());
@@ -442,7 +442,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
     if (f.fault["call"] == "ISectionOpener::OpenSection") section["refuseForceAccess"] = true;
     WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
     const ToolRun run = Run(true);
-    EXPECT_EQ(run.output, Crlf(f.output));
+    EXPECT_EQ(run.output, TextModeBytes(f.output));
     EXPECT_EQ(GivenBack(run.journal), f.givenBack);
     EXPECT_EQ(Only(run.journal, {"Fault", "StoreWrite"}), Lines{});
     bool faulted = false;
@@ -469,7 +469,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheD
     ClearJournal();
     ProcessResult result = RunTool({"-d", kTag});
     EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(WithoutStamp(result.output), Crlf(output));
+    EXPECT_EQ(WithoutStamp(result.output), TextModeBytes(output));
     EXPECT_TRUE(NothingLeftAlive());
     EXPECT_TRUE(NothingLeftAtUnload());
   }

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // This process's own view and the other one.
 constexpr REGSAM kOwnView = 0;
 #if defined(_WIN64)

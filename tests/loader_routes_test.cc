@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -14,13 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hex_text.h"
 #include "tests/echo_provider/echo_value.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 
 namespace {
-
-
 
 std::string Lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -48,21 +46,15 @@ std::map<std::string, std::string> ParseProbe(const std::string& output) {
   return lines;
 }
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
-}
-
 // What the echo provider's MAPIInitialize answers to a null argument: one 4-byte slot on the
 // 32-bit platform, one 8-byte slot (and the bare key) on the 64-bit one.
 std::string EchoInitializeResult() {
 #if defined(_WIN64)
   uint64_t argument = 0;
-  return Hex(ComputeEchoValue("MAPIInitialize", &argument, 8).low);
+  return Hex32(ComputeEchoValue("MAPIInitialize", &argument, 8).low);
 #else
   uint32_t argument = 0;
-  return Hex(ComputeEchoValue("MAPIInitialize@4", &argument, 4).low);
+  return Hex32(ComputeEchoValue("MAPIInitialize@4", &argument, 4).low);
 #endif
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kUsage = Crlf(
+const std::string kUsage = TextModeBytes(
     "Korvane - Korvane Examination Tool\n"
     "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
     "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
@@ -26,7 +26,7 @@ const std::string kUsage = Crlf(
     "        -?         Displays this usage information.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
-  return Crlf("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
+  return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
 }
 
 std::string Shown(const std::vector<std::string>& arguments) {
@@ -100,7 +100,7 @@ TEST_F(RunFlow, FailedInitialisationPrintsItsCodeAndDoesNotUninitialise) {
   WriteStore({{"profiles", kOneDefaultProfile["profiles"]},
               {"faults", {{{"call", "MAPIInitialize"}, {"result", "0x8004011D"}}}}});
   ProcessResult run = RunTool({"-d", "3001001E"});
-  EXPECT_EQ(run.output, Crlf("Korvane Tool\nError initializing MAPI. HRESULT = 0x8004011D\n"));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x8004011D\n"));
   EXPECT_EQ(run.exitCode, 0u);
   auto journal = JournalLines();
   EXPECT_EQ(LinesStartingWith(journal, "MAPIInitialize").size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(RunFlow, FailedInitialisationPrintsItsCodeAndDoesNotUninitialise) {
 // The default lookup's answers: the one default profile's name byte for byte, else "No profile
 // found" (after which the messaging subsystem is still uninitialised).
 TEST_F(RunFlow, DefaultProfileLookup) {
-  const std::string kNoProfile = Crlf("Korvane Tool\nNo profile found\n");
+  const std::string kNoProfile = TextModeBytes("Korvane Tool\nNo profile found\n");
   struct Case {
     const char* what;
     nlohmann::json store;
@@ -151,7 +151,7 @@ TEST_F(RunFlow, DefaultProfileLookup) {
 }
 
 TEST_F(RunFlow, DefaultProfileLookupFailuresGiveNoProfile) {
-  const std::string kNoProfile = Crlf("Korvane Tool\nNo profile found\n");
+  const std::string kNoProfile = TextModeBytes("Korvane Tool\nNo profile found\n");
   const std::vector<nlohmann::json> faults = {
       {{"call", "MAPIAdminProfiles"}, {"result", "0x80040108"}},
       {{"call", "MAPIAdminProfiles"}, {"result", "0x0"}, {"noObject", true}},

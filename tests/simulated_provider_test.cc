@@ -16,6 +16,7 @@
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 #include "messaging/unique_interface.h"
+#include "messaging/unique_row_set.h"
 #include "tests/support/provider_fixture.h"
 
 using nlohmann::json;
@@ -59,22 +60,6 @@ json SampleStore() {
       {"name": "Home", "services": [{"serviceName": "MSEMS"}]}
     ]})");
 }
-
-// Owns a row set and frees it with the module's FreeProws.
-class HeldRows {
- public:
-  explicit HeldRows(decltype(&FreeProws) freeProws) : freeProws_(freeProws) {}
-  HeldRows(const HeldRows&) = delete;
-  HeldRows& operator=(const HeldRows&) = delete;
-  ~HeldRows() { freeProws_(rows_); }
-  SRowSet* get() const { return rows_; }
-  SRowSet* operator->() const { return rows_; }
-  SRowSet** Out() { return &rows_; }
-
- private:
-  decltype(&FreeProws) freeProws_;
-  SRowSet* rows_ = nullptr;
-};
 
 class SimulatedProvider : public ProviderFixture {
  protected:
@@ -199,7 +184,7 @@ TEST_F(SimulatedProvider, ProfileTableRestrictedToTheDefaultProfile) {
     UniqueInterface<IMAPITable> table;
     ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
     DefaultQuery query;
-    HeldRows rows(freeProws_);
+    ExportedRowSet rows({{}, freeProws_});
     ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
     ASSERT_NE(rows.get(), nullptr);
     ASSERT_EQ(rows->cRows, 1u);
@@ -247,7 +232,7 @@ TEST_F(SimulatedProvider, ProfileTableRowsByDefaultFlag) {
       UniqueInterface<IMAPITable> table;
       ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
       DefaultQuery query;
-      HeldRows rows(freeProws_);
+      ExportedRowSet rows({{}, freeProws_});
       ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
       std::vector<std::string> names;
       for (ULONG i = 0; i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
@@ -266,7 +251,7 @@ TEST_F(SimulatedProvider, AbsentColumnsComeBackAsErrorsInTheOrderAsked) {
   UniqueInterface<IMAPITable> table;
   ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
   SizedSPropTagArray<3> columns{3, {PR_DEFAULT_PROFILE, 0x66660102, PR_DISPLAY_NAME_A}};
-  HeldRows rows(freeProws_);
+  ExportedRowSet rows({{}, freeProws_});
   ASSERT_EQ(queryAllRows_(table.get(), columns.get(), nullptr, nullptr, 0, rows.Out()), S_OK);
   ASSERT_EQ(rows->cRows, 2u) << "no restriction: every profile";
   const SPropValue* home = rows->aRow[1].lpProps;
@@ -283,7 +268,7 @@ TEST_F(SimulatedProvider, ANamelessProfileHasAnErrorForItsNameColumn) {
   UniqueInterface<IMAPITable> table;
   ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
   DefaultQuery query;
-  HeldRows rows(freeProws_);
+  ExportedRowSet rows({{}, freeProws_});
   ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
   ASSERT_EQ(rows->cRows, 1u);
   EXPECT_EQ(rows->aRow[0].lpProps[0].ulPropTag, 0x3001000Au);
@@ -329,7 +314,7 @@ TEST_F(SimulatedProvider, RestrictionsOverTheProfileTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HeldRows rows(freeProws_);
+    ExportedRowSet rows({{}, freeProws_});
     ASSERT_EQ(queryAllRows_(table.get(), nullptr, c.restriction, nullptr, 0, rows.Out()), c.result);
     std::vector<std::string> names;
     for (ULONG i = 0; rows.get() && i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
@@ -343,13 +328,13 @@ TEST_F(SimulatedProvider, QueryRefusesARowLimitBelowTheRowCountAndForeignTables)
   UniqueInterface<IMAPITable> table;
   ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
   {
-    HeldRows rows(freeProws_);
+    ExportedRowSet rows({{}, freeProws_});
     EXPECT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 1, rows.Out()),
               static_cast<HRESULT>(0x80040403));
     EXPECT_EQ(rows.get(), nullptr);
   }
   {
-    HeldRows rows(freeProws_);
+    ExportedRowSet rows({{}, freeProws_});
     EXPECT_EQ(queryAllRows_(reinterpret_cast<IMAPITable*>(admin.get()), nullptr, nullptr, nullptr, 0, rows.Out()),
               MAPI_E_INVALID_PARAMETER);
   }
@@ -366,7 +351,7 @@ TEST_F(SimulatedProvider, ServiceTableGivesTheThreeColumnsOrErrors) {
   UniqueInterface<IMAPITable> table;
   ASSERT_EQ(services->GetMsgServiceTable(0, table.Out()), S_OK);
   SizedSPropTagArray<3> columns{3, {PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}};
-  HeldRows rows(freeProws_);
+  ExportedRowSet rows({{}, freeProws_});
   ASSERT_EQ(queryAllRows_(table.get(), columns.get(), nullptr, nullptr, 0, rows.Out()), S_OK);
   ASSERT_EQ(rows->cRows, 5u);
   const SPropValue* ann = rows->aRow[0].lpProps;
@@ -756,7 +741,7 @@ TEST_F(SimulatedProvider, EveryCallCanBeMadeToFail) {
         UniqueInterface<IMAPITable> table;
         seen.push_back({"IProfAdmin::GetProfileTable", admin->GetProfileTable(0, table.Out())});
         if (table) {
-          HeldRows rows(freeProws_);
+          ExportedRowSet rows({{}, freeProws_});
           seen.push_back({"HrQueryAllRows", queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out())});
           EXPECT_EQ(rows.get() == nullptr, call == "HrQueryAllRows");
         }
@@ -1018,7 +1003,7 @@ TEST_F(SimulatedProvider, TenThousandExchangeAccounts) {
     auto serviceAdmin = ServiceAdmin(admin.get(), "Many");
     UniqueInterface<IMAPITable> table;
     ASSERT_EQ(serviceAdmin->GetMsgServiceTable(0, table.Out()), S_OK);
-    HeldRows rows(freeProws_);
+    ExportedRowSet rows({{}, freeProws_});
     ASSERT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out()), S_OK);
     ASSERT_EQ(rows->cRows, static_cast<ULONG>(kAccounts));
     SizedSPropTagArray<1> tags{1, {kMarker}};

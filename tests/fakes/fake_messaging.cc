@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "common/hex_text.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -15,12 +16,6 @@
 namespace {
 
 FakeMessaging world;
-
-std::string Hex32(ULONG value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", value);
-  return text;
-}
 
 std::string Hex8(BYTE value) {
   char text[4];

@@ -37,12 +37,3 @@ std::string StdoutCapture::Finish() {
   DeleteFileA(path_.c_str());
   return bytes;
 }
-
-std::string TextModeBytes(const std::string& text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
-}

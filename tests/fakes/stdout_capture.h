@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tests/support/text_mode_bytes.h"
+
 class StdoutCapture {
  public:
   StdoutCapture();
@@ -19,6 +21,3 @@ class StdoutCapture {
   int savedDescriptor_ = -1;
   std::string path_;
 };
-
-// The bytes that text written through a text-mode stream becomes: every "\n" as "\r\n".
-std::string TextModeBytes(const std::string& text);

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 std::string ReadFileBytes(const std::string& path, bool* found) {
   std::ifstream in(path, std::ios::binary);
   *found = static_cast<bool>(in);

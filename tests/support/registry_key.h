@@ -5,24 +5,19 @@
 
 #include <string>
 
+#include "common/unique_resource.h"
+
 // The mail client's registration key under HKEY_LOCAL_MACHINE.
 constexpr wchar_t kMailClientKey[] = L"Software\\Clients\\Mail\\Microsoft Outlook";
 
-// Owns an open registry key and closes it when it goes out of scope.
-class UniqueRegistryKey {
- public:
-  UniqueRegistryKey() = default;
-  UniqueRegistryKey(const UniqueRegistryKey&) = delete;
-  UniqueRegistryKey& operator=(const UniqueRegistryKey&) = delete;
-  ~UniqueRegistryKey() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-  HKEY get() const { return key_; }
-  HKEY* Out() { return &key_; }
-
- private:
-  HKEY key_ = nullptr;
+struct RegistryKeyTraits {
+  using Value = HKEY;
+  static Value Empty() { return nullptr; }
+  static void Close(Value key) { RegCloseKey(key); }
 };
+
+// An open registry key, closed when it goes out of scope.
+using UniqueRegistryKey = UniqueResource<RegistryKeyTraits>;
 
 // Narrow text of the ANSI code page as UTF-16.
 inline std::wstring WideFromAnsi(const std::string& text) {

@@ -4,26 +4,9 @@
 #include <cctype>
 #include <thread>
 
+#include "common/unique_handle.h"
+
 namespace {
-
-// Owns a kernel handle.
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { reset(); }
-  HANDLE get() const { return h_; }
-  HANDLE* out() { reset(); return &h_; }
-  void reset() {
-    if (h_ && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
 
 void ReadAll(HANDLE pipe, std::string* into) {
   char buffer[4096];
@@ -71,12 +54,12 @@ ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverri
                          const std::string& workingDirectory) {
   ProcessResult result;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Handle outRead, outWrite, errRead, errWrite, nul;
-  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0)) return result;
-  if (!CreatePipe(errRead.out(), errWrite.out(), &inherit, 0)) return result;
+  UniqueHandle outRead, outWrite, errRead, errWrite, nul;
+  if (!CreatePipe(outRead.Out(), outWrite.Out(), &inherit, 0)) return result;
+  if (!CreatePipe(errRead.Out(), errWrite.Out(), &inherit, 0)) return result;
   SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
-  *nul.out() = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+  *nul.Out() = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
 
   STARTUPINFOA startup{};
@@ -93,7 +76,7 @@ ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverri
     return result;
   }
   result.started = true;
-  Handle process(info.hProcess), thread(info.hThread);
+  UniqueHandle process(info.hProcess), thread(info.hThread);
   outWrite.reset();
   errWrite.reset();
   std::thread errorReader(ReadAll, errRead.get(), &result.errors);
@@ -102,15 +85,6 @@ ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverri
   WaitForSingleObject(process.get(), INFINITE);
   GetExitCodeProcess(process.get(), &result.exitCode);
   return result;
-}
-
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
 }
 
 std::string QuoteArgument(const std::string& argument) {

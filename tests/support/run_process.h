@@ -9,13 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/text_mode_bytes.h"
+
 struct ProcessResult {
   bool started = false;
   DWORD exitCode = 0;
   std::string output;  // standard output, bytes as written (text mode gives "\r\n")
   std::string errors;  // standard error
 };
-
 
 // Environment variables set for the child on top of this process's own; an empty value
 // removes the variable.
@@ -24,9 +25,6 @@ using EnvironmentOverrides = std::vector<std::pair<std::string, std::string>>;
 // Runs commandLine (narrow, ANSI code page) and waits for it to end.
 ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverrides& environment = {},
                          const std::string& workingDirectory = "");
-
-// A program's standard output in text mode, as it arrives: every "\n" written as "\r\n".
-std::string Crlf(const std::string& text);
 
 // Quotes one argument the way the C runtime splits a command line, so that it arrives unchanged
 // (an empty argument included).

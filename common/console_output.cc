@@ -1,4 +1,4 @@
-#include "profile/console_output.h"
+#include "common/console_output.h"
 
 #include <cstdarg>
 #include <cstdio>
