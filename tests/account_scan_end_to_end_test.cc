@@ -224,8 +224,8 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
   WriteStore(Store({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
                    {{kUid1, Found()}, {kUid2, Found()}}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Second\n" + kDeleted + "Examining account First\n" +
-                             kDeleted));
+  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Second\n" + kDeleted +
+                                      "Examining account First\n" + kDeleted));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"});
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_NE(opens[0].find(std::string("uid=") + kUid2), std::string::npos);
@@ -297,7 +297,8 @@ TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSi
                    {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
                    {}, {{"sectionOpener", false}}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
+  EXPECT_EQ(run.output,
+            TextModeBytes(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_TRUE(Only(run.journal, {"ISectionOpener::"}).empty());
   EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
   EXPECT_EQ(StoredProperties(kUid2), json::array());
@@ -331,7 +332,8 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
     const std::string tag = std::string(v.tag).substr(2);
     const ToolRun run = Run(false, tag);
     EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\nProperty: " + std::string(v.tag) +
-                               "\n\nExamining account A\n\tLocated property\n" + v.lines));
+                                        "\n\nExamining account A\n\tLocated property\n" +
+                                        v.lines));
   }
 }
 
@@ -339,9 +341,10 @@ TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
   WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
                    {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
   const ToolRun run = Run(true);
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
-                             "Profile backup failed 0x80070005\n\tDeleting Property\n\nExamining account A\n" +
-                             kDeleted));
+  EXPECT_EQ(run.output,
+            TextModeBytes("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
+                          "Profile backup failed 0x80070005\n\tDeleting Property\n\nExamining account A\n" +
+                          kDeleted));
   EXPECT_EQ(StoredProperties(kUid1), json::array());
 }
 
