@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr HRESULT MAPI_E_TABLE_TOO_BIG = static_cast<HRESULT>(0x80040403);
-
 std::string LeftOver() {
   std::string text = "alive=" + std::to_string(LiveObjectCount()) + " buffers=" + std::to_string(LiveBufferCount());
   if (LiveObjectCount()) text += " objects=" + LiveObjectList();

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr HRESULT MAPI_E_TOO_COMPLEX = static_cast<HRESULT>(0x80040117);
-constexpr ULONG RES_EXIST = 8;
 constexpr int kDeepest = 64;
 
 const Cell* FindCell(const TableRow& row, ULONG tag) {

@@ -67,7 +67,13 @@ class ServiceAdmin final : public SimObject<IMsgServiceAdmin, ServiceAdmin> {
   HRESULT STDMETHODCALLTYPE ConfigureMsgService(MAPIUID*, ULONG_PTR, ULONG, ULONG, SPropValue*) override {
     return Unsupported("ConfigureMsgService");
   }
-  HRESULT STDMETHODCALLTYPE MsgServiceTransact(MAPIUID*, ULONG) override { return Unsupported("MsgServiceTransact"); }
+  HRESULT STDMETHODCALLTYPE MsgServiceTransportOrder(ULONG, MAPIUID*, ULONG) override {
+    return Unsupported("MsgServiceTransportOrder");
+  }
+  HRESULT STDMETHODCALLTYPE AdminProviders(MAPIUID*, ULONG, IProviderAdmin**) override {
+    return Unsupported("AdminProviders");
+  }
+  HRESULT STDMETHODCALLTYPE SetPrimaryIdentity(MAPIUID*, ULONG) override { return Unsupported("SetPrimaryIdentity"); }
   HRESULT STDMETHODCALLTYPE GetProviderTable(ULONG, IMAPITable**) override { return Unsupported("GetProviderTable"); }
 
  private:

@@ -277,7 +277,9 @@ class FakeServiceAdmin : public IMsgServiceAdmin {
   FAKE_UNEXPECTED(CopyMsgService, MAPIUID*, LPSTR, const IID*, const IID*, LPVOID, ULONG_PTR, ULONG)
   FAKE_UNEXPECTED(RenameMsgService, MAPIUID*, ULONG, LPSTR)
   FAKE_UNEXPECTED(ConfigureMsgService, MAPIUID*, ULONG_PTR, ULONG, ULONG, SPropValue*)
-  FAKE_UNEXPECTED(MsgServiceTransact, MAPIUID*, ULONG)
+  FAKE_UNEXPECTED(MsgServiceTransportOrder, ULONG, MAPIUID*, ULONG)
+  FAKE_UNEXPECTED(AdminProviders, MAPIUID*, ULONG, IProviderAdmin**)
+  FAKE_UNEXPECTED(SetPrimaryIdentity, MAPIUID*, ULONG)
   FAKE_UNEXPECTED(GetProviderTable, ULONG, IMAPITable**)
 
  private:
