@@ -28,6 +28,27 @@ UniqueHModule LoadMessagingStub(const wchar_t* fileName) {
       CurrentLoaderPlatform().LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
 }
 
+// A path that names its drive ("C:\") or its server ("\\server\"), as opposed to a bare file name or
+// a path relative to the current drive or directory.
+bool IsAbsolutePath(const wchar_t* path) {
+  auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (separator(path[0])) return separator(path[1]);
+  const bool driveLetter = (path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z');
+  return driveLetter && path[1] == L':' && separator(path[2]);
+}
+
+// A candidate given by its full path is loaded so that its own imports are searched for in its
+// folder first: a provider's companions are found beside it, and a module of the same name
+// beside this program is not loaded in their place. A bare name keeps the standard search that
+// the registration chose.
+UniqueHModule LoadCandidate(const wchar_t* path) {
+  LoaderPlatform& platform = CurrentLoaderPlatform();
+  if (IsAbsolutePath(path)) {
+    return UniqueHModule(platform.LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  }
+  return UniqueHModule(platform.LoadLibraryW(path));
+}
+
 }  // namespace
 
 void SetClientProviderOnly(bool value) { ClientProviderOnly = value; }
@@ -95,7 +116,7 @@ CandidatePath ProviderSearch::ReadClientCandidate(bool useDllPathValue, bool ext
 UniqueHModule LoadFirstCandidate() {
   ProviderSearch search(false);
   while (CandidatePath path = search.NextCandidate()) {
-    UniqueHModule module(CurrentLoaderPlatform().LoadLibraryW(path.get()));
+    UniqueHModule module = LoadCandidate(path.get());
     path.reset();
     if (module) return module;
   }
@@ -179,7 +200,9 @@ bool QueryInstallerComponentPath(const char* component, const char* qualifier, c
 
 CandidatePath SystemDirectoryCandidate() {
   wchar_t directory[kPathCapacity] = {};
-  if (CurrentLoaderPlatform().GetSystemDirectoryW(directory, kPathCapacity) == 0) return nullptr;
+  // A size at or above the capacity is what the directory would need: nothing was written.
+  const UINT length = CurrentLoaderPlatform().GetSystemDirectoryW(directory, kPathCapacity);
+  if (length == 0 || length >= kPathCapacity) return nullptr;
   // The count is taken from the buffer itself, which is never read past its end.
   size_t directoryLength = wcsnlen(directory, kPathCapacity);
   static constexpr wchar_t kFileName[] = L"mapi32.dll";

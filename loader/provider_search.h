@@ -63,8 +63,10 @@ class ProviderSearch {
   bool ignorePreferences_;
 };
 
-// Loads the first candidate of a new search (ignoring no preference) with LoadLibraryW; the
-// handle carries the reference that LoadLibraryW took. Empty when no candidate loads.
+// Loads the first candidate of a new search (ignoring no preference) that loads: a full path
+// with LoadLibraryExW and LOAD_WITH_ALTERED_SEARCH_PATH, so that the provider's own imports are
+// found in its folder first, anything else with LoadLibraryW. The handle carries the reference
+// that the load took. Empty when no candidate loads.
 UniqueHModule LoadFirstCandidate();
 
 // A candidate from the client key's "DllPathEx" (extended) or "DllPath" value, or null.

@@ -17,6 +17,15 @@ set_target_properties(loader_planted_stub PROPERTIES
 # Its export is the stub's undecorated "FGetComponentPath".
 target_link_options(loader_planted_stub PRIVATE -Wl,--kill-at)
 
+# A provider that imports a companion DLL found in its own folder; the companion leaves a trace
+# of the path it was loaded from, so a test can show which copy was loaded.
+add_library(loader_companion SHARED loader_companion.cc)
+add_library(loader_companion_provider SHARED loader_companion_provider.cc)
+target_link_libraries(loader_companion_provider PRIVATE loader_companion)
+set_target_properties(loader_companion loader_companion_provider PROPERTIES
+  PREFIX ""
+  RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+
 # Calls functions of any arity (stdcall on the 32-bit platform, the 64-bit platform's one
 # convention there), and the scripted platform of the unit tests.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -41,7 +50,8 @@ add_executable(loader_probe loader_probe.cc)
 target_link_libraries(loader_probe PRIVATE loader)
 set_target_properties(loader_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
 
-set(LOADER_ROUTES_DEPENDS loader_probe echo_provider loader_planted_stub)
+set(LOADER_ROUTES_DEPENDS loader_probe echo_provider loader_planted_stub loader_companion
+    loader_companion_provider)
 if(TARGET korvane)
   list(APPEND LOADER_ROUTES_DEPENDS korvane)
 endif()

@@ -79,15 +79,17 @@ void FakeLoaderPlatform::ResetLog() {
   calls_.clear();
   frees_.clear();
   keyLog.clear();
+  keyAccess.clear();
   lookups.clear();
   libraryLoads.clear();
   libraryExLoads.clear();
   queryBufferSizes.clear();
 }
 
-LSTATUS FakeLoaderPlatform::RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD, REGSAM,
+LSTATUS FakeLoaderPlatform::RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD, REGSAM access,
                                           HKEY* result) {
   Called("RegOpenKeyExW");
+  keyAccess.push_back(access);
   std::wstring parent;
   if (key == HKEY_LOCAL_MACHINE) {
     parent = L"hklm";
@@ -187,7 +189,7 @@ HMODULE FakeLoaderPlatform::Take(HMODULE module) {
 
 HMODULE FakeLoaderPlatform::LoadLibraryW(const wchar_t* fileName) {
   Called("LoadLibraryW");
-  libraryLoads.push_back(fileName);
+  libraryLoads.push_back(L"plain " + std::wstring(fileName));
   auto it = loadableFiles.find(fileName);
   return it == loadableFiles.end() ? nullptr : Take(it->second);
 }
@@ -195,6 +197,11 @@ HMODULE FakeLoaderPlatform::LoadLibraryW(const wchar_t* fileName) {
 HMODULE FakeLoaderPlatform::LoadLibraryExW(const wchar_t* fileName, HANDLE, DWORD flags) {
   Called("LoadLibraryExW");
   libraryExLoads.emplace_back(fileName, flags);
+  if (flags == LOAD_WITH_ALTERED_SEARCH_PATH) {
+    libraryLoads.push_back(L"altered " + std::wstring(fileName));
+    auto it = loadableFiles.find(fileName);
+    return it == loadableFiles.end() ? nullptr : Take(it->second);
+  }
   if ((flags & LOAD_LIBRARY_SEARCH_SYSTEM32) == 0) return nullptr;  // only stubs are scripted
   auto it = systemStubs.find(Lower(fileName));
   return it == systemStubs.end() ? nullptr : Take(it->second);

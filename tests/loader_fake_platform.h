@@ -33,7 +33,7 @@ class FakeLoaderPlatform : public LoaderPlatform {
   // Module script. A fake module handle is any distinct non-null value, e.g. FakeModule(1).
   static HMODULE FakeModule(int n) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x10000 * n)); }
   std::map<std::wstring, HMODULE> loadedModules;   // GetModuleHandleExW, by file name
-  std::map<std::wstring, HMODULE> loadableFiles;   // LoadLibraryW, by exact path
+  std::map<std::wstring, HMODULE> loadableFiles;   // LoadLibraryW or LoadLibraryExW, by exact path
   std::map<std::wstring, HMODULE> systemStubs;     // LoadLibraryExW with the system-directory flag
   std::map<std::pair<HMODULE, std::string>, FARPROC> exports;
   std::set<HMODULE> realModules;
@@ -50,8 +50,11 @@ class FakeLoaderPlatform : public LoaderPlatform {
   // References taken (loads, GetModuleHandleExW hits) minus those given back, per fake module.
   int OutstandingReferences(HMODULE module) const;
   std::vector<std::wstring> keyLog;          // "open HKLM\...", "open failed HKLM\...", "close HKLM\..."
+  std::vector<REGSAM> keyAccess;             // the access asked for by each RegOpenKeyExW
   std::vector<std::string> lookups;          // names passed to GetProcAddress
-  std::vector<std::wstring> libraryLoads;    // LoadLibraryW paths, in order
+  // The candidates' loads, in order: "plain <path>" for LoadLibraryW, "altered <path>" for
+  // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH.
+  std::vector<std::wstring> libraryLoads;
   std::vector<std::pair<std::wstring, DWORD>> libraryExLoads;  // LoadLibraryExW name and flags
   std::vector<DWORD> queryBufferSizes;       // byte sizes passed to RegQueryValueExW/A
   int OpenKeyCount() const { return static_cast<int>(openKeys_.size()); }

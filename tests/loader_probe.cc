@@ -4,9 +4,10 @@
 //                           prints, one per line: "generation before: N", "MAPIInitialize:
 //                           0x%08X", "generation after: N", "module: <path>" (or "module:
 //                           none").
-//   loader_probe plain      only loads "mapi32.dll" by file name alone with LoadLibraryW and
-//                           prints "plain: <path>" (or "plain: none"): what a load by plain
-//                           search order would pick up here.
+//   loader_probe plain [file]
+//                           only loads "mapi32.dll" (or the file given) with LoadLibraryW and
+//                           prints "plain: <path>" (or "plain: none"): what a load in the
+//                           standard search order would pick up here.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,7 +31,7 @@ void PrintModule(const char* label, HMODULE module) {
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && std::strcmp(argv[1], "plain") == 0) {
-    PrintModule("plain", LoadLibraryW(L"mapi32.dll"));
+    PrintModule("plain", argc > 2 ? LoadLibraryA(argv[2]) : LoadLibraryW(L"mapi32.dll"));
     return 0;
   }
   std::printf("generation before: %lu\n", static_cast<unsigned long>(BindingGeneration));

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -294,6 +295,65 @@ TEST_F(LoaderRoutesTest, APlantedMessagingStubIsNeverLoaded) {
   // Had the plant answered, its path (the original echo provider) would be bound.
   EXPECT_EQ(Lower(run["module"]), Lower(echoCopyPath_));
   EXPECT_EQ(run["MAPIInitialize"], EchoInitializeResult());
+}
+
+// A provider registered by its full path is loaded so that its own imports are found in its
+// folder first: its companion DLL beside it is loaded, and one of the same name planted beside
+// the program (a download folder, a shared tools folder) never is. The control shows that a
+// plain load of the same path picks up the plant.
+TEST_F(LoaderRoutesTest, AProvidersCompanionIsFoundBesideItNeverBesideTheProgram) {
+  const std::string app = folder_ + "\\app";
+  const std::string providerFolder = folder_ + "\\provider";
+  const std::string trace = folder_ + "\\trace.txt";
+  CreateDirectoryA(app.c_str(), nullptr);
+  CreateDirectoryA(providerFolder.c_str(), nullptr);
+  const std::string companion = TestProgramDirectory() + "\\loader_companion.dll";
+  const std::string provider = providerFolder + "\\loader_companion_provider.dll";
+  const std::string companionBesideProvider = providerFolder + "\\loader_companion.dll";
+  const std::string plantedCompanion = app + "\\loader_companion.dll";
+  ASSERT_TRUE(CopyFileA((TestProgramDirectory() + "\\loader_companion_provider.dll").c_str(),
+                        provider.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(companion.c_str(), companionBesideProvider.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(companion.c_str(), plantedCompanion.c_str(), FALSE));
+  const std::string probe = app + "\\loader_probe.exe";
+  ASSERT_TRUE(CopyFileA(Probe().c_str(), probe.c_str(), FALSE));
+  const EnvironmentOverrides environment = {{"KORVANE_COMPANION_TRACE", trace}};
+  // The companions loaded since the last call, as the trace lists them (lower case).
+  auto loadedCompanions = [&trace] {
+    std::vector<std::string> lines;
+    {
+      std::ifstream in(trace, std::ios::binary);
+      for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(Lower(line));
+      }
+    }
+    EXPECT_TRUE(DeleteFileA(trace.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+    return lines;
+  };
+  DeleteFileA(trace.c_str());
+
+  // Control: a plain load of the provider's full path binds the plant beside the program.
+  auto plain = RunProbe(probe, environment, "", {"plain", provider});
+  EXPECT_EQ(Lower(plain["plain"]), Lower(provider));
+  EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(plantedCompanion)});
+
+  Register({WideValue(L"DllPath", REG_SZ, provider)});
+  auto run = RunProbe(probe, environment);
+  EXPECT_EQ(Lower(run["module"]), Lower(provider));
+  EXPECT_EQ(run["MAPIInitialize"], "0x00000000");
+  EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(companionBesideProvider)});
+
+#if defined(KORVANE_TOOL_BUILT)
+  // The tool itself, from the folder of the plant: the provider answers through its own
+  // companion, and the run goes on to the profile (which this provider cannot administer).
+  const std::string tool = app + "\\korvane.exe";
+  ASSERT_TRUE(CopyFileA((BuildDirectory() + "\\korvane.exe").c_str(), tool.c_str(), FALSE));
+  ProcessResult toolRun = RunProcess(CommandLine(tool, {"-p", "Work", "3001001E"}), environment);
+  ASSERT_TRUE(toolRun.started);
+  EXPECT_EQ(toolRun.output, "Korvane Tool\r\nProfile: Work\r\nProperty: 0x3001001E\r\n\r\n");
+  EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(companionBesideProvider)});
+#endif
 }
 
 }  // namespace

@@ -91,9 +91,9 @@ TEST_F(ProviderBindingTest, WhenNothingIsFoundNothingIsBoundAndTheNextCallSearch
     // one load of the system directory's candidate.
     EXPECT_EQ(platform.Count("GetModuleHandleExW"), 2 * call);
     EXPECT_EQ(platform.Count("RegOpenKeyExW"), 3 * call);
-    EXPECT_EQ(platform.Count("LoadLibraryW"), call);
+    EXPECT_EQ(platform.libraryLoads.size(), static_cast<size_t>(call));
   }
-  EXPECT_EQ(platform.libraryLoads.back(), L"C:\\windows\\system32\\mapi32.dll");
+  EXPECT_EQ(platform.libraryLoads.back(), L"altered C:\\windows\\system32\\mapi32.dll");
 }
 
 TEST_F(ProviderBindingTest, TheSearchsCandidateIsBound) {

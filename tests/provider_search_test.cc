@@ -231,6 +231,9 @@ TEST_F(ProviderSearchTest, EachRouteYieldsItsCandidate) {
       {"no system directory",
        [](FakeLoaderPlatform& p) { p.systemDirectoryFails = true; },
        {}},
+      {"a system directory longer than its buffer: the untouched buffer is no directory",
+       [](FakeLoaderPlatform& p) { p.systemDirectory = L"C:\\" + std::wstring(257, L's'); },
+       {}},
       {"a system directory too long to join with mapi32.dll",
        [](FakeLoaderPlatform& p) { p.systemDirectory = L"C:\\" + std::wstring(246, L's'); },
        {}},
@@ -245,7 +248,9 @@ TEST_F(ProviderSearchTest, EachRouteYieldsItsCandidate) {
     SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", L"C:\\Providers");
     c.script(platform);
     EXPECT_EQ(Candidates(), c.candidates);
-    // Every key opened was closed, every stub loaded was freed.
+    // Every key was opened for reading only (a user who is not an administrator cannot open
+    // HKLM for more), every key opened was closed, every stub loaded was freed.
+    for (REGSAM access : platform.keyAccess) EXPECT_EQ(access, static_cast<REGSAM>(KEY_READ));
     EXPECT_EQ(platform.OpenKeyCount(), 0);
     EXPECT_EQ(platform.OutstandingReferences(kStub), 0);
   }
@@ -317,7 +322,7 @@ TEST_F(ProviderSearchTest, LoadFirstCandidateStopsAtTheFirstThatLoads) {
   EXPECT_EQ(module.get(), kProvider);
   // The installer route's candidate loaded: "DllPathEx" and "DllPath" are never read.
   EXPECT_EQ(platform.Count("RegQueryValueExW"), 0);
-  EXPECT_EQ(platform.libraryLoads, std::vector<std::wstring>{L"C:\\Office\\olmapi32.dll"});
+  EXPECT_EQ(platform.libraryLoads, std::vector<std::wstring>{L"altered C:\\Office\\olmapi32.dll"});
   EXPECT_EQ(platform.OpenKeyCount(), 0);
   EXPECT_EQ(platform.OutstandingReferences(kProvider), 1);
 }
@@ -329,15 +334,46 @@ TEST_F(ProviderSearchTest, ACandidateThatDoesNotLoadFallsThroughToTheNextRoute) 
   platform.loadableFiles[L"C:\\plain.dll"] = kProvider;
   UniqueHModule module = LoadFirstCandidate();
   EXPECT_EQ(module.get(), kProvider);
-  EXPECT_EQ(platform.libraryLoads, (std::vector<std::wstring>{L"", L"C:\\missing.dll", L"C:\\plain.dll"}));
+  EXPECT_EQ(platform.libraryLoads,
+            (std::vector<std::wstring>{L"plain ", L"altered C:\\missing.dll", L"altered C:\\plain.dll"}));
 }
 
 TEST_F(ProviderSearchTest, WhenNothingLoadsTheResultIsEmpty) {
   platform.AddKey(kClient);
   platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\missing.dll");
   EXPECT_FALSE(LoadFirstCandidate());
-  EXPECT_EQ(platform.libraryLoads, (std::vector<std::wstring>{L"C:\\missing.dll", kSystemCandidate}));
+  EXPECT_EQ(platform.libraryLoads,
+            (std::vector<std::wstring>{L"altered C:\\missing.dll", L"altered " + kSystemCandidate}));
   EXPECT_EQ(platform.OpenKeyCount(), 0);
+}
+
+// A candidate that names its drive or server is loaded with its own folder searched first for
+// its imports; any other keeps the plain load that its registration chose.
+TEST_F(ProviderSearchTest, AFullPathIsLoadedWithItsOwnFolderSearchedFirst) {
+  struct Case {
+    const wchar_t* candidate;
+    const wchar_t* load;
+  };
+  const Case cases[] = {
+      {L"C:\\Office\\olmapi32.dll", L"altered C:\\Office\\olmapi32.dll"},
+      {L"d:/office/olmapi32.dll", L"altered d:/office/olmapi32.dll"},
+      {L"\\\\server\\share\\olmapi32.dll", L"altered \\\\server\\share\\olmapi32.dll"},
+      {L"olmapi32.dll", L"plain olmapi32.dll"},
+      {L"Office\\olmapi32.dll", L"plain Office\\olmapi32.dll"},
+      {L"\\Office\\olmapi32.dll", L"plain \\Office\\olmapi32.dll"},  // the current drive's root
+      {L"C:olmapi32.dll", L"plain C:olmapi32.dll"},                   // the drive's current folder
+      {L"C:", L"plain C:"},
+      {L"", L"plain "},
+  };
+  for (const auto& c : cases) {
+    platform = FakeLoaderPlatform();
+    platform.AddKey(kClient);
+    platform.SetWideValue(kClient, L"DllPath", REG_SZ, c.candidate);
+    platform.loadableFiles[c.candidate] = kProvider;
+    UniqueHModule module = LoadFirstCandidate();
+    EXPECT_EQ(module.get(), kProvider) << Narrow(c.candidate);
+    EXPECT_EQ(platform.libraryLoads, std::vector<std::wstring>{c.load}) << Narrow(c.candidate);
+  }
 }
 
 struct PreferenceCase {
@@ -380,7 +416,7 @@ TEST_F(ProviderSearchTest, WithClientProviderOnlyAndNoClientNothingLoadsAndTheSy
   platform.loadableFiles[kSystemCandidate] = kProvider;
   EXPECT_FALSE(LoadFirstCandidate());
   EXPECT_EQ(platform.Count("GetSystemDirectoryW"), 0);
-  EXPECT_EQ(platform.Count("LoadLibraryW"), 0);
+  EXPECT_TRUE(platform.libraryLoads.empty());
 }
 
 TEST_F(ProviderSearchTest, ClientProviderOnlyIsReadWhenTheSearchLeavesDllPath) {
