@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,136 @@ TEST_F(ServiceSectionOpenerTest, SectionLeftByTheFailedForcedAttemptIsGivenBackF
   EXPECT_TRUE(got);
   EXPECT_EQ(calls, (Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080001",
                           "Release Section[01]", "Opener.OpenSection uid=01 flags=0x00000001"}));
+}
+
+// Objects of the platform's binary shape, built by hand, for the openers that no fake of ours
+// would be: a method table is an array of code addresses, and an object starts with a pointer
+// to its table.
+using Method = void (*)(void);
+
+// A service administration object whose OpenProfileSection (slot 10) refuses forced access.
+HRESULT STDMETHODCALLTYPE RefuseOpen(IMsgServiceAdmin*, MAPIUID*, const IID*, ULONG, IProfSect** section) {
+  *section = nullptr;
+  return MAPI_E_NO_ACCESS;
+}
+const Method kRefusingAdminMethods[15] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    reinterpret_cast<Method>(&RefuseOpen)};
+
+// One with the platform's layout up to the opener pointer, which holds whatever a case puts there.
+struct ShapedAdmin {
+  const Method* methods = kRefusingAdminMethods;
+  BYTE room[kSectionOpenerOffset - sizeof(void*)] = {};
+  const void* opener = nullptr;
+};
+static_assert(offsetof(ShapedAdmin, opener) == kSectionOpenerOffset);
+
+// A genuine opening method, in this program's code.
+int genuineOpens = 0;
+HRESULT STDMETHODCALLTYPE GenuineOpen(ISectionOpener*, MAPIUID*, ULONG, IProfSect** section) {
+  ++genuineOpens;
+  *section = nullptr;
+  return MAPI_E_NOT_FOUND;
+}
+
+// Pages of the process's own, given back at the end of the test.
+class Pages {
+ public:
+  Pages(size_t count, DWORD protection)
+      : size_(count * PageSize()),
+        base_(static_cast<BYTE*>(VirtualAlloc(nullptr, size_, MEM_COMMIT | MEM_RESERVE, protection))) {}
+  Pages(const Pages&) = delete;
+  Pages& operator=(const Pages&) = delete;
+  ~Pages() { VirtualFree(base_, 0, MEM_RELEASE); }
+  BYTE* get() const { return base_; }
+  BYTE* end() const { return base_ + size_; }
+  static size_t PageSize() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+  }
+
+ private:
+  size_t size_;
+  BYTE* base_;
+};
+
+// Breakpoint bytes: a call into them would end the test program.
+BYTE moduleData[64];
+
+TEST_F(ServiceSectionOpenerTest, OnlyAPlausibleOpenerIsCalled) {
+  Pages heapCode(1, PAGE_READWRITE);
+  Pages privateCode(1, PAGE_EXECUTE_READWRITE);
+  Pages unreadable(1, PAGE_NOACCESS);
+  std::memset(heapCode.get(), 0xCC, 64);
+  std::memset(privateCode.get(), 0xCC, 64);
+  std::memset(moduleData, 0xCC, sizeof moduleData);
+  struct Opener {
+    const void* methods;
+  };
+  auto table = [](const void* openSection) {
+    return std::vector<Method>{nullptr, nullptr, nullptr, reinterpret_cast<Method>(openSection)};
+  };
+  const std::vector<Method> genuine = table(reinterpret_cast<const void*>(&GenuineOpen));
+  const std::vector<Method> intoHeap = table(heapCode.get());
+  const std::vector<Method> intoPrivateCode = table(privateCode.get());
+  const std::vector<Method> intoModuleData = table(moduleData);
+  const Opener genuineOpener{genuine.data()};
+  const Opener heapOpener{intoHeap.data()};
+  const Opener privateCodeOpener{intoPrivateCode.data()};
+  const Opener moduleDataOpener{intoModuleData.data()};
+  const Opener unreadableTable{unreadable.get()};
+  const Opener noTable{nullptr};
+  // A method table that ends on the page before an unreadable one, short of the opening method.
+  Pages shortTable(2, PAGE_READWRITE);
+  DWORD previous = 0;
+  VirtualProtect(shortTable.get() + Pages::PageSize(), Pages::PageSize(), PAGE_NOACCESS, &previous);
+  const Method* shortMethods = reinterpret_cast<const Method*>(shortTable.get() + Pages::PageSize()) - 3;
+  const Opener shortTableOpener{shortMethods};
+  struct Case {
+    const char* what;
+    const void* opener;
+    HRESULT result;
+    int genuineOpens;
+  };
+  const Case cases[] = {
+      {"a method in the code of a module is called", &genuineOpener, MAPI_E_NOT_FOUND, 1},
+      {"a method on the heap", &heapOpener, MAPI_E_NO_ACCESS, 0},
+      {"a method in executable memory of no module", &privateCodeOpener, MAPI_E_NO_ACCESS, 0},
+      {"a method in a module's data", &moduleDataOpener, MAPI_E_NO_ACCESS, 0},
+      {"an opener in unreadable memory", unreadable.get(), MAPI_E_NO_ACCESS, 0},
+      {"an opener whose method table is unreadable", &unreadableTable, MAPI_E_NO_ACCESS, 0},
+      {"an opener without a method table", &noTable, MAPI_E_NO_ACCESS, 0},
+      {"a method table too short for the opening method", &shortTableOpener, MAPI_E_NO_ACCESS, 0},
+  };
+  for (const auto& c : cases) {
+    genuineOpens = 0;
+    ShapedAdmin admin;
+    admin.opener = c.opener;
+    MAPIUID uid = FakeUid(0x01);
+    IProfSect* section = nullptr;
+    const HRESULT hr = OpenServiceSectionForced(reinterpret_cast<IMsgServiceAdmin*>(&admin), &uid, nullptr,
+                                                MAPI_MODIFY, &section);
+    EXPECT_EQ(hr, c.result) << c.what;
+    EXPECT_EQ(genuineOpens, c.genuineOpens) << c.what;
+    EXPECT_EQ(section, nullptr) << c.what;
+  }
+}
+
+// An object that ends on the page before an unreadable one, too small to hold the opener
+// pointer: nothing past its end is read (a read would end the test program).
+TEST_F(ServiceSectionOpenerTest, AnObjectTooSmallToHoldTheOpenerIsNotReadPastItsEnd) {
+  Pages pages(2, PAGE_READWRITE);
+  DWORD previous = 0;
+  ASSERT_TRUE(VirtualProtect(pages.get() + Pages::PageSize(), Pages::PageSize(), PAGE_NOACCESS, &previous));
+  auto* object = reinterpret_cast<const Method**>(pages.get() + Pages::PageSize()) - 1;
+  *object = kRefusingAdminMethods;
+  MAPIUID uid = FakeUid(0x01);
+  IProfSect* section = nullptr;
+  EXPECT_EQ(OpenServiceSectionForced(reinterpret_cast<IMsgServiceAdmin*>(object), &uid, nullptr, MAPI_MODIFY,
+                                     &section),
+            MAPI_E_NO_ACCESS);
+  EXPECT_EQ(section, nullptr);
 }
 
 #else
