@@ -5,15 +5,18 @@
 #include <string>
 
 #include "sim/journal.h"
+#include "sim/object_registry.h"
 
 std::string ProviderLeftOver();
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_DETACH) {
     try {
       JournalLine("Unload " + ProviderLeftOver());
     } catch (...) {
     }
+    // At the end of the process the system takes the memory back; on FreeLibrary it is freed here.
+    if (reserved == nullptr) DestroyRetiredObjects();
   }
   return TRUE;
 }

@@ -18,6 +18,7 @@ std::string LeftOver() {
   std::string text = "alive=" + std::to_string(LiveObjectCount()) + " buffers=" + std::to_string(LiveBufferCount());
   if (LiveObjectCount()) text += " objects=" + LiveObjectList();
   if (LiveBufferCount()) text += " unfreed=" + LiveBufferList();
+  if (AnomalyCount()) text += " anomalies=" + std::to_string(AnomalyCount());
   return text;
 }
 
@@ -118,8 +119,12 @@ void STDAPICALLTYPE FreeProws(SRowSet* rows) {
   Guarded([&] {
     std::string name = BufferName(rows);
     std::string count = IsLiveRoot(rows) ? " rows=" + RowCount(rows) : "";
-    FreeRowSet(rows);
-    JournalLine("FreeProws " + name + count);
+    // A row set that the provider did not hand out, or has already freed.
+    if (rows && !FreeRowSet(rows)) {
+      JournalAnomaly("FreeProws " + name);
+    } else {
+      JournalLine("FreeProws " + name + count);
+    }
     return S_OK;
   });
 }
@@ -127,8 +132,12 @@ void STDAPICALLTYPE FreeProws(SRowSet* rows) {
 ULONG STDAPICALLTYPE MAPIFreeBuffer(LPVOID buffer) {
   Guarded([&] {
     std::string name = BufferName(buffer);
-    FreeRoot(buffer);
-    JournalLine("MAPIFreeBuffer " + name);
+    // A buffer that the provider did not hand out as a root, or has already freed.
+    if (buffer && !FreeRoot(buffer)) {
+      JournalAnomaly("MAPIFreeBuffer " + name);
+    } else {
+      JournalLine("MAPIFreeBuffer " + name);
+    }
     return S_OK;
   });
   return 0;

@@ -46,11 +46,20 @@ JournalFile& TheJournal() {
   return journal;
 }
 
+unsigned anomalies = 0;
+
 }  // namespace
 
 void ReopenJournal() { TheJournal().Open(); }
 
 void JournalLine(const std::string& line) { TheJournal().Write(line + "\n"); }
+
+void JournalAnomaly(const std::string& line) {
+  ++anomalies;
+  JournalLine("Anomaly " + line);
+}
+
+unsigned AnomalyCount() { return anomalies; }
 
 std::string HexBytes(const BYTE* bytes, size_t count) {
   static const char digits[] = "0123456789ABCDEF";

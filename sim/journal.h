@@ -14,6 +14,10 @@
 void ReopenJournal();
 // Appends one line (the line end is added).
 void JournalLine(const std::string& line);
+// Appends "Anomaly <line>" for a call that frees or releases what the provider did not hand out
+// or has already taken back, and counts it, so that the journal's closing lines report it.
+void JournalAnomaly(const std::string& line);
+unsigned AnomalyCount();
 
 // Formats for the journal's fields (and Hex32, "0x%08X").
 std::string HexBytes(const BYTE* bytes, size_t count);  // upper-case digits, no prefix

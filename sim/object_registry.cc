@@ -15,6 +15,7 @@ struct Entry {
 
 struct Registry {
   std::unordered_map<const void*, Entry> live;
+  std::vector<std::pair<void*, void (*)(void*)>> retired;
   unsigned lastNumber = 0;
 };
 
@@ -39,6 +40,19 @@ bool IsLiveObject(const void* object, const char* kind) {
 }
 
 size_t LiveObjectCount() { return TheRegistry().live.size(); }
+
+void RetireObject(void* object, void (*destroy)(void*)) {
+  try {
+    TheRegistry().retired.emplace_back(object, destroy);
+  } catch (...) {
+    destroy(object);
+  }
+}
+
+void DestroyRetiredObjects() {
+  for (const auto& [object, destroy] : TheRegistry().retired) destroy(object);
+  TheRegistry().retired.clear();
+}
 
 std::string LiveObjectList() {
   std::vector<Entry> entries;

@@ -11,5 +11,9 @@ void UnregisterObject(const void* object);
 // True when object is a live object of the given kind.
 bool IsLiveObject(const void* object, const char* kind);
 size_t LiveObjectCount();
+// Keeps a released object's memory until the module is unloaded, so that a call made on it
+// after its last release is journalled instead of running on freed memory.
+void RetireObject(void* object, void (*destroy)(void*));
+void DestroyRetiredObjects();
 // The live objects as "IProfAdmin#1,IMAPITable#2", in the order made.
 std::string LiveObjectList();

@@ -1,7 +1,8 @@
 // The common part of the provider's messaging objects: a reference count, a number in the
 // object registry, IUnknown, and the journal lines for AddRef and Release. Derived names the
-// final class, which gives its interface name as kKind; the last Release deletes it, and when
-// no object is left the store is written back if it changed.
+// final class, which gives its interface name as kKind; the last Release retires it (its memory
+// stays until the module is unloaded, so that a release too many is seen), and when no object
+// is left the store is written back if it changed.
 #pragma once
 
 #include <windows.h>
@@ -43,11 +44,20 @@ class SimObject : public Interface {
   }
 
   ULONG STDMETHODCALLTYPE Release() override {
+    if (refs_ == 0) {
+      // Released again after its last release: the caller used what it had given back.
+      try {
+        JournalAnomaly(std::string(Derived::kKind) + "::Release #" + std::to_string(number_) +
+                       " after its last release");
+      } catch (...) {
+      }
+      return 0;
+    }
     ULONG left = --refs_;
     Journal("Release", " refs=" + std::to_string(left));
     if (left == 0) {
       UnregisterObject(this);
-      delete static_cast<Derived*>(this);
+      RetireObject(static_cast<Derived*>(this), [](void* object) { delete static_cast<Derived*>(object); });
       if (LiveObjectCount() == 0) WriteBackIfChanged();
     }
     return left;

@@ -103,9 +103,16 @@ const std::vector<AccountCase>& AccountCases() {
       {"reported with another error",
        [](FakeAccount& a) {
          a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {ErrorValue(kTag, MAPI_E_NO_ACCESS)};
+         a.values = {ErrorValue(kTag, static_cast<HRESULT>(0x8004011D))};
        },
-       TRUE, "\tCould not locate property. Error (0x80070005)\n", Opened("01") + ReadAndGiveBack("01"),
+       TRUE, "\tCould not locate property. Error (0x8004011d)\n", Opened("01") + ReadAndGiveBack("01"),
+       MAPI_W_ERRORS_RETURNED},
+      {"reported with an error code of few digits",
+       [](FakeAccount& a) {
+         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+         a.values = {ErrorValue(kTag, 0x00000ABC)};
+       },
+       TRUE, "\tCould not locate property. Error (0xabc)\n", Opened("01") + ReadAndGiveBack("01"),
        MAPI_W_ERRORS_RETURNED},
       {"warning with a value that is no error",
        [](FakeAccount& a) {

@@ -75,16 +75,36 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
     EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
     EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u);
   }
+  // The lookup gives back what it obtained in reverse order: the row set, the profile table,
+  // the profile administration object; only then does the walk begin.
+  ClearJournal();
+  RunTool({"3001001E"});
+  const auto journal = JournalLines();
+  std::vector<std::string> lookup;  // up to the first release of the administration object
+  for (size_t i = 0; i < journal.size() && (lookup.empty() || lookup.back() != "IProfAdmin::Release"); ++i) {
+    for (const char* kind : {"MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows", "FreeProws",
+                             "IMAPITable::Release", "IProfAdmin::Release"}) {
+      if (journal[i].rfind(kind, 0) == 0) lookup.push_back(kind);
+    }
+  }
+  EXPECT_EQ(lookup, (std::vector<std::string>{"MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows",
+                                              "FreeProws", "IMAPITable::Release", "IProfAdmin::Release"}));
 }
 
 TEST_F(RunFlow, NamedProfileIsUsedAsGivenWithoutLookingUpTheDefault) {
   WriteStore(kOneDefaultProfile);
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+  std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"-p", "Home", "3001001E"}, Header("Home", "0x3001001E")},
       {{"-p", "", "3001001E"}, Header("", "0x3001001E")},
       {{"-p", "-d", "3001001E"}, Header("-d", "0x3001001E")},  // named -d, nothing deleted
       {{"-p", "No Such Profile", "1"}, Header("No Such Profile", "0x00000001")},
   };
+  // "Profile: %s\n" of 511, 512 and 513 bytes and of a few thousand: each printed whole, once.
+  for (size_t lineLength : {511u, 512u, 513u, 4000u}) {
+    std::string name;
+    for (size_t i = 0; name.size() < lineLength - 10; ++i) name += static_cast<char>('a' + i % 26);
+    cases.push_back({{"-p", name, "3001001E"}, Header(name, "0x3001001E")});
+  }
   for (const auto& [arguments, expected] : cases) {
     ClearJournal();
     ProcessResult run = RunTool(arguments);
@@ -96,17 +116,32 @@ TEST_F(RunFlow, NamedProfileIsUsedAsGivenWithoutLookingUpTheDefault) {
   }
 }
 
-TEST_F(RunFlow, FailedInitialisationPrintsItsCodeAndDoesNotUninitialise) {
-  WriteStore({{"profiles", kOneDefaultProfile["profiles"]},
-              {"faults", {{{"call", "MAPIInitialize"}, {"result", "0x8004011D"}}}}});
-  ProcessResult run = RunTool({"-d", "3001001E"});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x8004011D\n"));
-  EXPECT_EQ(run.exitCode, 0u);
-  auto journal = JournalLines();
-  EXPECT_EQ(LinesStartingWith(journal, "MAPIInitialize").size(), 1u);
-  EXPECT_TRUE(LinesStartingWith(journal, "MAPIUninitialize").empty());
-  EXPECT_TRUE(LinesStartingWith(journal, "MAPIAdminProfiles").empty());
-  EXPECT_TRUE(NothingLeftAtUnload());
+// A failure of MAPIInitialize is printed and ends the run without MAPIUninitialize; any success
+// code, also one other than S_OK, lets the run go on as for S_OK.
+TEST_F(RunFlow, InitialisationResults) {
+  struct Case {
+    const char* result;
+    std::string expected;
+    bool runGoesOn;
+  };
+  const Case cases[] = {
+      {"0x8004011D", TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x8004011D\n"), false},
+      {"0x00000001", Header("Work", "0x3001001E"), true},
+      {"0x00040380", Header("Work", "0x3001001E"), true},
+  };
+  for (const auto& c : cases) {
+    WriteStore({{"profiles", kOneDefaultProfile["profiles"]},
+                {"faults", {{{"call", "MAPIInitialize"}, {"result", c.result}}}}});
+    ClearJournal();
+    ProcessResult run = RunTool({"3001001E"});
+    EXPECT_EQ(run.output, c.expected) << c.result;
+    EXPECT_EQ(run.exitCode, 0u) << c.result;
+    auto journal = JournalLines();
+    EXPECT_EQ(LinesStartingWith(journal, "MAPIInitialize").size(), 1u) << c.result;
+    EXPECT_EQ(LinesStartingWith(journal, "MAPIUninitialize").size(), c.runGoesOn ? 1u : 0u) << c.result;
+    EXPECT_EQ(LinesStartingWith(journal, "MAPIAdminProfiles").empty(), !c.runGoesOn) << c.result;
+    EXPECT_TRUE(NothingLeftAtUnload()) << c.result;
+  }
 }
 
 // The default lookup's answers: the one default profile's name byte for byte, else "No profile

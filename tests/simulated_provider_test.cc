@@ -927,18 +927,16 @@ TEST_F(SimulatedProvider, UninitializeTellsWhatWasLeft) {
   EXPECT_FALSE(NothingLeftAlive());
   freeProws_(rows);
   freeBuffer_(buffer);
-  freeBuffer_(buffer);  // twice: the second is no live buffer
   EXPECT_EQ(table->AddRef(), 2u);
   table->Release();
   table->Release();
   admin->Release();
   Unload();
   std::vector<std::string> lines = Lines();
-  std::vector<std::string> tail(lines.end() - 8, lines.end());
+  std::vector<std::string> tail(lines.end() - 7, lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{
                       "FreeProws buffer#1 rows=2",
                       "MAPIFreeBuffer buffer#4",
-                      "MAPIFreeBuffer unknown",
                       "IMAPITable::AddRef #2 refs=2",
                       "IMAPITable::Release #2 refs=1",
                       "IMAPITable::Release #2 refs=0",
@@ -946,6 +944,84 @@ TEST_F(SimulatedProvider, UninitializeTellsWhatWasLeft) {
                       "Unload alive=0 buffers=0",
                   }));
   EXPECT_TRUE(NothingLeftAtUnload());
+}
+
+// A free or release of something that the provider did not hand out, or has already taken back,
+// is an anomaly: its journal line names it, and the closing lines that the "nothing left"
+// checks read report it, though every count is back to zero.
+TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
+  static int foreign[4];
+  struct Case {
+    const char* what;
+    std::function<void()> misuse;
+    std::string anomaly;
+  };
+  const Case cases[] = {
+      {"a row set freed twice",
+       [this] {
+         auto admin = ProfAdmin();
+         UniqueInterface<IMAPITable> table;
+         ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+         SRowSet* rows = nullptr;
+         ASSERT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, &rows), S_OK);
+         freeProws_(rows);
+         freeProws_(rows);
+       },
+       "Anomaly FreeProws unknown"},
+      {"a buffer freed twice",
+       [this] {
+         void* buffer = nullptr;
+         ASSERT_EQ(allocateBuffer_(8, &buffer), S_OK);
+         freeBuffer_(buffer);
+         freeBuffer_(buffer);
+       },
+       "Anomaly MAPIFreeBuffer unknown"},
+      {"a block allocated onto another, freed by itself",
+       [this] {
+         void* buffer = nullptr;
+         void* more = nullptr;
+         ASSERT_EQ(allocateBuffer_(8, &buffer), S_OK);
+         ASSERT_EQ(allocateMore_(8, buffer, &more), S_OK);
+         freeBuffer_(more);
+         freeBuffer_(buffer);
+       },
+       "Anomaly MAPIFreeBuffer unknown"},
+      {"a foreign pointer given to MAPIFreeBuffer", [this] { freeBuffer_(foreign); },
+       "Anomaly MAPIFreeBuffer unknown"},
+      {"a foreign pointer given to FreeProws",
+       [this] { freeProws_(reinterpret_cast<SRowSet*>(foreign)); },
+       "Anomaly FreeProws unknown"},
+      {"an object released after its last release",
+       [this] {
+         IProfAdmin* admin = nullptr;
+         ASSERT_EQ(adminProfiles_(0, &admin), S_OK);
+         admin->Release();
+         admin->Release();
+       },
+       "Anomaly IProfAdmin::Release #1 after its last release"},
+      {"the internal opener released after its owner's last release",
+       [this] {
+         auto admin = ProfAdmin();
+         IMsgServiceAdmin* services = nullptr;
+         ASSERT_EQ(admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, &services), S_OK);
+         auto* opener = *reinterpret_cast<ISectionOpener**>(reinterpret_cast<BYTE*>(services) + 0x48);
+         services->Release();
+         opener->Release();
+       },
+       "Anomaly IMsgServiceAdmin::Release #2 after its last release"},
+  };
+  for (const auto& c : cases) {
+    ClearJournal();
+    Start(SampleStore());
+    c.misuse();
+    uninitialize_();
+    std::vector<std::string> lines = Lines();
+    EXPECT_EQ(LinesStartingWith(lines, "Anomaly"), std::vector<std::string>{c.anomaly}) << c.what;
+    EXPECT_EQ(lines.back(), "MAPIUninitialize alive=0 buffers=0 anomalies=1") << c.what;
+    EXPECT_FALSE(NothingLeftAlive()) << c.what;
+    Unload();
+    EXPECT_FALSE(NothingLeftAtUnload()) << c.what;
+  }
 }
 
 TEST_F(SimulatedProvider, JournalQuotesNamesByteForByte) {

@@ -106,7 +106,10 @@ namespace {
   }
   std::string expected = prefix + " alive=0 buffers=0";
   if (found.back() != expected) {
-    return ::testing::AssertionFailure() << "the journal says \"" << found.back() << "\"";
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the journal says \"" << found.back() << "\"";
+    for (const auto& anomaly : LinesStartingWith(lines, "Anomaly ")) failure << "; " << anomaly;
+    return failure;
   }
   return ::testing::AssertionSuccess();
 }

@@ -47,8 +47,9 @@ class ProviderFixture : public ::testing::Test {
   // Removes the journal, so that the next run's lines stand alone.
   void ClearJournal() const;
 
-  // Succeeds when the journal's last "MAPIUninitialize" line reports no object alive and no
-  // buffer unfreed ("MAPIUninitialize alive=0 buffers=0").
+  // Succeeds when the journal's last "MAPIUninitialize" line reports no object alive, no buffer
+  // unfreed and no anomaly (a free or release of what the provider did not hold):
+  // "MAPIUninitialize alive=0 buffers=0".
   ::testing::AssertionResult NothingLeftAlive() const;
   // Succeeds when the provider's last line, written when it was unloaded at the end of the
   // process, reports nothing left ("Unload alive=0 buffers=0"); this also covers runs that
