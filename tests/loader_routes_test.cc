@@ -143,6 +143,13 @@ class LoaderRoutesTest : public ::testing::Test {
 
   static std::string Probe() { return TestProgramDirectory() + "\\loader_probe.exe"; }
 
+  // A new folder in the test's own.
+  std::string NewFolder(const char* name) const {
+    const std::string folder = folder_ + "\\" + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+  }
+
   std::string folder_;
   std::string echoPath_;
   std::string echoCopyPath_;
@@ -262,11 +269,9 @@ TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
 // names, as Windows would; the plain load shows that the plant is then what a search by name
 // finds.
 TEST_F(LoaderRoutesTest, APlantedMessagingStubIsNeverLoaded) {
-  const std::string app = folder_ + "\\app";
-  const std::string cwd = folder_ + "\\cwd";
+  const std::string app = NewFolder("app");
+  const std::string cwd = NewFolder("cwd");
   const std::string trace = folder_ + "\\trace.txt";
-  CreateDirectoryA(app.c_str(), nullptr);
-  CreateDirectoryA(cwd.c_str(), nullptr);
   const std::string probe = app + "\\loader_probe.exe";
   ASSERT_TRUE(CopyFileA(Probe().c_str(), probe.c_str(), FALSE));
   const std::string plant = TestProgramDirectory() + "\\loader_planted_stub.dll";
@@ -302,11 +307,9 @@ TEST_F(LoaderRoutesTest, APlantedMessagingStubIsNeverLoaded) {
 // the program (a download folder, a shared tools folder) never is. The control shows that a
 // plain load of the same path picks up the plant.
 TEST_F(LoaderRoutesTest, AProvidersCompanionIsFoundBesideItNeverBesideTheProgram) {
-  const std::string app = folder_ + "\\app";
-  const std::string providerFolder = folder_ + "\\provider";
+  const std::string app = NewFolder("app");
+  const std::string providerFolder = NewFolder("provider");
   const std::string trace = folder_ + "\\trace.txt";
-  CreateDirectoryA(app.c_str(), nullptr);
-  CreateDirectoryA(providerFolder.c_str(), nullptr);
   const std::string companion = TestProgramDirectory() + "\\loader_companion.dll";
   const std::string provider = providerFolder + "\\loader_companion_provider.dll";
   const std::string companionBesideProvider = providerFolder + "\\loader_companion.dll";
