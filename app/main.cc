@@ -1,17 +1,18 @@
 // korvane: locates, and on request deletes, one property in the Exchange Global Profile section
-// of every Exchange account of a messaging profile. The exit status is 0 on every path; every
-// outcome is reported on standard output.
+// of every Exchange account of a messaging profile (or of every profile), or lists every
+// property of those sections. The exit status is 0 on every path; every outcome is reported on
+// standard output.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/parse_arguments.h"
 #include "app/print_usage.h"
+#include "app/profile_run.h"
 #include "app/run_options.h"
 #include "common/console_output.h"
 #include "messaging/functions.h"
 #include "profile/default_profile_lookup.h"
-#include "profile/exchange_account_scan.h"
-#include "profile/profile_backup.h"
 
 int main(int argc, char* argv[]) {
   RunOptions options;
@@ -27,6 +28,18 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  if (options.allProfiles) {
+    // The names are copied, and the profile table given back, before the first profile.
+    const std::vector<std::string> profiles = ProfilesToExamine();
+    if (profiles.empty()) {
+      PrintOutput("No profile found\n");
+    } else {
+      RunOnProfiles(profiles, options);
+    }
+    MAPIUninitialize();
+    return 0;
+  }
+
   // The looked-up name lives here until after MAPIUninitialize.
   std::string defaultProfile;
   if (options.profileName == nullptr) {
@@ -39,16 +52,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  PrintOutput("Profile: %s\n", options.profileName);
-  PrintOutput("Property: 0x%08X\n", static_cast<unsigned>(options.propertyTag));
-  if (options.deleteProperty) {
-    // The delete goes ahead whatever the backup's outcome; the backup reports it.
-    MakeProfileBackup(options.profileName);
-    PrintOutput("\tDeleting Property\n");
-  }
-  PrintOutput("\n");
-
-  ExamineExchangeAccounts(options.profileName, options.propertyTag, options.deleteProperty);
+  RunOnProfile(options.profileName, options);
   MAPIUninitialize();
   return 0;
 }

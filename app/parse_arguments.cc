@@ -37,6 +37,12 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
           if (i + 1 >= argumentCount) return 0;
           options->profileName = argumentVector[++i];
           break;
+        case 'a':
+          options->allProfiles = 1;
+          break;
+        case 'l':
+          options->listProperties = 1;
+          break;
         default:  // "?", any other letter, or the lead character alone
           return 0;
       }
@@ -44,6 +50,12 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
       if (!options->tagText.empty()) return 0;  // a second positional argument
       options->tagText = argument;              // an empty one does not take the place
     }
+  }
+  // Every profile, or the one named: not both.
+  if (options->allProfiles && options->profileName != nullptr) return 0;
+  if (options->listProperties) {
+    // A list run reads every property and changes nothing: no tag, no delete.
+    return options->tagText.empty() && !options->deleteProperty ? 1 : 0;
   }
   if (options->tagText.empty()) return 0;
 

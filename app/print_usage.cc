@@ -17,6 +17,10 @@ void PrintUsage() {
       "        -d         Delete the property (otherwise just locate it)\n",
       "\n",
       "        -?         Displays this usage information.\n",
+      "\n",
+      "        -a         Examine every profile (this tool's own backups excepted) instead of one.\n",
+      "\n",
+      "        -l         List every property of each account's section instead; takes no tag and no -d.\n",
   };
   for (const char* line : kLines) std::fputs(line, stdout);
 }

@@ -15,4 +15,8 @@ struct RunOptions {
   ULONG propertyTag = 0;
   // The positional argument, unchanged.
   std::string tagText;
+  // 1 when "-a" asked for every profile of the profile table (the tool's own backups excepted).
+  int allProfiles = 0;
+  // 1 when "-l" asked for every property of each account's section to be listed.
+  int listProperties = 0;
 };

@@ -9,6 +9,17 @@
 #include "messaging/interfaces.h"
 #include "messaging/unique_interface.h"
 
+namespace {
+
+// What a backup's name carries between the profile's name and the time stamp.
+constexpr char kBackupInfix[] = "-KorvaneBackup-";
+
+}  // namespace
+
+bool IsProfileBackup(const std::string& profileName) {
+  return profileName.find(kBackupInfix) != std::string::npos;
+}
+
 std::string FormatBackupStampAt(__time64_t calendarTime) {
   const tm* local = _localtime64(&calendarTime);
   if (local == nullptr) return {};
@@ -31,7 +42,7 @@ void MakeProfileBackup(const char* profileName) {
 
   std::string backupName;
   try {
-    backupName = std::string(profileName) + "-KorvaneBackup-" + FormatBackupStamp();
+    backupName = std::string(profileName) + kBackupInfix + FormatBackupStamp();
   } catch (...) {
     return;  // out of memory: no copy is asked for
   }

@@ -9,6 +9,9 @@
 // prints the outcome. Nothing it meets stops the delete that follows.
 void MakeProfileBackup(const char* profileName);
 
+// True when the name is that of a backup this tool made: it holds "-KorvaneBackup-".
+bool IsProfileBackup(const std::string& profileName);
+
 // The local time now as "year-MM-DD-hh:mm:ss", the year in full.
 std::string FormatBackupStamp();
 

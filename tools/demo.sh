@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # demo.sh BUILD_DIR: runs the real korvane.exe under Wine against the simulated provider on a
-# scratch copy of the bundled sample store: a locate run, a delete run, and what the delete
-# changed in the store.
+# scratch copy of the bundled sample store: a listing of every profile's sections, a locate run,
+# a delete run, what the delete changed in the store, and a delete over every profile, which
+# leaves the first delete's backup alone.
 set -u
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,9 @@ run reg add 'HKLM\Software\Clients\Mail\Microsoft Outlook' /v DllPathEx /t REG_E
     /d "$provider" /f /reg:32 >/dev/null 2>&1
 
 tag=6620001E
+echo "== korvane -a -l   (list every property of each account's section, in every profile)"
+run "$build/korvane.exe" -a -l | tr -d '\r'
+echo
 echo "== korvane $tag   (locate the property in every Exchange account of the default profile)"
 run "$build/korvane.exe" $tag | tr -d '\r'
 echo
@@ -39,4 +43,9 @@ echo "Profiles before: $(grep -o '"name": "[^"]*"' "$work/store-before.json" | c
 echo "Profiles after:  $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
 echo "Each account's 0x$tag is gone from the profile; the backup profile keeps it:"
 diff -u "$work/store-before.json" "$work/store.json" | tail -n +3
+echo
+echo "== korvane -a -d $tag   (every profile but the backup: back each up, then delete)"
+run "$build/korvane.exe" -a -d $tag | tr -d '\r'
+echo
+echo "Profiles now:    $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
 exit 0
