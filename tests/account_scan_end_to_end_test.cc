@@ -1,59 +1,31 @@
 // korvane.exe under Wine against the simulated provider: the account scan, the value lines and
 // the profile backup, byte for byte on standard output, with the calls, flags, tags and release
 // order in the provider's journal, and a failure injected into every call a delete run makes.
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/provider_fixture.h"
+#include "tests/support/store_json.h"
 
 namespace {
 
 using nlohmann::json;
-using Lines = std::vector<std::string>;
-
-// The backup's time stamp and the provider's object and buffer numbers vary from run to run;
-// they are replaced by fixed marks before comparing.
-std::string WithoutStamp(const std::string& text) {
-  static const std::regex stamp(R"(\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)");
-  return std::regex_replace(text, stamp, "<stamp>");
-}
-std::string WithoutNumbers(const std::string& line) {
-  static const std::regex number("#[0-9]+");
-  return std::regex_replace(WithoutStamp(line), number, "#");
-}
 
 constexpr char kTag[] = "66000003";
 constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
 constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
 
-json Service(const char* serviceName, const char* displayName, const char* uid) {
-  json service = json::object();
-  if (serviceName) service["serviceName"] = serviceName;
-  if (displayName) service["displayName"] = displayName;
-  if (uid) service["sectionUid"] = uid;
-  return service;
-}
-json Exchange(const char* displayName, const char* uid) { return Service("MSEMS", displayName, uid); }
-
-json Property(const char* tag, const json& value) { return {{"tag", tag}, {"value", value}}; }
-// Lists are taken as vectors: a braced list of one json element would be that element itself.
-json SectionWith(const std::vector<json>& properties) { return {{"properties", json(properties)}}; }
 json Found() { return SectionWith({Property("0x66000003", 42)}); }
 
 // The store of one profile "Work" with these services and sections, and faults.
 json Store(const std::vector<json>& services, const json& sections, const std::vector<json>& faults = {},
            const json& profileExtras = json::object()) {
-  json profile = {{"name", "Work"}, {"default", true}, {"services", json(services)}, {"sections", sections}};
+  json profile = Profile("Work", services, sections);
+  profile["default"] = true;
   for (const auto& [key, value] : profileExtras.items()) profile[key] = value;
   return {{"profiles", json::array({profile})}, {"faults", json(faults)}};
-}
-json Fault(const char* call, const json& answer) {
-  json fault = {{"call", call}};
-  for (const auto& [key, value] : answer.items()) fault[key] = value;
-  return fault;
 }
 
 const std::string kLocateHeader = "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n\n";
@@ -65,29 +37,15 @@ const std::string kLocated =
     "\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
 const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
 
-struct ToolRun {
-  std::string output;  // stamp replaced
-  Lines journal;       // numbers and stamp replaced
-};
-
 class AccountScanEndToEnd : public ProviderFixture {
  protected:
   // Runs the tool on profile "Work"; every run ends with exit status 0, nothing on standard
   // error and nothing left alive, whatever happened on the way.
   ToolRun Run(bool deleteRun, const std::string& tag = kTag) {
-    ClearJournal();
     std::vector<std::string> arguments = {"-p", "Work"};
     if (deleteRun) arguments.push_back("-d");
     arguments.push_back(tag);
-    ProcessResult result = RunTool(arguments);
-    EXPECT_TRUE(result.started);
-    EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(result.errors, "");
-    ToolRun run{WithoutStamp(result.output), {}};
-    for (const std::string& line : JournalLines()) run.journal.push_back(WithoutNumbers(line));
-    EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(run.journal);
-    EXPECT_TRUE(NothingLeftAtUnload());
-    return run;
+    return RunToolChecked(arguments);
   }
 
   // The properties left in section uid of "Work" after the run.
@@ -100,40 +58,9 @@ class AccountScanEndToEnd : public ProviderFixture {
   }
 };
 
-// The journal lines that name one of the calls, in order.
-Lines Only(const Lines& journal, const std::vector<std::string>& prefixes) {
-  Lines found;
-  for (const std::string& line : journal) {
-    for (const std::string& prefix : prefixes) {
-      if (line.rfind(prefix, 0) == 0) {
-        found.push_back(line);
-        break;
-      }
-    }
-  }
-  return found;
-}
-
-// The lines that give something back, in the order given back.
-Lines GivenBack(const Lines& journal) {
-  Lines found;
-  for (const std::string& line : journal) {
-    if (line.find("::Release ") != std::string::npos || line.rfind("FreeProws ", 0) == 0 ||
-        line.rfind("MAPIFreeBuffer ", 0) == 0) {
-      found.push_back(line.substr(0, line.find(' ')));
-    }
-  }
-  return found;
-}
-
 const Lines kBackupGivenBack = {"IProfAdmin::Release"};
 const Lines kAccountGivenBack = {"MAPIFreeBuffer", "IProfSect::Release"};
 const Lines kWalkGivenBack = {"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"};
-
-Lines operator+(Lines first, const Lines& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
 
 TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
   WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));

@@ -28,3 +28,11 @@ if(TARGET korvane AND TARGET simprovider)
   target_compile_definitions(cross_bitness_test PRIVATE
                              KORVANE_OTHER_BUILD_DIR="${KORVANE_OTHER_BUILD_DIR}")
 endif()
+
+# The switches -a (every profile) and -l (list each account's section).
+if(TARGET korvane AND TARGET simprovider AND TARGET provider_fixture)
+  korvane_add_test(every_profile_end_to_end_test SOURCES every_profile_end_to_end_test.cc
+                   LIBS provider_fixture DEPENDS korvane simprovider)
+  korvane_add_test(property_listing_end_to_end_test SOURCES property_listing_end_to_end_test.cc
+                   LIBS provider_fixture DEPENDS korvane simprovider)
+endif()

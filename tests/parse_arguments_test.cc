@@ -51,6 +51,16 @@ TEST(ParseArguments, ArgumentsThatDescribeNoRun) {
       {"3001001E", "-?"},
       {"3001001E", ""},  // an empty second positional argument still counts once one is set
       {"-1"},            // a leading hyphen makes a switch, not a signed tag
+      {"-a"},
+      {"-a", "-p", "Work", "1"},  // every profile or one named, not both
+      {"-p", "Work", "-A", "1"},
+      {"-l", "1"},                // a listing takes no tag
+      {"1", "/list"},
+      {"-l", "-d"},               // and deletes nothing
+      {"-d", "-l"},
+      {"-l", "-a", "-d"},
+      {"-l", "-a", "-p", "Work"},
+      {"-l", "1", "2"},
   };
   for (const auto& arguments : cases) {
     std::string shown;
@@ -65,6 +75,8 @@ struct RunCase {
   int deleteProperty;
   ULONG tag;
   std::string tagText;
+  int allProfiles = 0;
+  int listProperties = 0;
 };
 
 TEST(ParseArguments, ArgumentsThatDescribeARun) {
@@ -83,6 +95,14 @@ TEST(ParseArguments, ArgumentsThatDescribeARun) {
       {{"-p", "First", "-p", "Second", "1"}, "Second", 0, 1, "1"},
       {{"-p", "", "1"}, "", 0, 1, "1"},
       {{"1", "-p", "Work"}, "Work", 0, 1, "1"},
+      {{"-a", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E", 1},
+      {{"3001001E", "/All", "-a"}, nullptr, 0, 0x3001001E, "3001001E", 1},
+      {{"\\a", "-d", "1"}, nullptr, 1, 1, "1", 1},
+      {{"-p", "-a", "1"}, "-a", 0, 1, "1"},  // a profile named -a
+      {{"-l"}, nullptr, 0, 0, "", 0, 1},
+      {{"/L", ""}, nullptr, 0, 0, "", 0, 1},  // an empty argument is no tag
+      {{"-list", "-p", "Work"}, "Work", 0, 0, "", 0, 1},
+      {{"-a", "-l"}, nullptr, 0, 0, "", 1, 1},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -98,6 +118,8 @@ TEST(ParseArguments, ArgumentsThatDescribeARun) {
     EXPECT_EQ(parsed.options.deleteProperty, c.deleteProperty) << shown;
     EXPECT_EQ(parsed.options.propertyTag, c.tag) << shown;
     EXPECT_EQ(parsed.options.tagText, c.tagText) << shown;
+    EXPECT_EQ(parsed.options.allProfiles, c.allProfiles) << shown;
+    EXPECT_EQ(parsed.options.listProperties, c.listProperties) << shown;
   }
 }
 

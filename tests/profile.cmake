@@ -13,6 +13,8 @@ korvane_add_test(service_section_opener_test SOURCES service_section_opener_test
                  LIBS profile profile_fakes)
 korvane_add_test(exchange_account_scan_test SOURCES exchange_account_scan_test.cc
                  LIBS profile profile_fakes)
+korvane_add_test(account_property_listing_test SOURCES account_property_listing_test.cc
+                 LIBS profile profile_fakes)
 korvane_add_test(profile_backup_test SOURCES profile_backup_test.cc LIBS profile profile_fakes)
 
 # korvane.exe under Wine against the simulated provider.

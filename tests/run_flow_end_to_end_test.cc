@@ -23,7 +23,11 @@ const std::string kUsage = TextModeBytes(
     "\n"
     "        -d         Delete the property (otherwise just locate it)\n"
     "\n"
-    "        -?         Displays this usage information.\n");
+    "        -?         Displays this usage information.\n"
+    "\n"
+    "        -a         Examine every profile (this tool's own backups excepted) instead of one.\n"
+    "\n"
+    "        -l         List every property of each account's section instead; takes no tag and no -d.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
@@ -44,6 +48,9 @@ TEST_F(RunFlow, ArgumentsThatDescribeNoRunPrintTheUsageTextAndTouchNothing) {
   WriteStore(kOneDefaultProfile);
   const std::vector<std::vector<std::string>> cases = {
       {}, {"-?"}, {"/?"}, {"-x", "3001001E"}, {"-"}, {"-d"}, {"3001001E", "3001001F"}, {"-p"},
+      // Every profile or one named; a listing takes no tag and no delete.
+      {"-a", "-p", "Work", "3001001E"}, {"-p", "Work", "/A", "3001001E"}, {"-a"}, {"-a", "-d"},
+      {"-l", "3001001E"}, {"-l", "-d"}, {"-d", "-l"}, {"-a", "-l", "-d"}, {"-l", "-a", "-p", "Work"},
   };
   for (const auto& arguments : cases) {
     ClearJournal();

@@ -81,6 +81,19 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
                     {{"SIMPROVIDER_STORE", storePath_}, {"SIMPROVIDER_JOURNAL", journalPath_}});
 }
 
+ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments) const {
+  ClearJournal();
+  const ProcessResult result = RunTool(arguments);
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exitCode, 0u);
+  EXPECT_EQ(result.errors, "");
+  ToolRun run{WithoutStamp(result.output), {}};
+  for (const std::string& line : JournalLines()) run.journal.push_back(WithoutNumbers(line));
+  EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(run.journal);
+  EXPECT_TRUE(NothingLeftAtUnload());
+  return run;
+}
+
 std::vector<std::string> ProviderFixture::JournalLines() const {
   bool found = false;
   std::string text = ReadFileBytes(journalPath_, &found);

@@ -21,7 +21,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/journal_text.h"
 #include "tests/support/run_process.h"
+
+// A run of the tool as compared by the end-to-end tests.
+struct ToolRun {
+  std::string output;  // backup stamps replaced
+  Lines journal;       // object numbers and stamps replaced
+};
 
 class ProviderFixture : public ::testing::Test {
  protected:
@@ -41,6 +48,11 @@ class ProviderFixture : public ::testing::Test {
   // Runs build/x86/korvane.exe with the arguments (each passed unchanged) and the provider's
   // environment variables.
   ProcessResult RunTool(const std::vector<std::string>& arguments) const;
+
+  // RunTool after clearing the journal, with the checks that every run reaching the messaging
+  // subsystem passes: exit status 0, nothing on standard error, nothing left alive at
+  // MAPIUninitialize nor at unload.
+  ToolRun RunToolChecked(const std::vector<std::string>& arguments) const;
 
   // The journal's lines, without their line ends; empty when there is no journal yet.
   std::vector<std::string> JournalLines() const;

@@ -1,0 +1,166 @@
+// korvane.exe -a under Wine against the simulated provider: every profile of the profile table in
+// one run, the tool's own backups skipped, each profile printing what a run naming it prints,
+// and "No profile found" when none is left.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/provider_fixture.h"
+#include "tests/support/store_json.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kTag[] = "66000003";
+constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
+constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
+
+json Found() { return SectionWith({Property("0x66000003", 42)}); }
+
+// "Work" (the default) and "Home", each with an Exchange account holding the property, a
+// profile without a name column (no name to examine it by) and "Empty" without services.
+json SeveralProfiles() {
+  json work = Profile("Work", {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr)},
+                      {{kUid1, Found()}});
+  work["default"] = true;
+  json unnamed = Profile("", {}, json::object());
+  unnamed.erase("name");
+  return {{"profiles",
+           {work, Profile("Home", {Exchange("Mailbox - Home", kUid2)}, {{kUid2, Found()}}), unnamed,
+            Profile("Empty", {}, json::object())}}};
+}
+
+const std::string kLocated =
+    "\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
+const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
+const std::string kNoProfile = "Korvane Tool\nNo profile found\n";
+
+class EveryProfile : public ProviderFixture {
+ protected:
+  // What a run naming the profile prints from its "Profile: " line on.
+  std::string NamedRun(const std::string& profile, const std::vector<std::string>& switches) {
+    std::vector<std::string> arguments = {"-p", profile};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    const std::string output = RunToolChecked(arguments).output;
+    const std::string banner = TextModeBytes("Korvane Tool\n");
+    EXPECT_EQ(output.substr(0, banner.size()), banner);
+    return output.substr(banner.size());
+  }
+
+  // The names of the stored profiles in store order, stamps replaced.
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
+    const json store = ReadStore();
+    for (const json& p : store["profiles"]) names.push_back(WithoutStamp(p.value("name", "<none>")));
+    return names;
+  }
+};
+
+TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSkipped) {
+  WriteStore(SeveralProfiles());
+  // Earlier delete runs back "Work" and "Home" up; the backups keep the property.
+  RunToolChecked({"-p", "Work", "-d", kTag});
+  RunToolChecked({"-p", "Home", "-d", kTag});
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Home", "<none>", "Empty",
+                                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>"}));
+
+  const ToolRun run = RunToolChecked({"-a", kTag});
+  const std::string work = "Profile: Work\nProperty: 0x66000003\n\nExamining account Mailbox - Ann\n"
+                           "\tThis property was not found in this account.\n";
+  const std::string home = "Profile: Home\nProperty: 0x66000003\n\nExamining account Mailbox - Home\n"
+                           "\tThis property was not found in this account.\n";
+  const std::string empty = "Profile: Empty\nProperty: 0x66000003\n\n";
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + work + "\n" + home + "\n" + empty));
+  // The same bytes, profile by profile, as runs naming each one.
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n") + NamedRun("Work", {kTag}) + TextModeBytes("\n") +
+                            NamedRun("Home", {kTag}) + TextModeBytes("\n") + NamedRun("Empty", {kTag}));
+
+  // The names are read, and everything given back, before the first profile is examined; the
+  // backups are never administered.
+  const Lines start(run.journal.begin(), run.journal.begin() + 8);
+  EXPECT_EQ(start, (Lines{"MAPIInitialize init=null -> 0x00000000",
+                          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+                          "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+                          "HrQueryAllRows table=IMAPITable# columns=0x3001001E restriction=null sort=null max=0 "
+                          "-> 0x00000000 rows=6 out=buffer#",
+                          "FreeProws buffer# rows=6", "IMAPITable::Release # refs=0", "IProfAdmin::Release # refs=0",
+                          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}),
+            (Lines{"IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
+                   "0x00000000 out=IMsgServiceAdmin#",
+                   "IProfAdmin::AdminServices # profile=\"Home\" password=null ui=0x00000000 flags=0x00000000 -> "
+                   "0x00000000 out=IMsgServiceAdmin#",
+                   "IProfAdmin::AdminServices # profile=\"Empty\" password=null ui=0x00000000 flags=0x00000000 -> "
+                   "0x00000000 out=IMsgServiceAdmin#"}));
+  EXPECT_EQ(Only(run.journal, {"MAPIInitialize", "MAPIUninitialize"}).size(), 2u);
+}
+
+TEST_F(EveryProfile, DeleteBacksUpEachProfileAndDeletesInEachButNeverInABackup) {
+  // A backup of "Work" from an earlier day's delete run, so that no new name can equal it.
+  json store = SeveralProfiles();
+  json backupBefore = store["profiles"][0];  // with the property
+  backupBefore["name"] = "Work-KorvaneBackup-2026-01-02-03:04:05";
+  backupBefore.erase("default");
+  store["profiles"].push_back(backupBefore);
+  WriteStore(store);
+
+  const ToolRun run = RunToolChecked({"-a", "-d", kTag});
+  const auto header = [](const std::string& profile) {
+    return "Profile: " + profile + "\nProperty: 0x66000003\nBacking up profile " + profile +
+           "\nProfile backed up to " + profile + "-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
+  };
+  EXPECT_EQ(run.output,
+            TextModeBytes("Korvane Tool\n" + header("Work") + "Examining account Mailbox - Ann\n" + kDeleted + "\n" +
+                          header("Home") + "Examining account Mailbox - Home\n" + kDeleted + "\n" + header("Empty")));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}).size(), 3u);
+  EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), 2u);
+  EXPECT_EQ(Only(run.journal, {"MAPIInitialize", "MAPIUninitialize"}).size(), 2u);
+
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Home", "<none>", "Empty", "Work-KorvaneBackup-<stamp>",
+                                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>",
+                                                      "Empty-KorvaneBackup-<stamp>"}));
+  const json stored = ReadStore()["profiles"];
+  EXPECT_EQ(stored[4]["sections"][kUid1]["properties"], Found()["properties"]) << "the earlier backup was changed";
+  EXPECT_EQ(stored[0]["sections"][kUid1]["properties"], json::array());
+  EXPECT_EQ(stored[1]["sections"][kUid2]["properties"], json::array());
+  EXPECT_EQ(stored[5]["sections"][kUid1]["properties"], Found()["properties"]) << "the new backup of Work keeps it";
+  EXPECT_EQ(stored[6]["sections"][kUid2]["properties"], Found()["properties"]) << "the new backup of Home keeps it";
+}
+
+TEST_F(EveryProfile, NoProfileLeft) {
+  json onlyBackups = SeveralProfiles();
+  onlyBackups["profiles"][0]["name"] = "Work-KorvaneBackup-2026-03-05-09:07:02";
+  onlyBackups["profiles"][1]["name"] = "x-KorvaneBackup-";
+  onlyBackups["profiles"].erase(3);
+  // The table of SeveralProfiles, read with a fault.
+  const auto faulted = [](const char* call, const json& answer) {
+    return json{{"profiles", SeveralProfiles()["profiles"]}, {"faults", {Fault(call, answer)}}};
+  };
+  const std::vector<std::pair<const char*, json>> cases = {
+      {"no profiles", {{"profiles", json::array()}}},
+      {"only backups and a profile without a name", onlyBackups},
+      {"MAPIAdminProfiles fails", faulted("MAPIAdminProfiles", {{"result", "0x80040605"}})},
+      {"MAPIAdminProfiles fails with an object",
+       faulted("MAPIAdminProfiles", {{"result", "0x80040605"}, {"withObject", true}})},
+      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}})},
+      {"GetProfileTable fails", faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})},
+      {"GetProfileTable fails with a table",
+       faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}, {"withObject", true}})},
+      {"GetProfileTable gives no table", faulted("IProfAdmin::GetProfileTable", {{"noObject", true}})},
+      {"the query fails", faulted("HrQueryAllRows", {{"result", "0x80040115"}})},
+      {"the query fails with rows", faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}})},
+      {"the query gives no rows", faulted("HrQueryAllRows", {{"noObject", true}})},
+  };
+  for (const auto& [name, store] : cases) {
+    SCOPED_TRACE(name);
+    WriteStore(store);
+    const ToolRun run = RunToolChecked({"-a", "-d", kTag});
+    EXPECT_EQ(run.output, TextModeBytes(kNoProfile));
+    EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices", "IProfAdmin::CopyProfile"}), Lines{});
+    EXPECT_EQ(Only(run.journal, {"MAPIUninitialize"}).size(), 1u);
+  }
+}
+
+}  // namespace
