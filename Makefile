@@ -6,7 +6,7 @@ BUILD_DIR_X64 := build/x64
 JOBS          ?= $(shell nproc)
 MAKEFLAGS     += --no-print-directory
 
-.PHONY: setup configure build quiet-build demo check bench clean
+.PHONY: setup configure build build-tool quiet-build demo check reproducible dist bench clean
 
 setup:
 	@bash tools/setup.sh
@@ -21,6 +21,11 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 	@cmake --build $(BUILD_DIR_X64) -j $(JOBS)
 
+# The tool alone, in both builds.
+build-tool: configure
+	@cmake --build $(BUILD_DIR) --target korvane -j $(JOBS)
+	@cmake --build $(BUILD_DIR_X64) --target korvane -j $(JOBS)
+
 # The demo builds without the compiler's progress lines, showing them only when the build fails.
 quiet-build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) >$(BUILD_DIR)/build.log 2>&1 || \
@@ -31,19 +36,31 @@ quiet-build: configure
 demo: quiet-build
 	@bash tools/demo.sh $(BUILD_DIR)
 
-# Both suites run, one after the other, each closing with its own summary line; the target
-# fails when either fails.
+# Both suites run, one after the other, each closing with its own summary line, and then the
+# reproducibility check; the target fails when any of them fails.
 check: build
 	@status=0; \
 	echo "== 32-bit build ($(BUILD_DIR))"; \
 	bash tools/check.sh $(BUILD_DIR) $(JOBS) || status=1; \
 	echo "== 64-bit build ($(BUILD_DIR_X64))"; \
 	bash tools/check.sh $(BUILD_DIR_X64) $(JOBS) || status=1; \
+	echo "== Reproducible builds"; \
+	bash tools/reproducible.sh $(JOBS) || status=1; \
 	exit $$status
+
+# A second build of the tool from a copy of the tree in another folder gives the same bytes.
+reproducible: build-tool
+	@bash tools/reproducible.sh $(JOBS)
+
+# The release: dist/korvane-<version>-x86.zip, dist/korvane-<version>-x64.zip, dist/SHA256SUMS,
+# checked once made.
+dist: build-tool
+	@bash tools/dist.sh $(BUILD_DIR) $(BUILD_DIR_X64)
+	@bash tests/dist_check.sh dist $(BUILD_DIR) $(BUILD_DIR_X64)
 
 # Benchmarks under Wine: prints one table of figures for this machine.
 bench: quiet-build
 	@bash tools/bench.sh $(BUILD_DIR)
 
 clean:
-	rm -rf build
+	rm -rf build dist

@@ -1,8 +1,7 @@
 // The forwarding entry points of the 64-bit build: one thunk per entry of
 // loader/entry_point_table.h under the function's plain C name, looking its export up by the
-// bare name (a 64-bit provider exports its functions without the "@" part), with its key, its
-// record and its row of ForwardingEntryPointTable (loader/forwarding_entry_points.h). The caller
-// removes the arguments on this platform, so a thunk never does.
+// bare name (a 64-bit provider exports its functions without the "@" part), with its key and its
+// record. The caller removes the arguments on this platform, so a thunk never does.
 //
 // Fast path, with every register and the stack as the caller left them: the record's
 // generation equals BindingGeneration, a module is active and the record holds an address:
@@ -80,24 +79,7 @@
   .seh_endproc
 .endm
 
-// One EntryPointDescription: key, argumentBytes, resultKind, failureResult, padding, thunk,
-// record.
-.macro KorvaneDescription name, argumentBytes, kindNumber, failureResult
-  .quad KorvaneKey_\name
-  .long \argumentBytes, \kindNumber, \failureResult, 0
-  .quad \name, KorvaneRecord_\name
-.endm
-
 #define KORVANE_THUNK(name, argumentBytes, keyForm, resultKind, failureResult) \
   KorvaneThunk name, resultKind, failureResult, KORVANE_ENTRY_KEY(name, argumentBytes, keyForm);
-#define KORVANE_DESCRIPTION(name, argumentBytes, keyForm, resultKind, failureResult) \
-  KorvaneDescription name, argumentBytes, KORVANE_KIND_NUMBER_##resultKind, failureResult;
 
 KORVANE_ENTRY_POINTS(KORVANE_THUNK)
-
-  .section .rdata,"dr"
-  .balign 8
-  .globl ForwardingEntryPointTable
-ForwardingEntryPointTable:
-KORVANE_ENTRY_POINTS(KORVANE_DESCRIPTION)
-  .text

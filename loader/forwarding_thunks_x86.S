@@ -1,6 +1,6 @@
 // The forwarding entry points of the 32-bit build: one thunk per entry of
-// loader/entry_point_table.h under its stdcall symbol (_MAPIInitialize@4), with its key, its
-// record and its row of ForwardingEntryPointTable (loader/forwarding_entry_points.h).
+// loader/entry_point_table.h under its stdcall symbol (_MAPIInitialize@4), with its key and its
+// record.
 //
 // Fast path, with the caller's stack untouched: the record's generation equals
 // BindingGeneration, a module is active, and the record holds an address: jump to it, so that
@@ -52,22 +52,8 @@ _\name\()@\argumentBytes:
   ret $\argumentBytes
 .endm
 
-// One EntryPointDescription: key, argumentBytes, resultKind, failureResult, thunk, record.
-.macro KorvaneDescription name, argumentBytes, kindNumber, failureResult
-  .long KorvaneKey_\name, \argumentBytes, \kindNumber, \failureResult, _\name\()@\argumentBytes, KorvaneRecord_\name
-.endm
-
 #define KORVANE_THUNK(name, argumentBytes, keyForm, resultKind, failureResult) \
   KorvaneThunk name, argumentBytes, resultKind, failureResult,                 \
       KORVANE_ENTRY_KEY(name, argumentBytes, keyForm);
-#define KORVANE_DESCRIPTION(name, argumentBytes, keyForm, resultKind, failureResult) \
-  KorvaneDescription name, argumentBytes, KORVANE_KIND_NUMBER_##resultKind, failureResult;
 
 KORVANE_ENTRY_POINTS(KORVANE_THUNK)
-
-  .section .rdata,"dr"
-  .balign 4
-  .globl _ForwardingEntryPointTable
-_ForwardingEntryPointTable:
-KORVANE_ENTRY_POINTS(KORVANE_DESCRIPTION)
-  .text

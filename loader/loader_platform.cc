@@ -51,8 +51,6 @@ constinit LoaderPlatform* currentPlatform = &windowsPlatform;
 
 LoaderPlatform& CurrentLoaderPlatform() { return *currentPlatform; }
 
-LoaderPlatform& RealLoaderPlatform() { return windowsPlatform; }
-
 LoaderPlatform* InstallLoaderPlatform(LoaderPlatform* platform) {
   LoaderPlatform* previous = currentPlatform;
   currentPlatform = platform != nullptr ? platform : &windowsPlatform;

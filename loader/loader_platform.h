@@ -37,9 +37,6 @@ class LoaderPlatform {
 // The platform that the loader uses now: the real one unless a test installed another.
 LoaderPlatform& CurrentLoaderPlatform();
 
-// The platform that calls Windows itself.
-LoaderPlatform& RealLoaderPlatform();
-
 // Makes the loader use `platform` (null: the real one again) and returns the one used before.
 // The platform must outlive its use; tests install theirs for the length of one test.
 LoaderPlatform* InstallLoaderPlatform(LoaderPlatform* platform);

@@ -1,19 +1,35 @@
 # The front end's own tests.
 korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS frontend)
 
-if(TARGET korvane)
-  # The tool is one file: it imports only Windows' own DLLs.
-  add_test(NAME korvane_imports_check
-           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/imports_check.sh ${KORVANE_OBJDUMP} $<TARGET_FILE:korvane>)
+# The tool is one file: it imports only Windows' own DLLs, and its header asks for the
+# hardening that every release image has.
+set(KORVANE_IMAGE_FLAGS DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  list(APPEND KORVANE_IMAGE_FLAGS HIGH_ENTROPY_VA)
 endif()
+add_test(NAME korvane_imports_check
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/imports_check.sh ${KORVANE_OBJDUMP} $<TARGET_FILE:korvane>
+                 ${KORVANE_IMAGE_FLAGS})
 
-if(TARGET korvane AND TARGET provider_fixture)
-  korvane_add_test(run_flow_end_to_end_test SOURCES run_flow_end_to_end_test.cc
-                   LIBS provider_fixture DEPENDS korvane simprovider)
-endif()
+# The release image is stripped, and its debug file beside it holds what was stripped.
+add_test(NAME korvane_debug_link_check
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/debug_link_check.sh ${KORVANE_OBJDUMP} $<TARGET_FILE:korvane>)
+
+# The manifest and the version resource, read back from korvane.exe as Windows reads them.
+korvane_add_test(release_resources_test SOURCES release_resources_test.cc
+                 LIBS test_support version DEPENDS korvane)
+target_compile_definitions(release_resources_test PRIVATE
+                           KORVANE_EXPECTED_VERSION="${PROJECT_VERSION}"
+                           KORVANE_EXPECTED_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+                           KORVANE_EXPECTED_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+                           KORVANE_EXPECTED_VERSION_PATCH=${PROJECT_VERSION_PATCH})
+
+korvane_add_test(run_flow_end_to_end_test SOURCES run_flow_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)
 
 # The tool of this build against the simulated provider of the other bitness, in both registry
-# views. The other build is the sibling folder (build/x86 beside build/x64) unless named.
+# views. The other build is the sibling folder (build/x86 beside build/x64) unless named; without
+# it the test is skipped, and ctest reports it so.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(KORVANE_OTHER_PLATFORM x86)
 else()
@@ -22,17 +38,14 @@ endif()
 get_filename_component(KORVANE_OTHER_BUILD_DEFAULT ${CMAKE_BINARY_DIR}/../${KORVANE_OTHER_PLATFORM} ABSOLUTE)
 set(KORVANE_OTHER_BUILD_DIR ${KORVANE_OTHER_BUILD_DEFAULT} CACHE PATH
     "The build folder of the other bitness, for the cross-bitness test")
-if(TARGET korvane AND TARGET simprovider)
-  korvane_add_test(cross_bitness_test SOURCES cross_bitness_test.cc
-                   LIBS test_support advapi32 DEPENDS korvane simprovider)
-  target_compile_definitions(cross_bitness_test PRIVATE
-                             KORVANE_OTHER_BUILD_DIR="${KORVANE_OTHER_BUILD_DIR}")
-endif()
+korvane_add_test(cross_bitness_test SOURCES cross_bitness_test.cc
+                 LIBS test_support advapi32 DEPENDS korvane simprovider)
+target_compile_definitions(cross_bitness_test PRIVATE
+                           KORVANE_OTHER_BUILD_DIR="${KORVANE_OTHER_BUILD_DIR}")
+set_tests_properties(cross_bitness_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
 # The switches -a (every profile) and -l (list each account's section).
-if(TARGET korvane AND TARGET simprovider AND TARGET provider_fixture)
-  korvane_add_test(every_profile_end_to_end_test SOURCES every_profile_end_to_end_test.cc
-                   LIBS provider_fixture DEPENDS korvane simprovider)
-  korvane_add_test(property_listing_end_to_end_test SOURCES property_listing_end_to_end_test.cc
-                   LIBS provider_fixture DEPENDS korvane simprovider)
-endif()
+korvane_add_test(every_profile_end_to_end_test SOURCES every_profile_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)
+korvane_add_test(property_listing_end_to_end_test SOURCES property_listing_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)

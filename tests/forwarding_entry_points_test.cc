@@ -19,6 +19,7 @@
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
 #include "tests/echo_provider/echo_value.h"
+#include "tests/forwarding_entry_point_table.h"
 #include "tests/loader_fake_platform.h"
 #if defined(_WIN64)
 #include "tests/loader_call_x64.h"

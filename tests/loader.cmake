@@ -27,13 +27,15 @@ set_target_properties(loader_companion loader_companion_provider PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
 
 # Calls functions of any arity (stdcall on the 32-bit platform, the 64-bit platform's one
-# convention there), and the scripted platform of the unit tests.
+# convention there), the scripted platform of the unit tests, and the description of every
+# entry point.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(LOADER_CALL_HELPER loader_call_x64.cc)
 else()
   set(LOADER_CALL_HELPER loader_call_stdcall.cc)
 endif()
-add_library(loader_test_support STATIC ${LOADER_CALL_HELPER} loader_fake_platform.cc)
+add_library(loader_test_support STATIC ${LOADER_CALL_HELPER} loader_fake_platform.cc
+            forwarding_entry_point_table.S)
 target_link_libraries(loader_test_support PUBLIC loader)
 target_include_directories(loader_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 
@@ -50,13 +52,7 @@ add_executable(loader_probe loader_probe.cc)
 target_link_libraries(loader_probe PRIVATE loader)
 set_target_properties(loader_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
 
-set(LOADER_ROUTES_DEPENDS loader_probe echo_provider loader_planted_stub loader_companion
-    loader_companion_provider)
-if(TARGET korvane)
-  list(APPEND LOADER_ROUTES_DEPENDS korvane)
-endif()
 korvane_add_test(loader_routes_test SOURCES loader_routes_test.cc
-                 LIBS test_support advapi32 DEPENDS ${LOADER_ROUTES_DEPENDS})
-if(TARGET korvane)
-  target_compile_definitions(loader_routes_test PRIVATE KORVANE_TOOL_BUILT=1)
-endif()
+                 LIBS test_support advapi32
+                 DEPENDS loader_probe echo_provider loader_planted_stub loader_companion
+                         loader_companion_provider korvane)

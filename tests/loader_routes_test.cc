@@ -253,7 +253,6 @@ TEST_F(LoaderRoutesTest, EachRouteBindsItsCandidate) {
   }
 }
 
-#if defined(KORVANE_TOOL_BUILT)
 TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
   ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"3001001E"}));
   ASSERT_TRUE(run.started);
@@ -261,7 +260,6 @@ TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(run.exitCode, 0u);
 }
-#endif
 
 // A "mapi32.dll" (and "mapistub.dll") planted in the program's folder and in the current
 // directory is never loaded by the installer route, which loads the messaging stub from the

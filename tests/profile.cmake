@@ -18,7 +18,5 @@ korvane_add_test(account_property_listing_test SOURCES account_property_listing_
 korvane_add_test(profile_backup_test SOURCES profile_backup_test.cc LIBS profile profile_fakes)
 
 # korvane.exe under Wine against the simulated provider.
-if(TARGET korvane AND TARGET simprovider AND TARGET provider_fixture)
-  korvane_add_test(account_scan_end_to_end_test SOURCES account_scan_end_to_end_test.cc
-                   LIBS provider_fixture DEPENDS korvane simprovider)
-endif()
+korvane_add_test(account_scan_end_to_end_test SOURCES account_scan_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)

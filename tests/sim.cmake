@@ -1,8 +1,4 @@
 # The simulated provider's tests and the fixture that every end-to-end test uses.
-if(NOT TARGET sim_json)
-  return()
-endif()
-
 # ProviderFixture: a temporary store and journal per test, the provider's registration, and
 # runs of korvane.exe against it.
 add_library(provider_fixture STATIC support/provider_fixture.cc support/journal_text.cc
@@ -10,7 +6,5 @@ add_library(provider_fixture STATIC support/provider_fixture.cc support/journal_
 target_link_libraries(provider_fixture PUBLIC test_support gtest sim_json)
 
 # Drives simprovider.dll directly, through LoadLibrary and its exports.
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/simulated_provider_test.cc)
-  korvane_add_test(simulated_provider_test SOURCES simulated_provider_test.cc
-                   LIBS provider_fixture messaging DEPENDS simprovider)
-endif()
+korvane_add_test(simulated_provider_test SOURCES simulated_provider_test.cc
+                 LIBS provider_fixture messaging DEPENDS simprovider)
