@@ -3,13 +3,12 @@
 // manifest that the loader applies when the program starts (resource 1 of type RT_MANIFEST).
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/unique_resource.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 
@@ -95,12 +94,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StringRow>& info) { return std::string(info.param.name); });
 
 // The image opened as resources only: nothing of it runs.
-using ImageResources = std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)>;
+struct ImageResourcesTraits {
+  using Value = HMODULE;
+  static Value Empty() { return nullptr; }
+  static void Close(Value module) { FreeLibrary(module); }
+};
+using ImageResources = UniqueResource<ImageResourcesTraits>;
 
 ImageResources OpenImageResources() {
   return ImageResources(
-      LoadLibraryExW(ToolPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE),
-      &FreeLibrary);
+      LoadLibraryExW(ToolPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
 BOOL CALLBACK CountName(HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) {
