@@ -1,4 +1,5 @@
 # The simulated provider's tests and the fixture that every end-to-end test uses.
+
 # ProviderFixture: a temporary store and journal per test, the provider's registration, and
 # runs of korvane.exe against it.
 add_library(provider_fixture STATIC support/provider_fixture.cc support/journal_text.cc
