@@ -7,6 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   googletest nlohmann-json3-dev
+  zip
 )
 missing=()
 for p in "${packages[@]}"; do
