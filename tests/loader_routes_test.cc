@@ -345,7 +345,6 @@ TEST_F(LoaderRoutesTest, AProvidersCompanionIsFoundBesideItNeverBesideTheProgram
   EXPECT_EQ(run["MAPIInitialize"], "0x00000000");
   EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(companionBesideProvider)});
 
-#if defined(KORVANE_TOOL_BUILT)
   // The tool itself, from the folder of the plant: the provider answers through its own
   // companion, and the run goes on to the profile (which this provider cannot administer).
   const std::string tool = app + "\\korvane.exe";
@@ -354,7 +353,6 @@ TEST_F(LoaderRoutesTest, AProvidersCompanionIsFoundBesideItNeverBesideTheProgram
   ASSERT_TRUE(toolRun.started);
   EXPECT_EQ(toolRun.output, "Korvane Tool\r\nProfile: Work\r\nProperty: 0x3001001E\r\n\r\n");
   EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(companionBesideProvider)});
-#endif
 }
 
 }  // namespace
