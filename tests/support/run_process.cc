@@ -71,9 +71,16 @@ ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverri
   PROCESS_INFORMATION info{};
   std::string mutableCommandLine = commandLine;
   std::string block = EnvironmentBlock(environment);
-  if (!CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
-                      workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup, &info)) {
-    return result;
+  // Under load, Wine now and then fails to start a process with ERROR_INTERNAL_ERROR before
+  // any of its code runs; such a start is tried again.
+  for (int attempt = 0;; ++attempt) {
+    if (CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
+                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
+                       &info)) {
+      break;
+    }
+    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 4) return result;
+    Sleep(100);
   }
   result.started = true;
   UniqueHandle process(info.hProcess), thread(info.hThread);
