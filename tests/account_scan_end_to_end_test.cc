@@ -109,27 +109,32 @@ TEST_F(AccountScanEndToEnd, LocateOnlyRunStillOpensForWritingWithForcedAccess) {
 }
 
 #if !defined(_WIN64)
-TEST_F(AccountScanEndToEnd, RefusedForcedAccessOpensThroughTheInternalOpenerWithModifyAlone) {
-  for (bool refusedBySection : {true, false}) {
-    SCOPED_TRACE(refusedBySection ? "section refuses" : "profile refuses");
-    json section = Found();
-    json extras = json::object();
-    if (refusedBySection) {
-      section["refuseForceAccess"] = true;
-    } else {
-      extras["refuseForceAccess"] = true;
-    }
-    WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
-    const ToolRun run = Run(true);
-    EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
-    const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
-    ASSERT_EQ(opens.size(), 2u);
-    EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[0];
-    EXPECT_EQ(opens[1], "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000001 "
-                        "-> 0x00000000 out=IProfSect#");
-    EXPECT_EQ(StoredProperties(kUid1), json::array());
+// Refused either by the section itself (true) or by the whole profile (false).
+class RefusedForcedAccess : public AccountScanEndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RefusedForcedAccess, OpensThroughTheInternalOpenerWithModifyAlone) {
+  json section = Found();
+  json extras = json::object();
+  if (GetParam()) {
+    section["refuseForceAccess"] = true;
+  } else {
+    extras["refuseForceAccess"] = true;
   }
+  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
+  const ToolRun run = Run(true);
+  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
+  const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[0];
+  EXPECT_EQ(opens[1], "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000001 "
+                      "-> 0x00000000 out=IProfSect#");
+  EXPECT_EQ(StoredProperties(kUid1), json::array());
 }
+
+INSTANTIATE_TEST_SUITE_P(AccountScanEndToEnd, RefusedForcedAccess, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "BySection" : "ByProfile");
+                         });
 
 #else
 // The opener's place is not known in a 64-bit build: a refused forced open skips the account

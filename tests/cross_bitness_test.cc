@@ -7,6 +7,7 @@
 // reached with KEY_WOW64_32KEY or KEY_WOW64_64KEY.
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -69,40 +70,42 @@ struct Case {
   const char* output;
 };
 
-class CrossBitnessTest : public ::testing::Test {
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class CrossBitnessTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override { Unregister(); }
   void TearDown() override { Unregister(); }
 };
 
-TEST_F(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
+TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
+  const Case& c = GetParam();
   const std::string ownProvider = BuildDirectory() + "\\simprovider.dll";
   const std::string otherProvider = OtherBuildDirectory() + "\\simprovider.dll";
   if (!FileExists(otherProvider)) {
     GTEST_SKIP() << otherProvider << " is missing: this test needs the build of the other bitness "
                  << "(make build and make check make both)";
   }
-  const Case cases[] = {
-      {"this build's provider in this build's view (the control)", false, false, kBoundTheProvider},
-      {"a provider of the other bitness in this build's view", true, false, kPlatformsAnswer},
-      {"a provider of the other bitness in the other view", true, true, kPlatformsAnswer},
-      {"this build's provider in the other view only", false, true, kPlatformsAnswer},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Unregister();
-    const REGSAM view = c.otherView ? kOtherView : kOwnView;
-    Register(view, c.otherBitnessProvider ? otherProvider : ownProvider);
-    // The two views are apart: the registration is only where it was written.
-    ASSERT_TRUE(Registered(view));
-    ASSERT_FALSE(Registered(c.otherView ? kOwnView : kOtherView));
-    ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"6620001E"}),
-                                   {{"SIMPROVIDER_STORE", ""}, {"SIMPROVIDER_JOURNAL", ""}});
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.exitCode, 0u);
-  }
+  const REGSAM view = c.otherView ? kOtherView : kOwnView;
+  ASSERT_NO_FATAL_FAILURE(Register(view, c.otherBitnessProvider ? otherProvider : ownProvider));
+  // The two views are apart: the registration is only where it was written.
+  ASSERT_TRUE(Registered(view));
+  ASSERT_FALSE(Registered(c.otherView ? kOwnView : kOtherView));
+  ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"6620001E"}),
+                                 {{"SIMPROVIDER_STORE", ""}, {"SIMPROVIDER_JOURNAL", ""}});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitCode, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, CrossBitnessTest,
+    ::testing::Values(
+        Case{"OwnProviderInOwnView", false, false, kBoundTheProvider},  // the control
+        Case{"OtherBitnessProviderInOwnView", true, false, kPlatformsAnswer},
+        Case{"OtherBitnessProviderInOtherView", true, true, kPlatformsAnswer},
+        Case{"OwnProviderInOtherViewOnly", false, true, kPlatformsAnswer}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

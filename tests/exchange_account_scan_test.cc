@@ -266,7 +266,6 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
     return capture.Finish();
   }
 
-
  public:
   // A row as the table gives it; the UID bytes are copied by the fake into guarded memory.
   FakeRow Row(const char* service, const char* displayName, BYTE id) {

@@ -272,8 +272,12 @@ TEST(ForwardingEntryPointTable, MatchesThePublishedKeysAndResults) {
     auto at = published.find('@');
     if (at == std::string::npos) {
       ++bare;
-      ASSERT_EQ(kBareKeys.count(published), 1u);
-      EXPECT_EQ(d.argumentBytes, kBareKeys.at(published));
+      const auto bareKey = kBareKeys.find(published);
+      if (bareKey == kBareKeys.end()) {
+        ADD_FAILURE() << "not a known bare key";
+      } else {
+        EXPECT_EQ(d.argumentBytes, bareKey->second);
+      }
     } else {
       EXPECT_EQ(std::to_string(d.argumentBytes), published.substr(at + 1));
     }
@@ -551,11 +555,8 @@ TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCall
   EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
 }
 
-// The generation that a resolution stores is the one read after the module was resolved and
-// before the lookup: when another binding is made while the lookup runs, the record keeps the
-// earlier generation beside the earlier module's address, is stale, and the next call resolves
-// in the module bound now. Stamped with the newer generation, it would go on calling into the
-// module that was released.
+// A record stamped with the generation read after the lookup would go on calling into the
+// module released during it; stamped with the one read before, it is stale and resolves again.
 TEST_F(ForwardingEntryPointsTest, ABindingMadeDuringTheLookupLeavesTheRecordStale) {
   EchoCopy echoCopy(echoPath_);
   const HMODULE copy = echoCopy.module;

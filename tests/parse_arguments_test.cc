@@ -1,6 +1,7 @@
 // Command-line parsing: which argument lists describe a run, and what they set.
 #include "app/parse_arguments.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ Parsed Parse(std::vector<std::string> arguments) {
   parsed.options.deleteProperty = 7;  // shows that the record is reset first
   parsed.result = ParseArguments(static_cast<int>(arguments.size()), vector.data(), &parsed.options);
   return parsed;
+}
+
+std::string Shown(const std::vector<std::string>& arguments) {
+  std::string shown;
+  for (const auto& a : arguments) shown += "[" + a + "]";
+  return shown;
 }
 
 TEST(ParseArguments, NullRecordIsRejected) {
@@ -62,14 +69,11 @@ TEST(ParseArguments, ArgumentsThatDescribeNoRun) {
       {"-l", "-a", "-p", "Work"},
       {"-l", "1", "2"},
   };
-  for (const auto& arguments : cases) {
-    std::string shown;
-    for (const auto& a : arguments) shown += "[" + a + "]";
-    EXPECT_EQ(Parse(arguments).result, 0) << shown;
-  }
+  for (const auto& arguments : cases) EXPECT_EQ(Parse(arguments).result, 0) << Shown(arguments);
 }
 
 struct RunCase {
+  const char* name;
   std::vector<std::string> arguments;
   const char* profile;  // null: no -p
   int deleteProperty;
@@ -79,49 +83,54 @@ struct RunCase {
   int listProperties = 0;
 };
 
-TEST(ParseArguments, ArgumentsThatDescribeARun) {
-  const std::vector<RunCase> cases = {
-      {{"3001001E"}, nullptr, 0, 0x3001001E, "3001001E"},
-      {{"", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E"},
-      {{"-p", "-d", "3001001E"}, "-d", 0, 0x3001001E, "3001001E"},
-      {{"-D", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-      {{"/d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-      {{"-delete", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-      {{"\\d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-      {{"-d", "-d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-      {{"3001001E", "-d"}, nullptr, 1, 0x3001001E, "3001001E"},
-      {{"/P", "Work", "1"}, "Work", 0, 1, "1"},
-      {{"-profile", "Work", "1"}, "Work", 0, 1, "1"},
-      {{"-p", "First", "-p", "Second", "1"}, "Second", 0, 1, "1"},
-      {{"-p", "", "1"}, "", 0, 1, "1"},
-      {{"1", "-p", "Work"}, "Work", 0, 1, "1"},
-      {{"-a", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E", 1},
-      {{"3001001E", "/All", "-a"}, nullptr, 0, 0x3001001E, "3001001E", 1},
-      {{"\\a", "-d", "1"}, nullptr, 1, 1, "1", 1},
-      {{"-p", "-a", "1"}, "-a", 0, 1, "1"},  // a profile named -a
-      {{"-l"}, nullptr, 0, 0, "", 0, 1},
-      {{"/L", ""}, nullptr, 0, 0, "", 0, 1},  // an empty argument is no tag
-      {{"-list", "-p", "Work"}, "Work", 0, 0, "", 0, 1},
-      {{"-a", "-l"}, nullptr, 0, 0, "", 1, 1},
-  };
-  for (const auto& c : cases) {
-    std::string shown;
-    for (const auto& a : c.arguments) shown += "[" + a + "]";
-    Parsed parsed = Parse(c.arguments);
-    ASSERT_EQ(parsed.result, 1) << shown;
-    if (c.profile == nullptr) {
-      EXPECT_EQ(parsed.options.profileName, nullptr) << shown;
-    } else {
-      ASSERT_NE(parsed.options.profileName, nullptr) << shown;
-      EXPECT_STREQ(parsed.options.profileName, c.profile) << shown;
-    }
-    EXPECT_EQ(parsed.options.deleteProperty, c.deleteProperty) << shown;
-    EXPECT_EQ(parsed.options.propertyTag, c.tag) << shown;
-    EXPECT_EQ(parsed.options.tagText, c.tagText) << shown;
-    EXPECT_EQ(parsed.options.allProfiles, c.allProfiles) << shown;
-    EXPECT_EQ(parsed.options.listProperties, c.listProperties) << shown;
+void PrintTo(const RunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
+
+class ArgumentsThatDescribeARun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(ArgumentsThatDescribeARun, SetTheRecord) {
+  const RunCase& c = GetParam();
+  Parsed parsed = Parse(c.arguments);
+  EXPECT_EQ(parsed.result, 1);
+  if (c.profile == nullptr) {
+    EXPECT_EQ(parsed.options.profileName, nullptr);
+  } else if (parsed.options.profileName == nullptr) {
+    ADD_FAILURE() << "no profile name, expected " << c.profile;
+  } else {
+    EXPECT_STREQ(parsed.options.profileName, c.profile);
   }
+  EXPECT_EQ(parsed.options.deleteProperty, c.deleteProperty);
+  EXPECT_EQ(parsed.options.propertyTag, c.tag);
+  EXPECT_EQ(parsed.options.tagText, c.tagText);
+  EXPECT_EQ(parsed.options.allProfiles, c.allProfiles);
+  EXPECT_EQ(parsed.options.listProperties, c.listProperties);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseArguments, ArgumentsThatDescribeARun,
+    ::testing::Values(
+        RunCase{"TagAlone", {"3001001E"}, nullptr, 0, 0x3001001E, "3001001E"},
+        RunCase{"EmptyArgumentBeforeTheTag", {"", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E"},
+        RunCase{"ProfileNamedLikeASwitch", {"-p", "-d", "3001001E"}, "-d", 0, 0x3001001E, "3001001E"},
+        RunCase{"UpperCaseDelete", {"-D", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
+        RunCase{"SlashDelete", {"/d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
+        RunCase{"LongDelete", {"-delete", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
+        RunCase{"BackslashDelete", {"\\d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
+        RunCase{"DeleteTwice", {"-d", "-d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
+        RunCase{"DeleteAfterTheTag", {"3001001E", "-d"}, nullptr, 1, 0x3001001E, "3001001E"},
+        RunCase{"SlashUpperCaseProfile", {"/P", "Work", "1"}, "Work", 0, 1, "1"},
+        RunCase{"LongProfile", {"-profile", "Work", "1"}, "Work", 0, 1, "1"},
+        RunCase{"LastProfileWins", {"-p", "First", "-p", "Second", "1"}, "Second", 0, 1, "1"},
+        RunCase{"EmptyProfileName", {"-p", "", "1"}, "", 0, 1, "1"},
+        RunCase{"ProfileAfterTheTag", {"1", "-p", "Work"}, "Work", 0, 1, "1"},
+        RunCase{"AllProfiles", {"-a", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E", 1},
+        RunCase{"AllProfilesTwiceAfterTheTag", {"3001001E", "/All", "-a"}, nullptr, 0, 0x3001001E, "3001001E", 1},
+        RunCase{"AllProfilesAndDelete", {"\\a", "-d", "1"}, nullptr, 1, 1, "1", 1},
+        RunCase{"ProfileNamedAllSwitch", {"-p", "-a", "1"}, "-a", 0, 1, "1"},
+        RunCase{"List", {"-l"}, nullptr, 0, 0, "", 0, 1},
+        RunCase{"ListWithAnEmptyArgument", {"/L", ""}, nullptr, 0, 0, "", 0, 1},  // an empty argument is no tag
+        RunCase{"ListOfANamedProfile", {"-list", "-p", "Work"}, "Work", 0, 0, "", 0, 1},
+        RunCase{"ListOfEveryProfile", {"-a", "-l"}, nullptr, 0, 0, "", 1, 1}),
+    [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseArguments, ProfileNameIsTheArgumentItselfNotACopy) {
   char program[] = "korvane.exe";
@@ -134,32 +143,44 @@ TEST(ParseArguments, ProfileNameIsTheArgumentItselfNotACopy) {
   EXPECT_EQ(options.profileName, name);
 }
 
-TEST(ParseArguments, TagConversion) {
-  const std::vector<std::pair<std::string, ULONG>> cases = {
-      {"0x3001001E", 0x3001001E},
-      {"0X3001001E", 0x3001001E},
-      {"3001001e", 0x3001001E},
-      {"  3001001E", 0x3001001E},
-      {"\t1e", 0x1E},
-      {"+1E", 0x1E},
-      {"+1", 1},
-      {"\t-1", 0xFFFFFFFF},  // a sign after white space is part of the number
-      {"FFFFFFFF", 0xFFFFFFFF},
-      {"100000000", 0xFFFFFFFF},
-      {"123456789ABC", 0xFFFFFFFF},
-      {"3001001G", 0},
-      {" ", 0},
-      {"1E ", 0},
-      {"0x", 0},
-      {"x1", 0},
-      {"0", 0},
-  };
-  for (const auto& [text, tag] : cases) {
-    Parsed parsed = Parse({text});
-    ASSERT_EQ(parsed.result, 1) << "[" << text << "]";
-    EXPECT_EQ(parsed.options.propertyTag, tag) << "[" << text << "]";
-    EXPECT_EQ(parsed.options.tagText, text);
-  }
+struct TagCase {
+  const char* name;
+  std::string text;
+  ULONG tag;
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
+
+class TagConversion : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TagConversion, ReadsTheTagAndKeepsItsText) {
+  const TagCase& c = GetParam();
+  Parsed parsed = Parse({c.text});
+  EXPECT_EQ(parsed.result, 1);
+  EXPECT_EQ(parsed.options.propertyTag, c.tag);
+  EXPECT_EQ(parsed.options.tagText, c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseArguments, TagConversion,
+    ::testing::Values(
+        TagCase{"LowerCasePrefix", "0x3001001E", 0x3001001E},
+        TagCase{"UpperCasePrefix", "0X3001001E", 0x3001001E},
+        TagCase{"LowerCaseDigits", "3001001e", 0x3001001E},
+        TagCase{"LeadingSpaces", "  3001001E", 0x3001001E},
+        TagCase{"LeadingTab", "\t1e", 0x1E},
+        TagCase{"PlusSign", "+1E", 0x1E},
+        TagCase{"PlusOne", "+1", 1},
+        TagCase{"MinusSignAfterWhiteSpace", "\t-1", 0xFFFFFFFF},  // a sign after white space is part of the number
+        TagCase{"Largest", "FFFFFFFF", 0xFFFFFFFF},
+        TagCase{"OneBeyondTheLargest", "100000000", 0xFFFFFFFF},
+        TagCase{"FarBeyondTheLargest", "123456789ABC", 0xFFFFFFFF},
+        TagCase{"NotAHexDigit", "3001001G", 0},
+        TagCase{"SpaceOnly", " ", 0},
+        TagCase{"TrailingSpace", "1E ", 0},
+        TagCase{"PrefixOnly", "0x", 0},
+        TagCase{"LetterFirst", "x1", 0},
+        TagCase{"Zero", "0", 0}),
+    [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -441,74 +442,89 @@ TEST_F(ProviderSearchTest, SystemProviderOnlyIsReadWhenTheSearchIsCreated) {
 }
 
 // QueryPathValue writes nothing past its destination's capacity.
-TEST_F(ProviderSearchTest, QueryPathValueKeepsWithinTheDestination) {
-  struct Case {
-    const char* name;
-    DWORD type;
-    std::wstring stored;
-    LSTATUS result;
-    std::wstring written;  // empty: the destination is left untouched
-  } cases[] = {
-      {"a copy that fits", REG_SZ, L"C:\\a.dll", ERROR_SUCCESS, L"C:\\a.dll"},
-      {"a copy one character too long", REG_SZ, L"C:\\abcdef.dll", ERROR_INSUFFICIENT_BUFFER, L""},
-      {"an expansion that fits exactly", REG_EXPAND_SZ, L"C:\\abc.dll", ERROR_SUCCESS, L"C:\\abc.dll"},
-      {"an expansion one character too long", REG_EXPAND_SZ, L"C:\\abcd.dll", ERROR_INSUFFICIENT_BUFFER,
-       L"?"},
-      {"another type", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
-      {"a missing value", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""},
-  };
+struct PathValueCase {
+  const char* name;
+  DWORD type;
+  std::wstring stored;
+  LSTATUS result;
+  std::wstring written;  // empty: the destination is left untouched; "?": not checked
+};
+
+void PrintTo(const PathValueCase& c, std::ostream* os) { *os << c.name; }
+
+class QueryPathValueKeepsWithinTheDestination : public ProviderSearchTest,
+                                                public ::testing::WithParamInterface<PathValueCase> {};
+
+TEST_P(QueryPathValueKeepsWithinTheDestination, OfElevenCharacters) {
+  const PathValueCase& c = GetParam();
   constexpr DWORD kCapacity = 11;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform = FakeLoaderPlatform();
-    platform.AddKey(kClient);
-    if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
-    HKEY key = nullptr;
-    ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook",
-                                     0, KEY_READ, &key),
-              ERROR_SUCCESS);
-    wchar_t destination[kCapacity + 8];
-    std::wmemset(destination, L'#', kCapacity + 8);
-    EXPECT_EQ(QueryPathValue(key, L"DllPath", destination, kCapacity), c.result);
-    if (c.written.empty()) {
-      EXPECT_EQ(std::wstring(destination, kCapacity + 8), std::wstring(kCapacity + 8, L'#'));
-    } else if (c.written != L"?") {
-      EXPECT_EQ(std::wstring(destination), c.written);
-    }
-    // Never past the capacity.
-    EXPECT_EQ(std::wstring(destination + kCapacity, 8), std::wstring(8, L'#'));
-    platform.RegCloseKey(key);
+  platform.AddKey(kClient);
+  if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
+  HKEY key = nullptr;
+  ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook",
+                                   0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  wchar_t destination[kCapacity + 8];
+  std::wmemset(destination, L'#', kCapacity + 8);
+  EXPECT_EQ(QueryPathValue(key, L"DllPath", destination, kCapacity), c.result);
+  if (c.written.empty()) {
+    EXPECT_EQ(std::wstring(destination, kCapacity + 8), std::wstring(kCapacity + 8, L'#'));
+  } else if (c.written != L"?") {
+    EXPECT_EQ(std::wstring(destination), c.written);
+  }
+  EXPECT_EQ(std::wstring(destination + kCapacity, 8), std::wstring(8, L'#'));
+  platform.RegCloseKey(key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProviderSearchTest, QueryPathValueKeepsWithinTheDestination,
+    ::testing::Values(
+        PathValueCase{"CopyThatFits", REG_SZ, L"C:\\a.dll", ERROR_SUCCESS, L"C:\\a.dll"},
+        PathValueCase{"CopyOneCharacterTooLong", REG_SZ, L"C:\\abcdef.dll", ERROR_INSUFFICIENT_BUFFER, L""},
+        PathValueCase{"ExpansionThatFitsExactly", REG_EXPAND_SZ, L"C:\\abc.dll", ERROR_SUCCESS, L"C:\\abc.dll"},
+        PathValueCase{"ExpansionOneCharacterTooLong", REG_EXPAND_SZ, L"C:\\abcd.dll", ERROR_INSUFFICIENT_BUFFER,
+                      L"?"},
+        PathValueCase{"AnotherType", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
+        PathValueCase{"MissingValue", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""}),
+    [](const ::testing::TestParamInfo<PathValueCase>& info) { return std::string(info.param.name); });
+
+struct AnsiCase {
+  const char* name;
+  const char* text;
+  int length;
+  bool fails;
+  const wchar_t* expected;  // null: no output
+};
+
+void PrintTo(const AnsiCase& c, std::ostream* os) { *os << c.name; }
+
+class AnsiToWideConvertsOrLeavesNothing : public ProviderSearchTest,
+                                          public ::testing::WithParamInterface<AnsiCase> {};
+
+TEST_P(AnsiToWideConvertsOrLeavesNothing, Text) {
+  const AnsiCase& c = GetParam();
+  platform.conversionFails = c.fails;
+  CandidatePath output(new wchar_t[1]{L'x'});
+  AnsiToWide(c.text, &output, c.length);
+  if (c.expected == nullptr) {
+    EXPECT_EQ(output, nullptr);
+  } else {
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(std::wstring(output.get()), c.expected);
   }
 }
 
-TEST_F(ProviderSearchTest, AnsiToWideConvertsOrLeavesNothing) {
-  struct Case {
-    const char* name;
-    const char* text;
-    int length;
-    bool fails;
-    const wchar_t* expected;  // null: no output
-  } cases[] = {
-      {"text through its terminator", "C:\\Office\\olmapi32.dll", -1, false, L"C:\\Office\\olmapi32.dll"},
-      {"the ANSI code page", "C:\\Caf\xe9.dll", -1, false, L"C:\\Caf\u00e9.dll"},
-      {"an empty text is an empty string", "", -1, false, L""},
-      {"no text", nullptr, -1, false, nullptr},
-      {"length 0", "abc", 0, false, nullptr},
-      {"a failed conversion", "abc", -1, true, nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform.conversionFails = c.fails;
-    CandidatePath output(new wchar_t[1]{L'x'});
-    AnsiToWide(c.text, &output, c.length);
-    if (c.expected == nullptr) {
-      EXPECT_EQ(output, nullptr);
-    } else {
-      ASSERT_NE(output, nullptr);
-      EXPECT_EQ(std::wstring(output.get()), c.expected);
-    }
-  }
-  AnsiToWide("abc", nullptr, -1);  // no output: nothing happens
-}
+INSTANTIATE_TEST_SUITE_P(
+    ProviderSearchTest, AnsiToWideConvertsOrLeavesNothing,
+    ::testing::Values(
+        AnsiCase{"ThroughItsTerminator", "C:\\Office\\olmapi32.dll", -1, false, L"C:\\Office\\olmapi32.dll"},
+        AnsiCase{"AnsiCodePage", "C:\\Caf\xe9.dll", -1, false, L"C:\\Caf\u00e9.dll"},
+        AnsiCase{"EmptyTextIsAnEmptyString", "", -1, false, L""},
+        AnsiCase{"NoText", nullptr, -1, false, nullptr},
+        AnsiCase{"LengthZero", "abc", 0, false, nullptr},
+        AnsiCase{"FailedConversion", "abc", -1, true, nullptr}),
+    [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProviderSearchTest, AnsiToWideWithoutAnOutputDoesNothing) { AnsiToWide("abc", nullptr, -1); }
 
 }  // namespace

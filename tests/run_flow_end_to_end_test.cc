@@ -1,6 +1,7 @@
 // The run flow of korvane.exe under Wine against the simulated provider: usage text, banner,
 // initialisation failure, choice of the profile (default lookup or "-p") and the header lines.
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,24 +45,47 @@ class RunFlow : public ProviderFixture {};
 const nlohmann::json kOneDefaultProfile = {
     {"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}}}}};
 
-TEST_F(RunFlow, ArgumentsThatDescribeNoRunPrintTheUsageTextAndTouchNothing) {
+struct NoRunCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const NoRunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
+
+class ArgumentsThatDescribeNoRun : public RunFlow, public ::testing::WithParamInterface<NoRunCase> {};
+
+TEST_P(ArgumentsThatDescribeNoRun, PrintTheUsageTextAndTouchNothing) {
   WriteStore(kOneDefaultProfile);
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"-?"}, {"/?"}, {"-x", "3001001E"}, {"-"}, {"-d"}, {"3001001E", "3001001F"}, {"-p"},
-      // Every profile or one named; a listing takes no tag and no delete.
-      {"-a", "-p", "Work", "3001001E"}, {"-p", "Work", "/A", "3001001E"}, {"-a"}, {"-a", "-d"},
-      {"-l", "3001001E"}, {"-l", "-d"}, {"-d", "-l"}, {"-a", "-l", "-d"}, {"-l", "-a", "-p", "Work"},
-  };
-  for (const auto& arguments : cases) {
-    ClearJournal();
-    ProcessResult run = RunTool(arguments);
-    ASSERT_TRUE(run.started);
-    EXPECT_EQ(run.output, kUsage) << Shown(arguments);
-    EXPECT_EQ(run.errors, "") << Shown(arguments);
-    EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
-    EXPECT_TRUE(JournalLines().empty()) << Shown(arguments) << ": the provider was called";
-  }
+  ProcessResult run = RunTool(GetParam().arguments);
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.output, kUsage);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RunFlow, ArgumentsThatDescribeNoRun,
+    ::testing::Values(
+        NoRunCase{"NoArguments", {}},
+        NoRunCase{"Help", {"-?"}},
+        NoRunCase{"SlashHelp", {"/?"}},
+        NoRunCase{"UnknownSwitch", {"-x", "3001001E"}},
+        NoRunCase{"BareHyphen", {"-"}},
+        NoRunCase{"DeleteWithoutATag", {"-d"}},
+        NoRunCase{"TwoTags", {"3001001E", "3001001F"}},
+        NoRunCase{"ProfileWithoutAName", {"-p"}},
+        // Every profile or one named; a listing takes no tag and no delete.
+        NoRunCase{"AllProfilesAndANamedOne", {"-a", "-p", "Work", "3001001E"}},
+        NoRunCase{"NamedProfileAndAllProfiles", {"-p", "Work", "/A", "3001001E"}},
+        NoRunCase{"AllProfilesWithoutATag", {"-a"}},
+        NoRunCase{"AllProfilesDeleteWithoutATag", {"-a", "-d"}},
+        NoRunCase{"ListWithATag", {"-l", "3001001E"}},
+        NoRunCase{"ListAndDelete", {"-l", "-d"}},
+        NoRunCase{"DeleteAndList", {"-d", "-l"}},
+        NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}},
+        NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}}),
+    [](const ::testing::TestParamInfo<NoRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   WriteStore(kOneDefaultProfile);
@@ -77,10 +101,10 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
     ClearJournal();
     ProcessResult run = RunTool(arguments);
     EXPECT_EQ(run.output, expected) << Shown(arguments);
-    EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.errors, "") << Shown(arguments);
+    EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
     EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
-    EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u);
+    EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u) << Shown(arguments);
   }
   // The lookup gives back what it obtained in reverse order: the row set, the profile table,
   // the profile administration object; only then does the walk begin.

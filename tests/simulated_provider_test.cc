@@ -3,8 +3,10 @@
 // module over a store of its own.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -210,40 +212,47 @@ TEST_F(SimulatedProvider, ProfileTableRestrictedToTheDefaultProfile) {
   EXPECT_TRUE(NothingLeftAlive());
 }
 
-TEST_F(SimulatedProvider, ProfileTableRowsByDefaultFlag) {
-  struct Case {
-    const char* name;
-    json profiles;
-    std::vector<std::string> defaults;  // names in the restricted rows
-  };
-  const std::vector<Case> cases = {
-      {"none at all", json::array(), {}},
-      {"none flagged", json::parse(R"([{"name": "A"}, {"name": "B", "default": false}])"), {}},
-      {"two flagged", json::parse(R"([{"name": "A", "default": true}, {"name": "B", "default": true}])"), {"A", "B"}},
-      {"one of three", json::parse(R"([{"name": "A"}, {"name": "B", "default": true}, {"name": "C"}])"), {"B"}},
-      {"empty name", json::parse(R"([{"name": "", "default": true}])"), {""}},
-      {"ANSI bytes", json::parse(R"([{"name": "Caf\u00e9 \u0080\u00ff", "default": true}])"), {"Caf\xE9 \x80\xFF"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Start(json{{"profiles", c.profiles}});
-    {
-      auto admin = ProfAdmin();
-      UniqueInterface<IMAPITable> table;
-      ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
-      DefaultQuery query;
-      ExportedRowSet rows({{}, freeProws_});
-      ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
-      std::vector<std::string> names;
-      for (ULONG i = 0; i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
-      EXPECT_EQ(names, c.defaults);
-    }
-    uninitialize_();
-    EXPECT_TRUE(NothingLeftAlive());
-    Unload();
-    ClearJournal();
+struct DefaultFlagCase {
+  const char* name;
+  json profiles;
+  std::vector<std::string> defaults;  // names in the restricted rows
+};
+
+void PrintTo(const DefaultFlagCase& c, std::ostream* os) { *os << c.profiles.dump(); }
+
+class ProfileTableRowsByDefaultFlag : public SimulatedProvider,
+                                      public ::testing::WithParamInterface<DefaultFlagCase> {};
+
+TEST_P(ProfileTableRowsByDefaultFlag, AreTheFlaggedProfiles) {
+  ASSERT_NO_FATAL_FAILURE(Start(json{{"profiles", GetParam().profiles}}));
+  {
+    auto admin = ProfAdmin();
+    UniqueInterface<IMAPITable> table;
+    ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+    DefaultQuery query;
+    ExportedRowSet rows({{}, freeProws_});
+    ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
+    std::vector<std::string> names;
+    for (ULONG i = 0; i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
+    EXPECT_EQ(names, GetParam().defaults);
   }
+  uninitialize_();
+  EXPECT_TRUE(NothingLeftAlive());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedProvider, ProfileTableRowsByDefaultFlag,
+    ::testing::Values(
+        DefaultFlagCase{"NoneAtAll", json::array(), {}},
+        DefaultFlagCase{"NoneFlagged", json::parse(R"([{"name": "A"}, {"name": "B", "default": false}])"), {}},
+        DefaultFlagCase{"TwoFlagged",
+                        json::parse(R"([{"name": "A", "default": true}, {"name": "B", "default": true}])"), {"A", "B"}},
+        DefaultFlagCase{"OneOfThree", json::parse(R"([{"name": "A"}, {"name": "B", "default": true}, {"name": "C"}])"),
+                        {"B"}},
+        DefaultFlagCase{"EmptyName", json::parse(R"([{"name": "", "default": true}])"), {""}},
+        DefaultFlagCase{"AnsiBytes", json::parse(R"([{"name": "Caf\u00e9 \u0080\u00ff", "default": true}])"),
+                        {"Caf\xE9 \x80\xFF"}}),
+    [](const ::testing::TestParamInfo<DefaultFlagCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedProvider, AbsentColumnsComeBackAsErrorsInTheOrderAsked) {
   Start(SampleStore());
@@ -315,7 +324,7 @@ TEST_F(SimulatedProvider, RestrictionsOverTheProfileTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ExportedRowSet rows({{}, freeProws_});
-    ASSERT_EQ(queryAllRows_(table.get(), nullptr, c.restriction, nullptr, 0, rows.Out()), c.result);
+    EXPECT_EQ(queryAllRows_(table.get(), nullptr, c.restriction, nullptr, 0, rows.Out()), c.result);
     std::vector<std::string> names;
     for (ULONG i = 0; rows.get() && i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
     EXPECT_EQ(names, c.names);
@@ -534,10 +543,11 @@ TEST_F(SimulatedProvider, GetPropsGivesEveryTypeItsValue) {
       SCOPED_TRACE(c.tag);
       ULONG tag = std::stoul(c.tag, nullptr, 16);
       WithProp(section.get(), tag, [&](HRESULT hr, ULONG count, SPropValue* v) {
-        ASSERT_EQ(hr, S_OK);
-        ASSERT_EQ(count, 1u);
-        ASSERT_EQ(v[0].ulPropTag, tag);
-        c.check(v[0]);
+        EXPECT_EQ(hr, S_OK);
+        EXPECT_EQ(count, 1u);
+        if (count != 1u) return;
+        EXPECT_EQ(v[0].ulPropTag, tag);
+        if (v[0].ulPropTag == tag) c.check(v[0]);
       });
     }
   }
@@ -566,49 +576,58 @@ TEST_F(SimulatedProvider, GetPropsOfSeveralTagsAndOfAll) {
   freeBuffer_(values);
 }
 
-TEST_F(SimulatedProvider, StoresThatAreNotValidFailInitialisationWithTheReason) {
-  struct Case {
-    const char* name;
-    std::string store;
-    const char* reason;
-  };
-  const std::vector<Case> cases = {
-      {"not JSON", "{", "the store is no valid JSON"},
-      {"unknown key", R"({"profiles": [{"name": "A", "dfault": true}]})", "profiles[0]: unknown key \"dfault\""},
-      {"name beyond U+00FF", R"({"profiles": [{"name": "\u0100"}]})", "profiles[0].name"},
-      {"odd binary", R"({"profiles": [{"name": "A", "sections": {"0102030405060708090A0B0C0D0E0F10":
-          {"properties": [{"tag": "0x66000102", "value": "ABC"}]}}}]})", "expected hexadecimal digits"},
-      {"short section key", R"({"profiles": [{"name": "A", "sections": {"0102": {}}}]})",
-       "a section UID is 32 hexadecimal digits"},
-      {"I2 out of range", R"({"profiles": [{"name": "A", "sections": {"0102030405060708090A0B0C0D0E0F10":
-          {"properties": [{"tag": "0x66000002", "value": 40000}]}}}]})", "number out of range"},
-      {"object with a value", R"({"profiles": [{"name": "A", "sections": {"0102030405060708090A0B0C0D0E0F10":
-          {"properties": [{"tag": "0x6600000D", "value": 1}]}}}]})", "this type takes no value"},
-      {"string without a value", R"({"profiles": [{"name": "A", "sections": {"0102030405060708090A0B0C0D0E0F10":
-          {"properties": [{"tag": "0x6600001E"}]}}}]})", "a value is needed"},
-      {"unknown call", R"({"faults": [{"call": "IProfSect::GetProp"}]})", "no such call"},
-      {"same name twice", R"({"profiles": [{"name": "A"}, {"name": "a"}]})", "is given twice"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    {
-      std::FILE* f = std::fopen(StorePath().c_str(), "wb");
-      ASSERT_NE(f, nullptr);
-      std::fputs(c.store.c_str(), f);
-      std::fclose(f);
-    }
-    ASSERT_NO_FATAL_FAILURE(Load());
-    EXPECT_EQ(initialize_(nullptr), MAPI_E_CALL_FAILED);
-    IProfAdmin* admin = nullptr;
-    EXPECT_EQ(adminProfiles_(0, &admin), MAPI_E_NOT_INITIALIZED);
-    std::vector<std::string> lines = Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0].rfind("MAPIInitialize init=null -> 0x80004005 store: ", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
-    Unload();
-    ClearJournal();
+struct InvalidStoreCase {
+  const char* name;
+  std::string store;
+  const char* reason;
+};
+
+void PrintTo(const InvalidStoreCase& c, std::ostream* os) { *os << c.store; }
+
+class StoresThatAreNotValid : public SimulatedProvider, public ::testing::WithParamInterface<InvalidStoreCase> {};
+
+TEST_P(StoresThatAreNotValid, FailInitialisationWithTheReason) {
+  const InvalidStoreCase& c = GetParam();
+  {
+    std::FILE* f = std::fopen(StorePath().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(c.store.c_str(), f);
+    std::fclose(f);
   }
+  ASSERT_NO_FATAL_FAILURE(Load());
+  EXPECT_EQ(initialize_(nullptr), MAPI_E_CALL_FAILED);
+  IProfAdmin* admin = nullptr;
+  EXPECT_EQ(adminProfiles_(0, &admin), MAPI_E_NOT_INITIALIZED);
+  std::vector<std::string> lines = Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("MAPIInitialize init=null -> 0x80004005 store: ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedProvider, StoresThatAreNotValid,
+    ::testing::Values(
+        InvalidStoreCase{"NotJson", "{", "the store is no valid JSON"},
+        InvalidStoreCase{"UnknownKey", R"({"profiles": [{"name": "A", "dfault": true}]})",
+                         "profiles[0]: unknown key \"dfault\""},
+        InvalidStoreCase{"NameBeyondLatin1", R"({"profiles": [{"name": "\u0100"}]})", "profiles[0].name"},
+        InvalidStoreCase{"OddBinary", R"({"profiles": [{"name": "A", "sections":
+          {"0102030405060708090A0B0C0D0E0F10": {"properties": [{"tag": "0x66000102", "value": "ABC"}]}}}]})",
+                         "expected hexadecimal digits"},
+        InvalidStoreCase{"ShortSectionKey", R"({"profiles": [{"name": "A", "sections": {"0102": {}}}]})",
+                         "a section UID is 32 hexadecimal digits"},
+        InvalidStoreCase{"I2OutOfRange", R"({"profiles": [{"name": "A", "sections":
+          {"0102030405060708090A0B0C0D0E0F10": {"properties": [{"tag": "0x66000002", "value": 40000}]}}}]})",
+                         "number out of range"},
+        InvalidStoreCase{"ObjectWithAValue", R"({"profiles": [{"name": "A", "sections":
+          {"0102030405060708090A0B0C0D0E0F10": {"properties": [{"tag": "0x6600000D", "value": 1}]}}}]})",
+                         "this type takes no value"},
+        InvalidStoreCase{"StringWithoutAValue", R"({"profiles": [{"name": "A", "sections":
+          {"0102030405060708090A0B0C0D0E0F10": {"properties": [{"tag": "0x6600001E"}]}}}]})",
+                         "a value is needed"},
+        InvalidStoreCase{"UnknownCall", R"({"faults": [{"call": "IProfSect::GetProp"}]})", "no such call"},
+        InvalidStoreCase{"SameNameTwice", R"({"profiles": [{"name": "A"}, {"name": "a"}]})", "is given twice"}),
+    [](const ::testing::TestParamInfo<InvalidStoreCase>& info) { return std::string(info.param.name); });
 
 // --- Changes and write-back -------------------------------------------------------------------
 
@@ -717,88 +736,92 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
 // --- Faults ---------------------------------------------------------------------------------
 
 // Each call in turn fails with a chosen code; the other calls go on and nothing is changed.
-TEST_F(SimulatedProvider, EveryCallCanBeMadeToFail) {
-  const std::vector<std::string> calls = {
-      "MAPIAdminProfiles",          "IProfAdmin::GetProfileTable",        "HrQueryAllRows",
-      "IProfAdmin::CopyProfile",    "IProfAdmin::AdminServices",          "IMsgServiceAdmin::GetMsgServiceTable",
-      "IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::OpenSection", "IProfSect::GetProps",
-      "IProfSect::DeleteProps",
-  };
-  for (const auto& call : calls) {
-    SCOPED_TRACE(call);
-    json store = SampleStore();
-    store["faults"] = json::array({{{"call", call}, {"result", "0x80040111"}}});
-    Start(store);
-    std::vector<std::pair<std::string, HRESULT>> seen;
-    {
-      UniqueInterface<IProfAdmin> admin;
-      HRESULT hr = adminProfiles_(0, admin.Out());
-      seen.push_back({"MAPIAdminProfiles", hr});
-      if (!admin) {
-        ASSERT_EQ(call, "MAPIAdminProfiles");
+class EveryCallCanBeMadeToFail : public SimulatedProvider, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
+  const std::string& call = GetParam();
+  json store = SampleStore();
+  store["faults"] = json::array({{{"call", call}, {"result", "0x80040111"}}});
+  ASSERT_NO_FATAL_FAILURE(Start(store));
+  std::vector<std::pair<std::string, HRESULT>> seen;
+  {
+    UniqueInterface<IProfAdmin> admin;
+    HRESULT hr = adminProfiles_(0, admin.Out());
+    seen.push_back({"MAPIAdminProfiles", hr});
+    if (!admin) {
+      ASSERT_EQ(call, "MAPIAdminProfiles");
+    }
+    if (admin) {
+      UniqueInterface<IMAPITable> table;
+      seen.push_back({"IProfAdmin::GetProfileTable", admin->GetProfileTable(0, table.Out())});
+      if (table) {
+        ExportedRowSet rows({{}, freeProws_});
+        seen.push_back({"HrQueryAllRows", queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out())});
+        EXPECT_EQ(rows.get() == nullptr, call == "HrQueryAllRows");
       }
-      if (admin) {
-        UniqueInterface<IMAPITable> table;
-        seen.push_back({"IProfAdmin::GetProfileTable", admin->GetProfileTable(0, table.Out())});
-        if (table) {
-          ExportedRowSet rows({{}, freeProws_});
-          seen.push_back({"HrQueryAllRows", queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out())});
-          EXPECT_EQ(rows.get() == nullptr, call == "HrQueryAllRows");
-        }
-        seen.push_back({"IProfAdmin::CopyProfile",
-                        admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Backup"), 0, 0)});
-        UniqueInterface<IMsgServiceAdmin> services;
-        seen.push_back({"IProfAdmin::AdminServices",
-                        admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, services.Out())});
-        if (services) {
-          UniqueInterface<IMAPITable> serviceTable;
-          seen.push_back({"IMsgServiceAdmin::GetMsgServiceTable", services->GetMsgServiceTable(0, serviceTable.Out())});
-          MAPIUID uid = Uid(kUidA);
-          UniqueInterface<IProfSect> section;
-          seen.push_back({"IMsgServiceAdmin::OpenProfileSection",
-                          services->OpenProfileSection(&uid, nullptr, MAPI_MODIFY, section.Out())});
-          auto* opener = *reinterpret_cast<ISectionOpener**>(reinterpret_cast<BYTE*>(services.get()) + 0x48);
-          UniqueInterface<IProfSect> opened;
-          seen.push_back({"ISectionOpener::OpenSection", opener->OpenSection(&uid, MAPI_MODIFY, opened.Out())});
-          IProfSect* any = section ? section.get() : opened.get();
-          ASSERT_NE(any, nullptr);
-          SizedSPropTagArray<1> tags{1, {kMarker}};
-          ULONG count = 0;
-          SPropValue* values = nullptr;
-          seen.push_back({"IProfSect::GetProps", any->GetProps(tags.get(), 0, &count, &values)});
-          EXPECT_EQ(values == nullptr, call == "IProfSect::GetProps");
-          freeBuffer_(values);
-          seen.push_back({"IProfSect::DeleteProps", any->DeleteProps(tags.get(), nullptr)});
-        }
+      seen.push_back({"IProfAdmin::CopyProfile",
+                      admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Backup"), 0, 0)});
+      UniqueInterface<IMsgServiceAdmin> services;
+      seen.push_back({"IProfAdmin::AdminServices",
+                      admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, services.Out())});
+      if (services) {
+        UniqueInterface<IMAPITable> serviceTable;
+        seen.push_back({"IMsgServiceAdmin::GetMsgServiceTable", services->GetMsgServiceTable(0, serviceTable.Out())});
+        MAPIUID uid = Uid(kUidA);
+        UniqueInterface<IProfSect> section;
+        seen.push_back({"IMsgServiceAdmin::OpenProfileSection",
+                        services->OpenProfileSection(&uid, nullptr, MAPI_MODIFY, section.Out())});
+        auto* opener = *reinterpret_cast<ISectionOpener**>(reinterpret_cast<BYTE*>(services.get()) + 0x48);
+        UniqueInterface<IProfSect> opened;
+        seen.push_back({"ISectionOpener::OpenSection", opener->OpenSection(&uid, MAPI_MODIFY, opened.Out())});
+        IProfSect* any = section ? section.get() : opened.get();
+        ASSERT_NE(any, nullptr);
+        SizedSPropTagArray<1> tags{1, {kMarker}};
+        ULONG count = 0;
+        SPropValue* values = nullptr;
+        seen.push_back({"IProfSect::GetProps", any->GetProps(tags.get(), 0, &count, &values)});
+        EXPECT_EQ(values == nullptr, call == "IProfSect::GetProps");
+        freeBuffer_(values);
+        seen.push_back({"IProfSect::DeleteProps", any->DeleteProps(tags.get(), nullptr)});
       }
     }
-    uninitialize_();
-    for (const auto& [name, hr] : seen) {
-      if (name == call) {
-        EXPECT_EQ(hr, kCustomError) << name;
-      } else {
-        EXPECT_GE(hr, 0) << name;
-      }
-    }
-    std::vector<std::string> faulted;
-    for (const auto& line : Lines()) {
-      if (line.size() > 6 && line.compare(line.size() - 6, 6, " fault") == 0) faulted.push_back(line);
-    }
-    ASSERT_EQ(faulted.size(), 1u);
-    EXPECT_EQ(faulted[0].rfind(call + " ", 0), 0u) << faulted[0];
-    EXPECT_NE(faulted[0].find(" -> 0x80040111"), std::string::npos) << faulted[0];
-    if (call == "IProfAdmin::CopyProfile") {
-      EXPECT_EQ(ReadStore()["profiles"].size(), 2u) << "a failed copy copies nothing";
-    }
-    if (call == "IProfSect::DeleteProps") {
-      EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUidA]["properties"].size(), 2u)
-          << "a failed delete deletes nothing";
-    }
-    EXPECT_TRUE(NothingLeftAlive());
-    Unload();
-    ClearJournal();
   }
+  uninitialize_();
+  for (const auto& [name, hr] : seen) {
+    if (name == call) {
+      EXPECT_EQ(hr, kCustomError) << name;
+    } else {
+      EXPECT_GE(hr, 0) << name;
+    }
+  }
+  std::vector<std::string> faulted;
+  for (const auto& line : Lines()) {
+    if (line.size() > 6 && line.compare(line.size() - 6, 6, " fault") == 0) faulted.push_back(line);
+  }
+  ASSERT_EQ(faulted.size(), 1u);
+  EXPECT_EQ(faulted[0].rfind(call + " ", 0), 0u) << faulted[0];
+  EXPECT_NE(faulted[0].find(" -> 0x80040111"), std::string::npos) << faulted[0];
+  if (call == "IProfAdmin::CopyProfile") {
+    EXPECT_EQ(ReadStore()["profiles"].size(), 2u) << "a failed copy copies nothing";
+  }
+  if (call == "IProfSect::DeleteProps") {
+    EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUidA]["properties"].size(), 2u)
+        << "a failed delete deletes nothing";
+  }
+  EXPECT_TRUE(NothingLeftAlive());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedProvider, EveryCallCanBeMadeToFail,
+    ::testing::Values("MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows", "IProfAdmin::CopyProfile",
+                      "IProfAdmin::AdminServices", "IMsgServiceAdmin::GetMsgServiceTable",
+                      "IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::OpenSection", "IProfSect::GetProps",
+                      "IProfSect::DeleteProps"),
+    [](const ::testing::TestParamInfo<std::string>& info) {
+      std::string name = info.param;
+      name.erase(std::remove(name.begin(), name.end(), ':'), name.end());
+      return name;
+    });
 
 TEST_F(SimulatedProvider, FaultsByOccurrenceAndWithoutObject) {
   json store = SampleStore();
