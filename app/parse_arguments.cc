@@ -9,6 +9,9 @@ bool IsSwitch(const char* argument) {
   return argument[0] == '-' || argument[0] == '/' || argument[0] == '\\';
 }
 
+// The letter that counts in a switch, folded to lower case; the NUL for a lead character alone.
+int SwitchLetter(const char* argument) { return std::tolower(static_cast<unsigned char>(argument[1])); }
+
 // The tag in hexadecimal, as the C runtime's unsigned conversion reads it: leading white space,
 // a sign and a "0x" prefix accepted, too large a value saturating at 0xFFFFFFFF. Text that the
 // conversion does not consume to its end gives 0.
@@ -29,7 +32,7 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
     const char* argument = argumentVector[i];
     if (IsSwitch(argument)) {
       // Only the letter after the lead character counts: -delete acts as -d, /P as -p.
-      switch (std::tolower(static_cast<unsigned char>(argument[1]))) {
+      switch (SwitchLetter(argument)) {
         case 'd':
           options->deleteProperty = 1;
           break;
@@ -43,6 +46,12 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
         case 'l':
           options->listProperties = 1;
           break;
+        case 'r':
+          options->restoreProperty = 1;
+          break;
+        case 'e':
+          options->outcomeStatus = 1;
+          break;
         default:  // "?", any other letter, or the lead character alone
           return 0;
       }
@@ -53,6 +62,8 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
   }
   // Every profile, or the one named: not both.
   if (options->allProfiles && options->profileName != nullptr) return 0;
+  // A restore only adds back: not with a delete, and not with a list run.
+  if (options->restoreProperty && (options->deleteProperty || options->listProperties)) return 0;
   if (options->listProperties) {
     // A list run reads every property and changes nothing: no tag, no delete.
     return options->tagText.empty() && !options->deleteProperty ? 1 : 0;
@@ -61,4 +72,11 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
 
   options->propertyTag = ConvertTag(options->tagText);
   return 1;
+}
+
+bool NamesOutcomeSwitch(int argumentCount, char* argumentVector[]) {
+  for (int i = 1; i < argumentCount; ++i) {
+    if (IsSwitch(argumentVector[i]) && SwitchLetter(argumentVector[i]) == 'e') return true;
+  }
+  return false;
 }

@@ -7,3 +7,8 @@
 // text). A null options record gives 0 and is not touched. Element 0 of the vector, the program
 // path, is skipped.
 int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* options);
+
+// True when any argument (element 0 aside) is a switch whose letter is e or E, wherever it
+// stands: also after one that describes no run, and also where "-p" would take it as the
+// profile's name. Asked only when the arguments describe no run.
+bool NamesOutcomeSwitch(int argumentCount, char* argumentVector[]);

@@ -21,6 +21,10 @@ void PrintUsage() {
       "        -a         Examine every profile (this tool's own backups excepted) instead of one.\n",
       "\n",
       "        -l         List every property of each account's section instead; takes no tag and no -d.\n",
+      "\n",
+      "        -r         Put the property back, where it is missing, from the newest backup that holds it; not with -d or -l.\n",
+      "\n",
+      "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no profile.\n",
   };
   for (const char* line : kLines) std::fputs(line, stdout);
 }

@@ -7,6 +7,7 @@
 #include "profile/exchange_account_scan.h"
 #include "profile/profile_backup.h"
 #include "profile/profile_names.h"
+#include "profile/property_restore.h"
 
 void RunOnProfile(const char* profileName, const RunOptions& options) {
   PrintOutput("Profile: %s\n", profileName);
@@ -16,6 +17,10 @@ void RunOnProfile(const char* profileName, const RunOptions& options) {
     return;
   }
   PrintOutput("Property: 0x%08X\n", static_cast<unsigned>(options.propertyTag));
+  if (options.restoreProperty) {
+    RestorePropertyFromBackups(profileName, options.propertyTag);
+    return;
+  }
   if (options.deleteProperty) {
     // The delete goes ahead whatever the backup's outcome; the backup reports it.
     MakeProfileBackup(profileName);

@@ -7,7 +7,8 @@
 #include "app/run_options.h"
 
 // Prints the profile's header lines, backs it up first in a delete run, and then locates (and
-// on request deletes) the property in each of its Exchange accounts, or lists their sections.
+// on request deletes) the property in each of its Exchange accounts, restores it from the
+// profile's backups, or lists their sections.
 void RunOnProfile(const char* profileName, const RunOptions& options);
 
 // RunOnProfile for each name in order, with one empty line between two profiles.

@@ -19,4 +19,8 @@ struct RunOptions {
   int allProfiles = 0;
   // 1 when "-l" asked for every property of each account's section to be listed.
   int listProperties = 0;
+  // 1 when "-r" asked for the property to be put back from the profile's backups.
+  int restoreProperty = 0;
+  // 1 when "-e" asked for the exit status to tell the run's outcome.
+  int outcomeStatus = 0;
 };

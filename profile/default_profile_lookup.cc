@@ -1,5 +1,6 @@
 #include "profile/default_profile_lookup.h"
 
+#include "common/run_outcome.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -23,11 +24,19 @@ std::string NameFromRows(const SRowSet* rows) {
 }  // namespace
 
 std::string LookUpDefaultProfile() {
+  // A table that cannot be read gives no name, as a table without a default profile does, but
+  // is noted as a failure of the run.
   UniqueInterface<IProfAdmin> profileAdmin;
-  if (MAPIAdminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) return {};
+  if (MAPIAdminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) {
+    NoteFailure();
+    return {};
+  }
 
   UniqueInterface<IMAPITable> profileTable;
-  if (profileAdmin->GetProfileTable(0, profileTable.Out()) < 0 || !profileTable) return {};
+  if (profileAdmin->GetProfileTable(0, profileTable.Out()) < 0 || !profileTable) {
+    NoteFailure();
+    return {};
+  }
 
   SizedSPropTagArray<2> columns{2, {PR_DISPLAY_NAME_A, PR_DEFAULT_PROFILE}};
   SPropValue isDefault{};
@@ -43,7 +52,11 @@ std::string LookUpDefaultProfile() {
   {
     UniqueRowSet rows;
     HRESULT hr = HrQueryAllRows(profileTable.get(), columns.get(), &restriction, nullptr, 0, rows.Out());
-    if (hr >= 0) name = NameFromRows(rows.get());
+    if (hr >= 0 && rows.get() != nullptr) {
+      name = NameFromRows(rows.get());
+    } else {
+      NoteFailure();
+    }
   }  // the row set is freed here, before the table and the administration object
   return name;
 }

@@ -4,5 +4,6 @@
 #include <string>
 
 // The name of the one profile flagged as the default, byte for byte as the profile table gives
-// it, or an empty string when no single default profile can be read. Prints nothing.
+// it, or an empty string when no single default profile can be read. Prints nothing; a profile
+// table that cannot be read (rather than one without a default) is noted as a failure of the run.
 std::string LookUpDefaultProfile();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/console_output.h"
+#include "common/run_outcome.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/unique_interface.h"
@@ -38,6 +39,7 @@ void WalkServiceRow(IMsgServiceAdmin* serviceAdmin, const SRow& row, const Excha
   const SPropValue* sectionUid = Column(row, 2, PR_EMSMDB_SECTION_UID);
   if (sectionUid == nullptr || sectionUid->Value.bin.lpb == nullptr ||
       sectionUid->Value.bin.cb < sizeof(MAPIUID)) {
+    NoteFailure();
     PrintOutput("\tDoes not appear to be an Exchange account.\n");
     return;
   }
@@ -49,17 +51,19 @@ void WalkServiceRow(IMsgServiceAdmin* serviceAdmin, const SRow& row, const Excha
 HRESULT WalkExchangeAccounts(const char* profileName, const ExchangeAccountAction& action) {
   // Declared in the order obtained, so that they are given back in reverse: the row set, the
   // table, the service administration object, the profile administration object.
+  // A step that fails, or answers without its object, leaves the profile unread: a failure of
+  // the run, though nothing is printed.
   UniqueInterface<IProfAdmin> profileAdmin;
   HRESULT hr = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (hr < 0 || !profileAdmin) return hr;
+  if (hr < 0 || !profileAdmin) return NoteFailureOf(hr);
 
   UniqueInterface<IMsgServiceAdmin> serviceAdmin;
   hr = profileAdmin->AdminServices(const_cast<LPSTR>(profileName), nullptr, 0, 0, serviceAdmin.Out());
-  if (hr < 0 || !serviceAdmin) return hr;
+  if (hr < 0 || !serviceAdmin) return NoteFailureOf(hr);
 
   UniqueInterface<IMAPITable> serviceTable;
   hr = serviceAdmin->GetMsgServiceTable(0, serviceTable.Out());
-  if (hr < 0 || !serviceTable) return hr;
+  if (hr < 0 || !serviceTable) return NoteFailureOf(hr);
 
   SizedSPropTagArray<3> columns{3, {PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}};
   UniqueRowSet rows;
@@ -67,6 +71,8 @@ HRESULT WalkExchangeAccounts(const char* profileName, const ExchangeAccountActio
   if (hr >= 0 && rows.get() != nullptr) {
     const SRow* row = rows->aRow;  // cRows rows, laid out one after the other
     for (ULONG i = 0; i < rows->cRows; ++i) WalkServiceRow(serviceAdmin.get(), row[i], action);
+  } else {
+    NoteFailure();
   }
   return hr;
 }

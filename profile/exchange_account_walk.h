@@ -21,5 +21,6 @@ class ExchangeAccountAction {
 // "MSEMS" is skipped without a line; every other one prints "Examining account %s\n" when it
 // has a display name, then has the action run on its section UID, or prints "\tDoes not appear
 // to be an Exchange account.\n" when it has none. Returns the code of the first administration
-// step that failed, else that of the service-table query.
+// step that failed, else that of the service-table query. A profile whose services cannot be
+// read, and an account without a section UID, are noted as failures of the run.
 HRESULT WalkExchangeAccounts(const char* profileName, const ExchangeAccountAction& action);

@@ -5,12 +5,18 @@
 
 #include <ctime>
 
+// What a backup's name carries between the profile's name and the time stamp.
+inline constexpr char kBackupInfix[] = "-KorvaneBackup-";
+
 // Prints "Backing up profile %s\n", copies the profile to "<name>-KorvaneBackup-<stamp>" and
 // prints the outcome. Nothing it meets stops the delete that follows.
 void MakeProfileBackup(const char* profileName);
 
 // True when the name is that of a backup this tool made: it holds "-KorvaneBackup-".
 bool IsProfileBackup(const std::string& profileName);
+
+// The stamp of these six numbers: "%d-%02d-%02d-%02d:%02d:%02d", the year in full.
+std::string FormatStampFields(int year, int month, int day, int hour, int minute, int second);
 
 // The local time now as "year-MM-DD-hh:mm:ss", the year in full.
 std::string FormatBackupStamp();

@@ -1,5 +1,6 @@
 #include "profile/profile_names.h"
 
+#include "common/run_outcome.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -21,6 +22,7 @@ HRESULT CopyNames(const SRowSet* rows, std::vector<std::string>& names) {
     }
   } catch (...) {
     names.clear();
+  // A table that cannot be read is a failure of the run, though nothing is printed.
     return MAPI_E_NOT_ENOUGH_MEMORY;
   }
   return S_OK;
@@ -34,16 +36,16 @@ HRESULT ReadProfileNames(std::vector<std::string>& names) {
   // table, the administration object.
   UniqueInterface<IProfAdmin> profileAdmin;
   HRESULT hr = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (hr < 0 || !profileAdmin) return hr;
+  if (hr < 0 || !profileAdmin) return NoteFailureOf(hr);
 
   UniqueInterface<IMAPITable> profileTable;
   hr = profileAdmin->GetProfileTable(0, profileTable.Out());
-  if (hr < 0 || !profileTable) return hr;
+  if (hr < 0 || !profileTable) return NoteFailureOf(hr);
 
   SizedSPropTagArray<1> columns{1, {PR_DISPLAY_NAME_A}};
   UniqueRowSet rows;
   hr = HrQueryAllRows(profileTable.get(), columns.get(), nullptr, nullptr, 0, rows.Out());
-  if (hr < 0) return hr;
+  if (hr < 0 || rows.get() == nullptr) return NoteFailureOf(hr);
   const HRESULT copied = CopyNames(rows.get(), names);
-  return copied < 0 ? copied : hr;
+  return copied < 0 ? NoteFailureOf(copied) : hr;
 }

@@ -39,6 +39,12 @@ Section* ProfileSection::StoredSection() const {
   return found == profile->sections.end() ? nullptr : &found->second;
 }
 
+Section* ProfileSection::SectionToWrite() const {
+  Profile* profile = FindProfile(TheStore(), profileName_);
+  if (!profile) return nullptr;
+  return &profile->sections[uid_];
+}
+
 HRESULT ProfileSection::GetProps(SPropTagArray* tags, ULONG flags, ULONG* count, SPropValue** values) {
   return Guarded([&] {
     const Fault* fault = NextFault("IProfSect::GetProps");
@@ -100,6 +106,53 @@ HRESULT ProfileSection::GetProps(SPropTagArray* tags, ULONG flags, ULONG* count,
     Journal("GetProps", " tags=" + TagList(tags) + " flags=" + Hex32(flags) + Arrow(result) +
                             " count=" + std::to_string(array ? n : 0) + " values=" + ValueTags(array, n) +
                             " out=" + BufferName(array) + FaultMark(fault));
+    return result;
+  });
+}
+
+HRESULT ProfileSection::SetProps(ULONG count, SPropValue* values, SPropProblemArray** problems) {
+  return Guarded([&] {
+    const Fault* fault = NextFault("IProfSect::SetProps");
+    HRESULT result = S_OK;
+    size_t stored = 0;
+    if (problems) *problems = nullptr;
+    if (!values && count) {
+      result = MAPI_E_INVALID_PARAMETER;
+    } else if (fault && !FaultPerforms(*fault)) {
+      result = FaultResult(*fault);
+    } else if (!writable_) {
+      result = MAPI_E_NO_ACCESS;
+    } else {
+      // Copies of the values first, so that a value that cannot be kept changes nothing.
+      std::vector<StoredProperty> copies;
+      for (ULONG i = 0; i < count && result == S_OK; ++i) {
+        const ULONG type = PROP_TYPE(values[i].ulPropTag);
+        // As on the platform, an error value is not a property and an object cannot be set.
+        if (type == PT_ERROR || type == PT_OBJECT) continue;
+        StoredProperty copy;
+        copy.tag = values[i].ulPropTag;
+        if (!EncodePropertyValue(values[i], &copy.value)) result = MAPI_E_INVALID_PARAMETER;
+        copies.push_back(std::move(copy));
+      }
+      Section* section = result == S_OK && !copies.empty() ? SectionToWrite() : nullptr;
+      if (section) {
+        // A stored property of the same tag is replaced in its place; a new one goes last.
+        for (StoredProperty& copy : copies) {
+          auto same = std::find_if(section->properties.begin(), section->properties.end(),
+                                   [&](const StoredProperty& p) { return p.tag == copy.tag; });
+          if (same != section->properties.end()) {
+            *same = std::move(copy);
+          } else {
+            section->properties.push_back(std::move(copy));
+          }
+          ++stored;
+        }
+        MarkStoreChanged();
+      }
+      if (fault && result == S_OK) result = FaultResult(*fault);
+    }
+    Journal("SetProps", " values=" + ValueTags(values, count) + " problems=" + (problems ? "given" : "null") +
+                            Arrow(result) + " stored=" + std::to_string(stored) + FaultMark(fault));
     return result;
   });
 }

@@ -1,6 +1,7 @@
-// A profile section of one profile, opened by its UID: GetProps and DeleteProps over the
-// section's stored properties. A UID the store does not hold opens an empty section whose
-// changes are not kept. Deleting needs a section opened with MAPI_MODIFY.
+// A profile section of one profile, opened by its UID: GetProps, SetProps and DeleteProps over
+// the section's stored properties. A UID the store does not hold opens an empty section; setting
+// a property there makes the section in the store, deleting keeps nothing. Setting and deleting
+// need a section opened with MAPI_MODIFY.
 #pragma once
 
 #include <string>
@@ -18,6 +19,7 @@ class ProfileSection final : public SimObject<IProfSect, ProfileSection> {
 
   HRESULT STDMETHODCALLTYPE GetProps(SPropTagArray* tags, ULONG flags, ULONG* count,
                                      SPropValue** values) override;
+  HRESULT STDMETHODCALLTYPE SetProps(ULONG count, SPropValue* values, SPropProblemArray** problems) override;
   HRESULT STDMETHODCALLTYPE DeleteProps(SPropTagArray* tags, SPropProblemArray** problems) override;
   HRESULT STDMETHODCALLTYPE SaveChanges(ULONG flags) override;
 
@@ -26,7 +28,6 @@ class ProfileSection final : public SimObject<IProfSect, ProfileSection> {
   HRESULT STDMETHODCALLTYPE OpenProperty(ULONG, const IID*, ULONG, ULONG, IUnknown**) override {
     return Unsupported("OpenProperty");
   }
-  HRESULT STDMETHODCALLTYPE SetProps(ULONG, SPropValue*, SPropProblemArray**) override { return Unsupported("SetProps"); }
   HRESULT STDMETHODCALLTYPE CopyTo(ULONG, const IID*, SPropTagArray*, ULONG_PTR, IMAPIProgress*, const IID*,
                                    LPVOID, ULONG, SPropProblemArray**) override {
     return Unsupported("CopyTo");
@@ -44,6 +45,8 @@ class ProfileSection final : public SimObject<IProfSect, ProfileSection> {
 
  private:
   Section* StoredSection() const;
+  // The stored section, made empty in the store when it holds none; null without the profile.
+  Section* SectionToWrite() const;
 
   std::string profileName_;
   std::string uid_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "messaging/constants.h"
+#include "sim/journal.h"
 #include "sim/text_codec.h"
 
 namespace {
@@ -204,6 +205,93 @@ bool DecodeElement(ULONG base, const json& j, void* slot, Allocator& allocator, 
   }
 }
 
+// The JSON form of one element of base type at slot.
+bool EncodeElement(ULONG base, const void* slot, json* out) {
+  switch (base) {
+    case PT_I2: {
+      short s = 0;
+      std::memcpy(&s, slot, sizeof s);
+      *out = s;
+      return true;
+    }
+    case PT_LONG: {
+      int32_t v = 0;
+      std::memcpy(&v, slot, sizeof v);
+      *out = v;
+      return true;
+    }
+    case PT_R4: {
+      float f = 0;
+      std::memcpy(&f, slot, sizeof f);
+      *out = f;
+      return true;
+    }
+    case PT_DOUBLE:
+    case PT_APPTIME: {
+      double d = 0;
+      std::memcpy(&d, slot, sizeof d);
+      *out = d;
+      return true;
+    }
+    case PT_CURRENCY:
+    case PT_I8: {
+      int64_t v = 0;
+      std::memcpy(&v, slot, sizeof v);
+      *out = std::to_string(v);
+      return true;
+    }
+    case PT_SYSTIME: {
+      uint64_t v = 0;
+      std::memcpy(&v, slot, sizeof v);
+      *out = std::to_string(v);
+      return true;
+    }
+    case PT_ERROR: {
+      ULONG code = 0;
+      std::memcpy(&code, slot, sizeof code);
+      *out = Hex32(code);
+      return true;
+    }
+    case PT_BOOLEAN: {
+      unsigned short b = 0;
+      std::memcpy(&b, slot, sizeof b);
+      if (b <= 1) {
+        *out = b == 1;
+      } else {
+        *out = b;  // the raw 16-bit value, kept as it is
+      }
+      return true;
+    }
+    case PT_STRING8: {
+      const char* text = nullptr;
+      std::memcpy(&text, slot, sizeof text);
+      if (!text) return false;
+      *out = TextFromBytes(text);
+      return true;
+    }
+    case PT_UNICODE: {
+      const wchar_t* text = nullptr;
+      std::memcpy(&text, slot, sizeof text);
+      std::string utf8;
+      if (!text || !Utf8FromWide(text, &utf8)) return false;
+      *out = utf8;
+      return true;
+    }
+    case PT_BINARY: {
+      SBinary bin{};
+      std::memcpy(&bin, slot, sizeof bin);
+      if (bin.cb && !bin.lpb) return false;
+      *out = HexFromBytes(std::string(reinterpret_cast<const char*>(bin.lpb), bin.cb));
+      return true;
+    }
+    case PT_CLSID:
+      *out = HexFromBytes(std::string(static_cast<const char*>(slot), sizeof(GUID)));
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Decode(ULONG tag, const json* value, Allocator& allocator, SPropValue* out, std::string* error) {
   std::memset(out, 0, sizeof *out);
   out->ulPropTag = tag;
@@ -263,6 +351,32 @@ std::string CheckPropertyValue(ULONG tag, const json* value) {
 bool BuildPropertyValue(ULONG tag, const json* value, Allocator& allocator, SPropValue* out) {
   std::string error;
   return Decode(tag, value, allocator, out, &error);
+}
+
+bool EncodePropertyValue(const SPropValue& value, std::optional<json>* out) {
+  out->reset();
+  const ULONG type = PROP_TYPE(value.ulPropTag);
+  if (!TypeHasValue(value.ulPropTag)) return true;
+  json encoded;
+  if (type & MV_FLAG) {
+    const ULONG base = type & ~MV_FLAG;
+    // Every multi-valued array is a count followed by a pointer.
+    const ULONG count = value.Value.MVi.cValues;
+    const char* elements = reinterpret_cast<const char*>(value.Value.MVi.lpi);
+    if (count && !elements) return false;
+    encoded = json::array();
+    for (ULONG i = 0; i < count; ++i) {
+      json element;
+      if (!EncodeElement(base, elements + i * ElementSize(base), &element)) return false;
+      encoded.push_back(std::move(element));
+    }
+  } else if (type == PT_CLSID) {
+    if (!value.Value.lpguid || !EncodeElement(type, value.Value.lpguid, &encoded)) return false;
+  } else if (!EncodeElement(type, &value.Value, &encoded)) {
+    return false;
+  }
+  *out = std::move(encoded);
+  return true;
 }
 
 bool BuildEmptyValue(ULONG tag, Allocator& allocator, SPropValue* out) {

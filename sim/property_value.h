@@ -15,6 +15,7 @@
 //                         value union is all zeros
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,11 @@ std::string CheckPropertyValue(ULONG tag, const nlohmann::json* value);
 // False when memory runs out (or the value does not fit its type).
 bool BuildPropertyValue(ULONG tag, const nlohmann::json* value, Allocator& allocator,
                         SPropValue* out);
+
+// The JSON form of a caller's value, as the store keeps it (null for a type without a value),
+// so that building it again gives the same value. False when the value cannot be kept: a null
+// string or array of elements, or text that is no valid UTF-16.
+bool EncodePropertyValue(const SPropValue& value, std::optional<nlohmann::json>* out);
 
 // A value of the tag's type that points at nothing invalid: zero numbers, empty strings, an
 // empty binary, a zero GUID, no elements.

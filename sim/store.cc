@@ -205,6 +205,7 @@ const std::vector<std::string>& FaultableCalls() {
       "ISectionOpener::OpenSection",
       "IProfSect::GetProps",
       "IProfSect::DeleteProps",
+      "IProfSect::SetProps",
   };
   return calls;
 }

@@ -72,6 +72,18 @@ bool NumberFromHex(const std::string& text, ULONG* value) {
   return true;
 }
 
+bool Utf8FromWide(const std::wstring& wide, std::string* utf8) {
+  utf8->clear();
+  if (wide.empty()) return true;
+  int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
+                              nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  utf8->resize(static_cast<size_t>(n));
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()), utf8->data(),
+                      n, nullptr, nullptr);
+  return true;
+}
+
 bool WideFromUtf8(const std::string& utf8, std::wstring* wide) {
   wide->clear();
   if (utf8.empty()) return true;

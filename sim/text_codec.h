@@ -21,3 +21,5 @@ bool NumberFromHex(const std::string& text, ULONG* value);
 
 // UTF-8 to UTF-16; false for invalid UTF-8.
 bool WideFromUtf8(const std::string& utf8, std::wstring* wide);
+// UTF-16 to UTF-8; false for invalid UTF-16 (a lone surrogate).
+bool Utf8FromWide(const std::wstring& wide, std::string* utf8);

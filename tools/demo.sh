@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # demo.sh BUILD_DIR: runs the real korvane.exe under Wine against the simulated provider on a
 # scratch copy of the bundled sample store: a listing of every profile's sections, a locate run,
-# a delete run, what the delete changed in the store, and a delete over every profile, which
-# leaves the first delete's backup alone.
+# a delete run, what the delete changed in the store, a restore from the backup and a locate run
+# whose exit status tells the outcome, and a delete over every profile, which leaves the first
+# delete's backup alone.
 set -u
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +44,13 @@ echo "Profiles before: $(grep -o '"name": "[^"]*"' "$work/store-before.json" | c
 echo "Profiles after:  $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
 echo "Each account's 0x$tag is gone from the profile; the backup profile keeps it:"
 diff -u "$work/store-before.json" "$work/store.json" | tail -n +3
+echo
+echo "== korvane -r $tag   (put the property back from the newest backup that holds it)"
+run "$build/korvane.exe" -r $tag | tr -d '\r'
+echo
+echo "== korvane -e $tag   (again: the property is back; with -e the exit status tells it)"
+run "$build/korvane.exe" -e $tag | tr -d '\r'
+echo "Exit status: ${PIPESTATUS[0]} (0 not found, 1 found, 2 a failure, 3 no profile)"
 echo
 echo "== korvane -a -d $tag   (every profile but the backup: back each up, then delete)"
 run "$build/korvane.exe" -a -d $tag | tr -d '\r'

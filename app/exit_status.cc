@@ -1,0 +1,31 @@
+#include "app/exit_status.h"
+
+#include "app/parse_arguments.h"
+
+namespace {
+
+constexpr int kNothingFoundOrAllDone = 0;
+constexpr int kFound = 1;
+constexpr int kFailure = 2;
+constexpr int kNoProfile = 3;
+
+bool IsLocateRun(const RunOptions& options) {
+  return !options.deleteProperty && !options.restoreProperty && !options.listProperties;
+}
+
+}  // namespace
+
+int ExitStatus(const RunOptions& options, const RunOutcome& outcome) {
+  if (!options.outcomeStatus) return 0;
+  // Under -a a profile without a backup is no failure while another profile has one.
+  const bool noBackupAnywhere =
+      options.restoreProperty && outcome.profilesWithBackup == 0 && outcome.profilesWithoutBackup > 0;
+  if (outcome.failed || noBackupAnywhere) return kFailure;
+  if (outcome.noProfile) return kNoProfile;
+  if (IsLocateRun(options) && outcome.propertyFound) return kFound;
+  return kNothingFoundOrAllDone;
+}
+
+int UsageExitStatus(int argumentCount, char* argumentVector[]) {
+  return NamesOutcomeSwitch(argumentCount, argumentVector) ? kFailure : 0;
+}

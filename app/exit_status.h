@@ -1,0 +1,13 @@
+// The process exit status: 0 on every path, unless "-e" asked for it to tell the outcome.
+#pragma once
+
+#include "app/run_options.h"
+#include "common/run_outcome.h"
+
+// With "-e": 2 when something failed (also a restore run in which no examined profile has a
+// backup), else 3 when there was no profile to examine, else 1 when a locate run found the
+// property, else 0. Without "-e": 0.
+int ExitStatus(const RunOptions& options, const RunOutcome& outcome);
+
+// The status after the usage text: 2 when an argument names "-e", else 0.
+int UsageExitStatus(int argumentCount, char* argumentVector[]);

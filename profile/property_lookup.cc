@@ -1,0 +1,37 @@
+#include "profile/property_lookup.h"
+
+#include "common/console_output.h"
+#include "common/run_outcome.h"
+#include "messaging/constants.h"
+
+PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, ULONG propertyTag) {
+  if (result < 0) return PropertyAnswer::kNotLocated;
+  if (result == MAPI_W_ERRORS_RETURNED) {
+    if (first != nullptr && PROP_TYPE(first->ulPropTag) == PT_ERROR && first->Value.err != MAPI_E_NOT_FOUND) {
+      return PropertyAnswer::kErrorValue;
+    }
+    return PropertyAnswer::kNotFound;
+  }
+  // The platform always gives a value array with a success code; one without it is no answer.
+  if (first == nullptr || first->ulPropTag != propertyTag) return PropertyAnswer::kNotLocated;
+  return PropertyAnswer::kLocated;
+}
+
+PropertyRead ReadProperty(IProfSect* section, ULONG propertyTag) {
+  SizedSPropTagArray<1> requested{1, {propertyTag}};
+  PropertyRead read;
+  ULONG count = 0;
+  read.result = section->GetProps(requested.get(), 0, &count, read.values.Out());
+  read.first = read.values && count > 0 ? read.values.get() : nullptr;
+  read.answer = ClassifyPropertyAnswer(read.result, read.first, propertyTag);
+  return read;
+}
+
+void ReportUnreadProperty(const PropertyRead& read) {
+  NoteFailure();
+  if (read.answer == PropertyAnswer::kErrorValue) {
+    PrintOutput("\tCould not locate property. Error (0x%x)\n", static_cast<unsigned>(read.first->Value.err));
+  } else {
+    PrintOutput("Error (0x%x): Could not locate property.\n", static_cast<unsigned>(read.result));
+  }
+}

@@ -1,0 +1,35 @@
+// Reading one property from a profile section, and what the answer of GetProps means: the
+// property located, not there, or not readable.
+#pragma once
+
+#include <windows.h>
+
+#include "messaging/interfaces.h"
+#include "messaging/records.h"
+#include "messaging/unique_buffer.h"
+
+enum class PropertyAnswer {
+  kLocated,     // the value under the requested tag
+  kNotFound,    // MAPI_W_ERRORS_RETURNED, and no error value other than MAPI_E_NOT_FOUND
+  kErrorValue,  // MAPI_W_ERRORS_RETURNED with an error value of another code
+  kNotLocated,  // a failure, or a success without the value under the requested tag
+};
+
+struct PropertyRead {
+  HRESULT result = S_OK;
+  UniqueBuffer<SPropValue> values;    // freed with the record
+  const SPropValue* first = nullptr;  // the first value, when the answer holds one
+  PropertyAnswer answer = PropertyAnswer::kNotLocated;
+};
+
+// GetProps of the one tag (flags 0, so that strings come back narrow) on the section.
+PropertyRead ReadProperty(IProfSect* section, ULONG propertyTag);
+
+// The meaning of an answer: a failure first, then MAPI_W_ERRORS_RETURNED, then any other
+// success, which counts as located only with the requested tag in the first value.
+PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, ULONG propertyTag);
+
+// The account line for an answer that is neither located nor not found, as the scan prints it,
+// noted as a failure: "\tCould not locate property. Error (0x%x)\n" with the error value's code,
+// else "Error (0x%x): Could not locate property.\n" with the result.
+void ReportUnreadProperty(const PropertyRead& read);

@@ -1,0 +1,31 @@
+// Puts a property back, in each Exchange account of a profile where it is missing, from the
+// newest backup of the profile that holds it. Nothing present is overwritten, nothing deleted.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "messaging/interfaces.h"
+#include "messaging/records.h"
+
+// One backup profile whose services are open for the restore; the object is borrowed.
+struct OpenBackup {
+  std::string name;
+  IMsgServiceAdmin* serviceAdmin;
+};
+
+// From after the "Property: " line: finds the profile's backups in the profile table ("No backup
+// of this profile found\n" when there is none, and nothing else), prints "Backups of this
+// profile: %lu\n" and "\n", opens each backup's services newest first ("Could not open backup
+// %s (0x%08X)\n" for one that cannot be opened), then walks the profile's accounts as the scan
+// does and restores the property in each. Everything obtained is given back before it returns.
+void RestorePropertyFromBackups(const char* profileName, ULONG propertyTag);
+
+// One account: opens its live section as the scan does, and where the property is missing
+// there, copies it from the first backup (in the order given) whose section of the same UID
+// holds it. Returns the open's failure, else the code of SetProps when a restore was tried,
+// else that of GetProps on the live section.
+HRESULT RestoreAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, ULONG propertyTag,
+                              const std::vector<OpenBackup>& backups);
