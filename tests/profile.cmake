@@ -16,6 +16,7 @@ korvane_add_test(exchange_account_scan_test SOURCES exchange_account_scan_test.c
 korvane_add_test(account_property_listing_test SOURCES account_property_listing_test.cc
                  LIBS profile profile_fakes)
 korvane_add_test(profile_backup_test SOURCES profile_backup_test.cc LIBS profile profile_fakes)
+korvane_add_test(backup_search_test SOURCES backup_search_test.cc LIBS profile profile_fakes)
 
 # korvane.exe under Wine against the simulated provider.
 korvane_add_test(account_scan_end_to_end_test SOURCES account_scan_end_to_end_test.cc

@@ -1,0 +1,168 @@
+// The switches -r (restore) and -e (exit status): which argument lists describe a run, and the
+// exit status that each outcome of a run gives, with and without -e.
+#include "app/exit_status.h"
+#include "app/parse_arguments.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Arguments {
+  explicit Arguments(std::vector<std::string> given) : strings(std::move(given)) {
+    strings.insert(strings.begin(), "korvane.exe");
+    for (auto& s : strings) vector.push_back(s.data());
+    vector.push_back(nullptr);
+  }
+  int Count() const { return static_cast<int>(strings.size()); }
+  char** Vector() { return vector.data(); }
+
+  std::vector<std::string> strings;
+  std::vector<char*> vector;
+};
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int result;
+  int restore;
+  int outcome;
+};
+
+class OutcomeSwitchParsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(OutcomeSwitchParsing, SetsTheSwitchesOrDescribesNoRun) {
+  const ParseCase& c = GetParam();
+  Arguments arguments(c.arguments);
+  RunOptions options;
+  const int result = ParseArguments(arguments.Count(), arguments.Vector(), &options);
+  ASSERT_EQ(result, c.result);
+  if (result == 1) {
+    EXPECT_EQ(options.restoreProperty, c.restore);
+    EXPECT_EQ(options.outcomeStatus, c.outcome);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutcomeSwitchParsing,
+    ::testing::Values(
+        ParseCase{"Restore", {"-r", "6620001E"}, 1, 1, 0},
+        ParseCase{"RestoreAnyLeadAnyCase", {"/R", "6620001E"}, 1, 1, 0},
+        ParseCase{"RestoreOnlyTheLetterCounts", {"\\restore", "6620001E"}, 1, 1, 0},
+        ParseCase{"RestoreNamedProfile", {"-p", "Work", "-r", "6620001E"}, 1, 1, 0},
+        ParseCase{"RestoreEveryProfile", {"-a", "-r", "6620001E"}, 1, 1, 0},
+        ParseCase{"RestoreWithoutTag", {"-r"}, 0, 0, 0},
+        ParseCase{"RestoreWithDelete", {"-r", "-d", "6620001E"}, 0, 0, 0},
+        ParseCase{"DeleteWithRestore", {"/D", "/r", "6620001E"}, 0, 0, 0},
+        ParseCase{"RestoreWithList", {"-r", "-l"}, 0, 0, 0},
+        ParseCase{"RestoreWithListAndTag", {"-l", "-r", "6620001E"}, 0, 0, 0},
+        ParseCase{"ProfileNamedLikeTheSwitch", {"-p", "-r", "6620001E"}, 1, 0, 0},
+        ParseCase{"Outcome", {"-e", "6620001E"}, 1, 0, 1},
+        ParseCase{"OutcomeAnyLeadAnyCase", {"6620001E", "/E"}, 1, 0, 1},
+        ParseCase{"OutcomeWithDelete", {"-d", "-e", "6620001E"}, 1, 0, 1},
+        ParseCase{"OutcomeWithRestore", {"-e", "-r", "6620001E"}, 1, 1, 1},
+        ParseCase{"OutcomeWithList", {"-e", "-l"}, 1, 0, 1},
+        ParseCase{"OutcomeWithEveryProfile", {"-a", "-e", "-l"}, 1, 0, 1},
+        ParseCase{"OutcomeWithoutTag", {"-e"}, 0, 0, 0},
+        ParseCase{"ProfileNamedLikeOutcome", {"-p", "-e", "6620001E"}, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+};
+
+class UsageStatus : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageStatus, TwoWhenAnyArgumentNamesOutcome) {
+  const UsageCase& c = GetParam();
+  Arguments arguments(c.arguments);
+  RunOptions options;
+  ASSERT_EQ(ParseArguments(arguments.Count(), arguments.Vector(), &options), 0) << "the case must show usage";
+  EXPECT_EQ(UsageExitStatus(arguments.Count(), arguments.Vector()), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageStatus,
+    ::testing::Values(UsageCase{"NoArguments", {}, 0}, UsageCase{"Question", {"-?"}, 0},
+                      UsageCase{"RestoreWithDelete", {"-r", "-d", "1"}, 0},
+                      UsageCase{"OutcomeAlone", {"-e"}, 2}, UsageCase{"OutcomeUpperCase", {"/E"}, 2},
+                      UsageCase{"OutcomeLongForm", {"\\exit"}, 2},
+                      UsageCase{"OutcomeWithQuestion", {"-e", "-?"}, 2},
+                      // The parse stops at -x; the -e after it counts all the same.
+                      UsageCase{"OutcomeAfterTheFault", {"-x", "-e", "1"}, 2},
+                      UsageCase{"OutcomeWithRestoreAndList", {"-r", "-l", "-e"}, 2},
+                      // Wherever it stands: also where -p would have taken it as a name.
+                      UsageCase{"OutcomeAsProfileName", {"-p", "-e"}, 2},
+                      UsageCase{"ELetterNotLeading", {"e", "-x"}, 0},
+                      UsageCase{"ELetterThird", {"-xe"}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StatusCase {
+  const char* name;
+  RunOptions options;
+  RunOutcome outcome;
+  int status;
+};
+
+RunOptions Locate() { return RunOptions{}; }
+RunOptions Delete() {
+  RunOptions o;
+  o.deleteProperty = 1;
+  return o;
+}
+RunOptions Restore() {
+  RunOptions o;
+  o.restoreProperty = 1;
+  return o;
+}
+RunOptions List() {
+  RunOptions o;
+  o.listProperties = 1;
+  return o;
+}
+RunOptions WithOutcome(RunOptions o) {
+  o.outcomeStatus = 1;
+  return o;
+}
+RunOutcome Found() { return {true, false, false, 0, 0}; }
+RunOutcome Failed() { return {false, true, false, 0, 0}; }
+RunOutcome FoundAndFailed() { return {true, true, false, 0, 0}; }
+RunOutcome NoProfile() { return {false, false, true, 0, 0}; }
+RunOutcome NoProfileAndFailed() { return {false, true, true, 0, 0}; }
+RunOutcome Backups(unsigned with, unsigned without) { return {false, false, false, with, without}; }
+
+class ExitStatusTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatusTest, StatusOfTheOutcome) {
+  const StatusCase& c = GetParam();
+  EXPECT_EQ(ExitStatus(c.options, c.outcome), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatusTest,
+    ::testing::Values(
+        StatusCase{"LocateNothing", WithOutcome(Locate()), {}, 0},
+        StatusCase{"LocateFound", WithOutcome(Locate()), Found(), 1},
+        StatusCase{"LocateFoundAndFailed", WithOutcome(Locate()), FoundAndFailed(), 2},
+        StatusCase{"LocateFailed", WithOutcome(Locate()), Failed(), 2},
+        StatusCase{"NoProfile", WithOutcome(Locate()), NoProfile(), 3},
+        StatusCase{"NoProfileAfterAFailedRead", WithOutcome(Locate()), NoProfileAndFailed(), 2},
+        StatusCase{"DeleteDone", WithOutcome(Delete()), Found(), 0},
+        StatusCase{"DeleteFailed", WithOutcome(Delete()), FoundAndFailed(), 2},
+        StatusCase{"ListDone", WithOutcome(List()), {}, 0},
+        StatusCase{"RestoreWithBackup", WithOutcome(Restore()), Backups(1, 0), 0},
+        StatusCase{"RestorePresentIsNoFind", WithOutcome(Restore()), {true, false, false, 1, 0}, 0},
+        StatusCase{"RestoreWithoutBackup", WithOutcome(Restore()), Backups(0, 1), 2},
+        StatusCase{"RestoreOneOfTwoProfilesWithBackup", WithOutcome(Restore()), Backups(1, 1), 0},
+        StatusCase{"RestoreNoProfile", WithOutcome(Restore()), NoProfile(), 3},
+        StatusCase{"WithoutOutcomeFound", Locate(), Found(), 0},
+        StatusCase{"WithoutOutcomeFailed", Delete(), Failed(), 0},
+        StatusCase{"WithoutOutcomeNoProfile", Locate(), NoProfile(), 0},
+        StatusCase{"WithoutOutcomeNoBackup", Restore(), Backups(0, 1), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
