@@ -55,3 +55,5 @@ korvane_add_test(property_listing_end_to_end_test SOURCES property_listing_end_t
 korvane_add_test(outcome_switches_test SOURCES outcome_switches_test.cc LIBS frontend)
 korvane_add_test(property_restore_end_to_end_test SOURCES property_restore_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
+korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)

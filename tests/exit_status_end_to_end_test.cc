@@ -1,0 +1,218 @@
+// korvane.exe's exit status under Wine: 0 on every path without -e; with -e, 0 when nothing
+// failed (and a locate run found nothing), 1 when a locate run found the property, 2 when
+// anything failed, 3 when there was no profile to examine. The output is the same either way.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/status_run.h"
+#include "tests/support/store_json.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kUidA[] = "0102030405060708090A0B0C0D0E0F10";
+constexpr char kUidB[] = "2122232425262728292A2B2C2D2E2F30";
+constexpr char kTag[] = "66000003";
+constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
+
+json Found() { return SectionWith({Property("0x66000003", 42)}); }
+json Missing() { return SectionWith({Property("0x66010003", 1)}); }
+
+json Work(const json& sectionA, const json& sectionB, bool isDefault = true) {
+  json work = Profile("Work", {Exchange("Mailbox - Ann", kUidA), Exchange("Mailbox - Desk", kUidB)},
+                      {{kUidA, sectionA}, {kUidB, sectionB}});
+  work["default"] = isDefault;
+  return work;
+}
+json Home(const json& section) { return Profile("Home", {Exchange("Mailbox - Home", kUidA)}, {{kUidA, section}}); }
+json Backup(const char* name, const json& section) {
+  return Profile(name, {Exchange("Mailbox - Ann", kUidA), Exchange("Mailbox - Desk", kUidB)},
+                 {{kUidA, section}, {kUidB, section}});
+}
+
+json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
+  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
+}
+json OneFault(const std::vector<json>& profiles, const char* call, const json& answer) {
+  return Store(profiles, {Fault(call, answer)});
+}
+
+struct StatusCase {
+  const char* name;
+  json store;
+  std::vector<std::string> arguments;  // without -e
+  DWORD status;                        // with -e
+};
+
+class ExitStatus : public StatusRunFixture, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ExitStatus, WithAndWithoutTheSwitch) {
+  const StatusCase& c = GetParam();
+  WriteStore(c.store);
+  const StatusRun without = RunWithStatus(c.arguments);
+  EXPECT_EQ(without.status, 0u) << "without -e";
+
+  // The same store again: a delete run changed it.
+  WriteStore(c.store);
+  std::vector<std::string> arguments = c.arguments;
+  arguments.push_back("-e");
+  const StatusRun with = RunWithStatus(arguments);
+  EXPECT_EQ(with.status, c.status) << "with -e";
+  // Backups made in the two runs carry their own stamps.
+  EXPECT_EQ(WithoutStamp(with.output), WithoutStamp(without.output)) << "-e changed the output";
+}
+
+const json kWorkFound = Store({Work(Found(), Missing())});
+const json kWorkMissing = Store({Work(Missing(), Missing())});
+const json kWorkAndBackup = Store({Work(Missing(), Found()), Backup(kBackupName, Found())});
+
+INSTANTIATE_TEST_SUITE_P(
+    Locate, ExitStatus,
+    ::testing::Values(
+        StatusCase{"FoundInOneAccount", kWorkFound, {kTag}, 1},
+        StatusCase{"FoundNowhere", kWorkMissing, {kTag}, 0},
+        StatusCase{"NamedProfile", kWorkFound, {"-p", "Work", kTag}, 1},
+        StatusCase{"FoundAndAnAccountWithoutSection",
+                   Store({Profile("Work", {Exchange("A", kUidA), Exchange("Broken", nullptr)}, {{kUidA, Found()}})}),
+                   {"-p", "Work", kTag}, 2},
+        StatusCase{"FoundAndAReadFailing",
+                   OneFault({Work(Found(), Found())}, "IProfSect::GetProps", {{"occurrence", 2}, {"result", "0x80040115"}}),
+                   {kTag}, 2},
+        StatusCase{"AnotherErrorValue",
+                   OneFault({Work(Missing(), Missing())}, "IProfSect::GetProps", {{"errorValue", "0x8007000E"}}), {kTag}, 2},
+        StatusCase{"UnderAnotherTag",
+                   OneFault({Work(Missing(), Missing())}, "IProfSect::GetProps", {{"otherTag", "0x66000002"}}), {kTag}, 2},
+        StatusCase{"SectionCannotBeOpened",
+                   Store({Work(Found(), Missing())}, {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}}),
+                                                      Fault("ISectionOpener::OpenSection", {{"occurrence", 1}})}),
+                   {kTag}, 2},
+        StatusCase{"UnknownProfile", kWorkFound, {"-p", "Nowhere", kTag}, 2},
+        StatusCase{"ServicesCannotBeRead",
+                   OneFault({Work(Found(), Found())}, "IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
+                   {kTag}, 2},
+        StatusCase{"ServiceQueryFails", OneFault({Work(Found(), Found())}, "HrQueryAllRows", {{"occurrence", 2}}), {kTag},
+                   2},
+        StatusCase{"MAPIInitializeFails", OneFault({Work(Found(), Found())}, "MAPIInitialize", json::object()), {kTag},
+                   2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NoProfile, ExitStatus,
+    ::testing::Values(
+        StatusCase{"NoDefaultProfile", Store({Work(Found(), Found(), false)}), {kTag}, 3},
+        StatusCase{"TwoDefaultProfiles", Store({Work(Found(), Found()), [] {
+                                                   json home = Home(Found());
+                                                   home["default"] = true;
+                                                   return home;
+                                                 }()}),
+                   {kTag}, 3},
+        StatusCase{"NoProfiles", Store({}), {kTag}, 3},
+        StatusCase{"ProfileTableCannotBeOpened",
+                   OneFault({Work(Found(), Found())}, "IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), {kTag}, 2},
+        StatusCase{"ProfileTableQueryGivesNoRows", OneFault({Work(Found(), Found())}, "HrQueryAllRows", {{"noObject", true}}),
+                   {kTag}, 2},
+        StatusCase{"AdministrationGivesNoObject",
+                   OneFault({Work(Found(), Found())}, "MAPIAdminProfiles", {{"noObject", true}}), {kTag}, 2},
+        StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", kTag}, 3},
+        StatusCase{"EveryProfileOnlyBackups", Store({Backup(kBackupName, Found())}), {"-a", kTag}, 3},
+        StatusCase{"EveryProfileTableFails", OneFault({Work(Found(), Found())}, "HrQueryAllRows", json::object()),
+                   {"-a", kTag}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProfile, ExitStatus,
+    ::testing::Values(
+        StatusCase{"FoundInOneProfile", Store({Work(Missing(), Missing()), Home(Found())}), {"-a", kTag}, 1},
+        StatusCase{"FoundOnlyInABackup", Store({Work(Missing(), Missing()), Backup(kBackupName, Found())}), {"-a", kTag}, 0},
+        StatusCase{"FoundAndAProfileFailing",
+                   OneFault({Work(Found(), Found()), Home(Found())}, "IProfAdmin::AdminServices", {{"occurrence", 2}}),
+                   {"-a", kTag}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Delete, ExitStatus,
+    ::testing::Values(
+        StatusCase{"Deleted", kWorkFound, {"-d", kTag}, 0},
+        StatusCase{"NothingToDelete", kWorkMissing, {"-d", kTag}, 0},
+        StatusCase{"BackupFails", OneFault({Work(Found(), Missing())}, "IProfAdmin::CopyProfile", json::object()),
+                   {"-d", kTag}, 2},
+        StatusCase{"BackupWithoutAdministration",
+                   OneFault({Work(Found(), Missing())}, "MAPIAdminProfiles", {{"occurrence", 2}}), {"-d", kTag}, 2},
+        StatusCase{"DeleteFails", OneFault({Work(Found(), Missing())}, "IProfSect::DeleteProps", json::object()),
+                   {"-d", kTag}, 2},
+        StatusCase{"EveryProfileDeleted", Store({Work(Found(), Found()), Home(Found())}), {"-a", "-d", kTag}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, ExitStatus,
+    ::testing::Values(
+        StatusCase{"Restored", kWorkAndBackup, {"-r", kTag}, 0},
+        StatusCase{"PresentAndInNoBackup", Store({Work(Found(), Missing()), Backup(kBackupName, Missing())}),
+                   {"-r", kTag}, 0},
+        StatusCase{"NoBackup", kWorkFound, {"-r", kTag}, 2},
+        StatusCase{"BackupCannotBeOpened",
+                   OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfAdmin::AdminServices",
+                            {{"occurrence", 1}}),
+                   {"-r", kTag}, 2},
+        StatusCase{"BackupCannotBeRead",
+                   OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfSect::GetProps",
+                            {{"occurrence", 2}, {"result", "0x80040115"}}),
+                   {"-r", kTag}, 2},
+        StatusCase{"BackupSectionCannotBeOpened",
+                   Store({Work(Missing(), Found()), Backup(kBackupName, Found())},
+                         {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 2}}),
+                          Fault("ISectionOpener::OpenSection", {{"occurrence", 1}})}),
+                   {"-r", kTag}, 0},
+        StatusCase{"RestoreFails",
+                   OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfSect::SetProps", json::object()),
+                   {"-r", kTag}, 2},
+        StatusCase{"EveryProfileOneWithABackup", Store({Work(Missing(), Found()), Home(Missing()), Backup(kBackupName, Found())}),
+                   {"-a", "-r", kTag}, 0},
+        StatusCase{"EveryProfileNoneWithABackup", Store({Work(Missing(), Found()), Home(Missing())}), {"-a", "-r", kTag}, 2},
+        StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", "-r", kTag}, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    List, ExitStatus,
+    ::testing::Values(StatusCase{"Listed", kWorkFound, {"-l"}, 0},
+                      StatusCase{"EveryProfileListed", Store({Work(Found(), Found()), Home(Found())}), {"-a", "-l"}, 0},
+                      StatusCase{"ListingFails",
+                                 OneFault({Work(Found(), Found())}, "IProfSect::GetProps", {{"occurrence", 1}}), {"-l"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, ExitStatus,
+    ::testing::Values(StatusCase{"NoArguments", kWorkFound, {}, 2}, StatusCase{"Question", kWorkFound, {"-?"}, 2},
+                      StatusCase{"RestoreWithDelete", kWorkFound, {"-r", "-d", kTag}, 2},
+                      StatusCase{"OutcomeAfterAProfileSwitchWithoutTag", kWorkFound, {"-p"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The 64-bit build has no internal opener: a live section refusing forced access is not
+// opened, a failure; the 32-bit build opens it and finds the property.
+TEST_F(StatusRunFixture, ALiveSectionRefusingForcedAccess) {
+  json section = Found();
+  section["refuseForceAccess"] = true;
+  WriteStore(Store({Work(section, Missing())}));
+  const StatusRun run = RunWithStatus({"-e", kTag});
+#if defined(_WIN64)
+  EXPECT_EQ(run.status, 2u);
+#else
+  EXPECT_EQ(run.status, 1u);
+#endif
+}
+
+TEST_F(StatusRunFixture, TheUsageTextWhereTheSwitchIsTakenAsAProfileName) {
+  // -p takes "-e" as the name; the usage text comes for the missing tag, and -e still counts.
+  const StatusRun usage = RunWithStatus({"-p", "-e"});
+  EXPECT_EQ(usage.status, 2u);
+  // In a run, "-e" after -p is the profile's name and no switch.
+  WriteStore(Store({Work(Found(), Found())}));
+  const StatusRun run = RunWithStatus({"-p", "-e", kTag});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_NE(run.output.find("Profile: -e\r\n"), std::string::npos);
+}
+
+}  // namespace
