@@ -205,83 +205,51 @@ bool DecodeElement(ULONG base, const json& j, void* slot, Allocator& allocator, 
   }
 }
 
+// The value of type T kept at slot, which need not be aligned for it.
+template <class T>
+T ReadSlot(const void* slot) {
+  T value{};
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
 // The JSON form of one element of base type at slot.
 bool EncodeElement(ULONG base, const void* slot, json* out) {
   switch (base) {
-    case PT_I2: {
-      short s = 0;
-      std::memcpy(&s, slot, sizeof s);
-      *out = s;
-      return true;
-    }
-    case PT_LONG: {
-      int32_t v = 0;
-      std::memcpy(&v, slot, sizeof v);
-      *out = v;
-      return true;
-    }
-    case PT_R4: {
-      float f = 0;
-      std::memcpy(&f, slot, sizeof f);
-      *out = f;
-      return true;
-    }
-    case PT_DOUBLE:
-    case PT_APPTIME: {
-      double d = 0;
-      std::memcpy(&d, slot, sizeof d);
-      *out = d;
-      return true;
-    }
-    case PT_CURRENCY:
-    case PT_I8: {
-      int64_t v = 0;
-      std::memcpy(&v, slot, sizeof v);
-      *out = std::to_string(v);
-      return true;
-    }
-    case PT_SYSTIME: {
-      uint64_t v = 0;
-      std::memcpy(&v, slot, sizeof v);
-      *out = std::to_string(v);
-      return true;
-    }
-    case PT_ERROR: {
-      ULONG code = 0;
-      std::memcpy(&code, slot, sizeof code);
-      *out = Hex32(code);
-      return true;
-    }
+    case PT_I2: *out = ReadSlot<short>(slot); return true;
+    case PT_LONG: *out = ReadSlot<int32_t>(slot); return true;
+    case PT_R4: *out = ReadSlot<float>(slot); return true;
+    case PT_DOUBLE: case PT_APPTIME: *out = ReadSlot<double>(slot); return true;
+    case PT_CURRENCY: case PT_I8: *out = std::to_string(ReadSlot<int64_t>(slot)); return true;
+    case PT_SYSTIME: *out = std::to_string(ReadSlot<uint64_t>(slot)); return true;
+    case PT_ERROR: *out = Hex32(ReadSlot<ULONG>(slot)); return true;
     case PT_BOOLEAN: {
-      unsigned short b = 0;
-      std::memcpy(&b, slot, sizeof b);
+      const unsigned short b = ReadSlot<unsigned short>(slot);
+      // true and false as written by hand; any other 16-bit value kept as it is.
       if (b <= 1) {
         *out = b == 1;
       } else {
-        *out = b;  // the raw 16-bit value, kept as it is
+        *out = b;
       }
       return true;
     }
     case PT_STRING8: {
-      const char* text = nullptr;
-      std::memcpy(&text, slot, sizeof text);
+      const char* text = ReadSlot<const char*>(slot);
       if (!text) return false;
       *out = TextFromBytes(text);
       return true;
     }
     case PT_UNICODE: {
-      const wchar_t* text = nullptr;
-      std::memcpy(&text, slot, sizeof text);
+      const wchar_t* text = ReadSlot<const wchar_t*>(slot);
       std::string utf8;
       if (!text || !Utf8FromWide(text, &utf8)) return false;
       *out = utf8;
       return true;
     }
     case PT_BINARY: {
-      SBinary bin{};
-      std::memcpy(&bin, slot, sizeof bin);
+      const SBinary bin = ReadSlot<SBinary>(slot);
       if (bin.cb && !bin.lpb) return false;
-      *out = HexFromBytes(std::string(reinterpret_cast<const char*>(bin.lpb), bin.cb));
+      *out = bin.cb ? HexFromBytes(std::string(reinterpret_cast<const char*>(bin.lpb), bin.cb)) : std::string();
       return true;
     }
     case PT_CLSID:

@@ -364,39 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The switch with others -----------------------------------------------------------------
 
-const std::string kUsage =
-    "Korvane - Korvane Examination Tool\n"
-    "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
-    "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
-    "\n"
-    "Usage:  Korvane [-?] [-p profile] [-d] <property tag number>\n"
-    "\n"
-    "Options:\n"
-    "        -p profile Name of new profile to examine.\n"
-    "                      Default profile will be used if -p is not used.\n"
-    "\n"
-    "        -d         Delete the property (otherwise just locate it)\n"
-    "\n"
-    "        -?         Displays this usage information.\n"
-    "\n"
-    "        -a         Examine every profile (this tool's own backups excepted) instead of one.\n"
-    "\n"
-    "        -l         List every property of each account's section instead; takes no tag and no -d.\n"
-    "\n"
-    "        -r         Put the property back, where it is missing, from the newest backup that holds it; not "
-    "with -d or -l.\n"
-    "\n"
-    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no "
-    "profile.\n";
-
 class RestoreDescribingNoRun : public PropertyRestore,
                                public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(RestoreDescribingNoRun, PrintsTheUsageTextAlone) {
   WriteStore(Store({Work(Without(), Without()), BackupOfWork(kOldest, Text("old"), Text("old"))}));
+  const StatusRun usage = RunWithStatus({"-?"});
+  ASSERT_EQ(usage.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
   const StatusRun run = RunWithStatus(GetParam());
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.output, TextModeBytes(kUsage));
+  EXPECT_EQ(run.output, usage.output);
   EXPECT_EQ(run.journal, Lines{}) << "the provider was loaded";
 }
 

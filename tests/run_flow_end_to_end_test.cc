@@ -28,7 +28,13 @@ const std::string kUsage = TextModeBytes(
     "\n"
     "        -a         Examine every profile (this tool's own backups excepted) instead of one.\n"
     "\n"
-    "        -l         List every property of each account's section instead; takes no tag and no -d.\n");
+    "        -l         List every property of each account's section instead; takes no tag and no -d.\n"
+    "\n"
+    "        -r         Put the property back, where it is missing, from the newest backup that holds it; not "
+    "with -d or -l.\n"
+    "\n"
+    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no "
+    "profile.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");

@@ -668,6 +668,51 @@ TEST_F(SimulatedProvider, DeletePropsNeedsASectionOpenedForWriting) {
   EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUidA]["properties"].size(), 2u);
 }
 
+// SetProps keeps copies of the caller's values: a value of a tag already stored takes its place,
+// a new one goes last; error and object values are not stored.
+TEST_F(SimulatedProvider, SetPropsStoresCopiesReplacingTheSameTag) {
+  Start(SampleStore());
+  const char kUidNew[] = "C1C2C3C4C5C6C7C8C9CACBCCCDCECFD0";
+  {
+    auto admin = ProfAdmin();
+    auto services = ServiceAdmin(admin.get(), "Work");
+    auto section = OpenSection(services.get(), kUidA, MAPI_MODIFY);
+    char text[] = "new";
+    SPropValue values[4] = {};
+    values[0].ulPropTag = kMarker;
+    values[0].Value.lpszA = text;
+    values[1].ulPropTag = 0x66220003;
+    values[1].Value.l = -5;
+    values[2].ulPropTag = 0x6623000A;
+    values[2].Value.err = MAPI_E_NOT_FOUND;
+    values[3].ulPropTag = 0x6624000D;
+    EXPECT_EQ(section->SetProps(4, values, nullptr), S_OK);
+    text[0] = 'x';  // the caller's buffer is its own again
+    WithProp(section.get(), kMarker, [](HRESULT hr, ULONG, SPropValue* v) {
+      ASSERT_EQ(hr, S_OK);
+      EXPECT_STREQ(v[0].Value.lpszA, "new");
+    });
+    // Read-only, nothing is stored; a section the store does not hold is made.
+    auto readOnly = OpenSection(services.get(), kUidB, 0);
+    EXPECT_EQ(readOnly->SetProps(1, values, nullptr), kNoAccess);
+    auto fresh = OpenSection(services.get(), kUidNew, MAPI_MODIFY);
+    EXPECT_EQ(fresh->SetProps(2, values, nullptr), S_OK);
+  }
+  const json sections = ReadStore()["profiles"][0]["sections"];
+  EXPECT_EQ(sections[kUidA]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "new"},
+                                                          {"tag": "0x66210003", "value": 7},
+                                                          {"tag": "0x66220003", "value": -5}])"));
+  EXPECT_EQ(sections[kUidB]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "bob"}])"));
+  EXPECT_EQ(sections[kUidNew]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "xew"},
+                                                            {"tag": "0x66220003", "value": -5}])"));
+  EXPECT_EQ(LinesStartingWith(Lines(), "IProfSect::SetProps"),
+            (std::vector<std::string>{
+                "IProfSect::SetProps #3 values=0x6620001E,0x66220003,0x6623000A,0x6624000D problems=null -> "
+                "0x00000000 stored=2",
+                "IProfSect::SetProps #4 values=0x6620001E problems=null -> 0x80070005 stored=0",
+                "IProfSect::SetProps #5 values=0x6620001E,0x66220003 problems=null -> 0x00000000 stored=2"}));
+}
+
 TEST_F(SimulatedProvider, CopyProfileCopiesAndRefusesATakenName) {
   Start(SampleStore());
   {
