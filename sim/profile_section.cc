@@ -110,45 +110,56 @@ HRESULT ProfileSection::GetProps(SPropTagArray* tags, ULONG flags, ULONG* count,
   });
 }
 
+bool ProfileSection::WriteRefused(bool invalid, const Fault* fault, HRESULT* result) const {
+  if (invalid) {
+    *result = MAPI_E_INVALID_PARAMETER;
+  } else if (fault && !FaultPerforms(*fault)) {
+    *result = FaultResult(*fault);
+  } else if (!writable_) {
+    *result = MAPI_E_NO_ACCESS;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+HRESULT ProfileSection::StoreCopies(const SPropValue* values, ULONG count, size_t* stored) const {
+  // Copies of the values first, so that a value that cannot be kept changes nothing.
+  std::vector<StoredProperty> copies;
+  for (ULONG i = 0; i < count; ++i) {
+    const ULONG type = PROP_TYPE(values[i].ulPropTag);
+    // As on the platform, an error value is not a property and an object cannot be set.
+    if (type == PT_ERROR || type == PT_OBJECT) continue;
+    StoredProperty copy;
+    copy.tag = values[i].ulPropTag;
+    if (!EncodePropertyValue(values[i], &copy.value)) return MAPI_E_INVALID_PARAMETER;
+    copies.push_back(std::move(copy));
+  }
+  Section* section = copies.empty() ? nullptr : SectionToWrite();
+  if (!section) return S_OK;
+  // A stored property of the same tag is replaced in its place; a new one goes last.
+  for (StoredProperty& copy : copies) {
+    auto same = std::find_if(section->properties.begin(), section->properties.end(),
+                             [&](const StoredProperty& p) { return p.tag == copy.tag; });
+    if (same != section->properties.end()) {
+      *same = std::move(copy);
+    } else {
+      section->properties.push_back(std::move(copy));
+    }
+    ++*stored;
+  }
+  MarkStoreChanged();
+  return S_OK;
+}
+
 HRESULT ProfileSection::SetProps(ULONG count, SPropValue* values, SPropProblemArray** problems) {
   return Guarded([&] {
     const Fault* fault = NextFault("IProfSect::SetProps");
     HRESULT result = S_OK;
     size_t stored = 0;
     if (problems) *problems = nullptr;
-    if (!values && count) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else if (!writable_) {
-      result = MAPI_E_NO_ACCESS;
-    } else {
-      // Copies of the values first, so that a value that cannot be kept changes nothing.
-      std::vector<StoredProperty> copies;
-      for (ULONG i = 0; i < count && result == S_OK; ++i) {
-        const ULONG type = PROP_TYPE(values[i].ulPropTag);
-        // As on the platform, an error value is not a property and an object cannot be set.
-        if (type == PT_ERROR || type == PT_OBJECT) continue;
-        StoredProperty copy;
-        copy.tag = values[i].ulPropTag;
-        if (!EncodePropertyValue(values[i], &copy.value)) result = MAPI_E_INVALID_PARAMETER;
-        copies.push_back(std::move(copy));
-      }
-      Section* section = result == S_OK && !copies.empty() ? SectionToWrite() : nullptr;
-      if (section) {
-        // A stored property of the same tag is replaced in its place; a new one goes last.
-        for (StoredProperty& copy : copies) {
-          auto same = std::find_if(section->properties.begin(), section->properties.end(),
-                                   [&](const StoredProperty& p) { return p.tag == copy.tag; });
-          if (same != section->properties.end()) {
-            *same = std::move(copy);
-          } else {
-            section->properties.push_back(std::move(copy));
-          }
-          ++stored;
-        }
-        MarkStoreChanged();
-      }
+    if (!WriteRefused(!values && count, fault, &result)) {
+      result = StoreCopies(values, count, &stored);
       if (fault && result == S_OK) result = FaultResult(*fault);
     }
     Journal("SetProps", " values=" + ValueTags(values, count) + " problems=" + (problems ? "given" : "null") +
@@ -163,13 +174,7 @@ HRESULT ProfileSection::DeleteProps(SPropTagArray* tags, SPropProblemArray** pro
     HRESULT result = S_OK;
     size_t removed = 0;
     if (problems) *problems = nullptr;
-    if (!tags) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else if (!writable_) {
-      result = MAPI_E_NO_ACCESS;
-    } else {
+    if (!WriteRefused(!tags, fault, &result)) {
       if (Section* section = StoredSection()) {
         auto& properties = section->properties;
         auto asked = [&](const StoredProperty& p) {
