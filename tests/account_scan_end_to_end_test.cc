@@ -13,12 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kTag[] = "66000003";
-constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
-constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
-
-json Found() { return SectionWith({Property("0x66000003", 42)}); }
-
 // The store of one profile "Work" with these services and sections, and faults.
 json Store(const std::vector<json>& services, const json& sections, const std::vector<json>& faults = {},
            const json& profileExtras = json::object()) {
@@ -41,7 +35,7 @@ class AccountScanEndToEnd : public ProviderFixture {
  protected:
   // Runs the tool on profile "Work"; every run ends with exit status 0, nothing on standard
   // error and nothing left alive, whatever happened on the way.
-  ToolRun Run(bool deleteRun, const std::string& tag = kTag) {
+  ToolRun Run(bool deleteRun, const std::string& tag = kFoundTag) {
     std::vector<std::string> arguments = {"-p", "Work"};
     if (deleteRun) arguments.push_back("-d");
     arguments.push_back(tag);
@@ -402,7 +396,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheD
     WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
                      {Fault("MAPIAdminProfiles", {{"occurrence", occurrence}, {"result", "0x80040605"}})}));
     ClearJournal();
-    ProcessResult result = RunTool({"-d", kTag});
+    ProcessResult result = RunTool({"-d", kFoundTag});
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(WithoutStamp(result.output), TextModeBytes(output));
     EXPECT_TRUE(NothingLeftAlive());

@@ -13,12 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kTag[] = "66000003";
-constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
-constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
-
-json Found() { return SectionWith({Property("0x66000003", 42)}); }
-
 // "Work" (the default) and "Home", each with an Exchange account holding the property, a
 // profile without a name column (no name to examine it by) and "Empty" without services.
 json SeveralProfiles() {
@@ -61,12 +55,12 @@ class EveryProfile : public ProviderFixture {
 TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSkipped) {
   WriteStore(SeveralProfiles());
   // Earlier delete runs back "Work" and "Home" up; the backups keep the property.
-  RunToolChecked({"-p", "Work", "-d", kTag});
-  RunToolChecked({"-p", "Home", "-d", kTag});
+  RunToolChecked({"-p", "Work", "-d", kFoundTag});
+  RunToolChecked({"-p", "Home", "-d", kFoundTag});
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Home", "<none>", "Empty",
                                                       "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>"}));
 
-  const ToolRun run = RunToolChecked({"-a", kTag});
+  const ToolRun run = RunToolChecked({"-a", kFoundTag});
   const std::string work = "Profile: Work\nProperty: 0x66000003\n\nExamining account Mailbox - Ann\n"
                            "\tThis property was not found in this account.\n";
   const std::string home = "Profile: Home\nProperty: 0x66000003\n\nExamining account Mailbox - Home\n"
@@ -74,8 +68,8 @@ TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSk
   const std::string empty = "Profile: Empty\nProperty: 0x66000003\n\n";
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + work + "\n" + home + "\n" + empty));
   // The same bytes, profile by profile, as runs naming each one.
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n") + NamedRun("Work", {kTag}) + TextModeBytes("\n") +
-                            NamedRun("Home", {kTag}) + TextModeBytes("\n") + NamedRun("Empty", {kTag}));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n") + NamedRun("Work", {kFoundTag}) + TextModeBytes("\n") +
+                            NamedRun("Home", {kFoundTag}) + TextModeBytes("\n") + NamedRun("Empty", {kFoundTag}));
 
   // The names are read, and everything given back, before the first profile is examined; the
   // backups are never administered.
@@ -106,7 +100,7 @@ TEST_F(EveryProfile, DeleteBacksUpEachProfileAndDeletesInEachButNeverInABackup) 
   store["profiles"].push_back(backupBefore);
   WriteStore(store);
 
-  const ToolRun run = RunToolChecked({"-a", "-d", kTag});
+  const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag});
   const auto header = [](const std::string& profile) {
     return "Profile: " + profile + "\nProperty: 0x66000003\nBacking up profile " + profile +
            "\nProfile backed up to " + profile + "-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
@@ -156,7 +150,7 @@ TEST_F(EveryProfile, NoProfileLeft) {
   for (const auto& [name, store] : cases) {
     SCOPED_TRACE(name);
     WriteStore(store);
-    const ToolRun run = RunToolChecked({"-a", "-d", kTag});
+    const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag});
     EXPECT_EQ(run.output, TextModeBytes(kNoProfile));
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices", "IProfAdmin::CopyProfile"}), Lines{});
     EXPECT_EQ(Only(run.journal, {"MAPIUninitialize"}).size(), 1u);

@@ -13,24 +13,20 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kUidA[] = "0102030405060708090A0B0C0D0E0F10";
-constexpr char kUidB[] = "2122232425262728292A2B2C2D2E2F30";
-constexpr char kTag[] = "66000003";
 constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
 
-json Found() { return SectionWith({Property("0x66000003", 42)}); }
 json Missing() { return SectionWith({Property("0x66010003", 1)}); }
 
 json Work(const json& sectionA, const json& sectionB, bool isDefault = true) {
-  json work = Profile("Work", {Exchange("Mailbox - Ann", kUidA), Exchange("Mailbox - Desk", kUidB)},
-                      {{kUidA, sectionA}, {kUidB, sectionB}});
+  json work = Profile("Work", {Exchange("Mailbox - Ann", kUid1), Exchange("Mailbox - Desk", kUid2)},
+                      {{kUid1, sectionA}, {kUid2, sectionB}});
   work["default"] = isDefault;
   return work;
 }
-json Home(const json& section) { return Profile("Home", {Exchange("Mailbox - Home", kUidA)}, {{kUidA, section}}); }
+json Home(const json& section) { return Profile("Home", {Exchange("Mailbox - Home", kUid1)}, {{kUid1, section}}); }
 json Backup(const char* name, const json& section) {
-  return Profile(name, {Exchange("Mailbox - Ann", kUidA), Exchange("Mailbox - Desk", kUidB)},
-                 {{kUidA, section}, {kUidB, section}});
+  return Profile(name, {Exchange("Mailbox - Ann", kUid1), Exchange("Mailbox - Desk", kUid2)},
+                 {{kUid1, section}, {kUid2, section}});
 }
 
 json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
@@ -72,107 +68,107 @@ const json kWorkAndBackup = Store({Work(Missing(), Found()), Backup(kBackupName,
 INSTANTIATE_TEST_SUITE_P(
     Locate, ExitStatus,
     ::testing::Values(
-        StatusCase{"FoundInOneAccount", kWorkFound, {kTag}, 1},
-        StatusCase{"FoundNowhere", kWorkMissing, {kTag}, 0},
-        StatusCase{"NamedProfile", kWorkFound, {"-p", "Work", kTag}, 1},
+        StatusCase{"FoundInOneAccount", kWorkFound, {kFoundTag}, 1},
+        StatusCase{"FoundNowhere", kWorkMissing, {kFoundTag}, 0},
+        StatusCase{"NamedProfile", kWorkFound, {"-p", "Work", kFoundTag}, 1},
         StatusCase{"FoundAndAnAccountWithoutSection",
-                   Store({Profile("Work", {Exchange("A", kUidA), Exchange("Broken", nullptr)}, {{kUidA, Found()}})}),
-                   {"-p", "Work", kTag}, 2},
+                   Store({Profile("Work", {Exchange("A", kUid1), Exchange("Broken", nullptr)}, {{kUid1, Found()}})}),
+                   {"-p", "Work", kFoundTag}, 2},
         StatusCase{"FoundAndAReadFailing",
                    OneFault({Work(Found(), Found())}, "IProfSect::GetProps", {{"occurrence", 2}, {"result", "0x80040115"}}),
-                   {kTag}, 2},
+                   {kFoundTag}, 2},
         StatusCase{"AnotherErrorValue",
-                   OneFault({Work(Missing(), Missing())}, "IProfSect::GetProps", {{"errorValue", "0x8007000E"}}), {kTag}, 2},
+                   OneFault({Work(Missing(), Missing())}, "IProfSect::GetProps", {{"errorValue", "0x8007000E"}}), {kFoundTag}, 2},
         StatusCase{"UnderAnotherTag",
-                   OneFault({Work(Missing(), Missing())}, "IProfSect::GetProps", {{"otherTag", "0x66000002"}}), {kTag}, 2},
+                   OneFault({Work(Missing(), Missing())}, "IProfSect::GetProps", {{"otherTag", "0x66000002"}}), {kFoundTag}, 2},
         StatusCase{"SectionCannotBeOpened",
                    Store({Work(Found(), Missing())}, {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}}),
                                                       Fault("ISectionOpener::OpenSection", {{"occurrence", 1}})}),
-                   {kTag}, 2},
-        StatusCase{"UnknownProfile", kWorkFound, {"-p", "Nowhere", kTag}, 2},
+                   {kFoundTag}, 2},
+        StatusCase{"UnknownProfile", kWorkFound, {"-p", "Nowhere", kFoundTag}, 2},
         StatusCase{"ServicesCannotBeRead",
                    OneFault({Work(Found(), Found())}, "IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
-                   {kTag}, 2},
-        StatusCase{"ServiceQueryFails", OneFault({Work(Found(), Found())}, "HrQueryAllRows", {{"occurrence", 2}}), {kTag},
+                   {kFoundTag}, 2},
+        StatusCase{"ServiceQueryFails", OneFault({Work(Found(), Found())}, "HrQueryAllRows", {{"occurrence", 2}}), {kFoundTag},
                    2},
-        StatusCase{"MAPIInitializeFails", OneFault({Work(Found(), Found())}, "MAPIInitialize", json::object()), {kTag},
+        StatusCase{"MAPIInitializeFails", OneFault({Work(Found(), Found())}, "MAPIInitialize", json::object()), {kFoundTag},
                    2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     NoProfile, ExitStatus,
     ::testing::Values(
-        StatusCase{"NoDefaultProfile", Store({Work(Found(), Found(), false)}), {kTag}, 3},
+        StatusCase{"NoDefaultProfile", Store({Work(Found(), Found(), false)}), {kFoundTag}, 3},
         StatusCase{"TwoDefaultProfiles", Store({Work(Found(), Found()), [] {
                                                    json home = Home(Found());
                                                    home["default"] = true;
                                                    return home;
                                                  }()}),
-                   {kTag}, 3},
-        StatusCase{"NoProfiles", Store({}), {kTag}, 3},
+                   {kFoundTag}, 3},
+        StatusCase{"NoProfiles", Store({}), {kFoundTag}, 3},
         StatusCase{"ProfileTableCannotBeOpened",
-                   OneFault({Work(Found(), Found())}, "IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), {kTag}, 2},
+                   OneFault({Work(Found(), Found())}, "IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), {kFoundTag}, 2},
         StatusCase{"ProfileTableQueryGivesNoRows", OneFault({Work(Found(), Found())}, "HrQueryAllRows", {{"noObject", true}}),
-                   {kTag}, 2},
+                   {kFoundTag}, 2},
         StatusCase{"AdministrationGivesNoObject",
-                   OneFault({Work(Found(), Found())}, "MAPIAdminProfiles", {{"noObject", true}}), {kTag}, 2},
-        StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", kTag}, 3},
-        StatusCase{"EveryProfileOnlyBackups", Store({Backup(kBackupName, Found())}), {"-a", kTag}, 3},
+                   OneFault({Work(Found(), Found())}, "MAPIAdminProfiles", {{"noObject", true}}), {kFoundTag}, 2},
+        StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", kFoundTag}, 3},
+        StatusCase{"EveryProfileOnlyBackups", Store({Backup(kBackupName, Found())}), {"-a", kFoundTag}, 3},
         StatusCase{"EveryProfileTableFails", OneFault({Work(Found(), Found())}, "HrQueryAllRows", json::object()),
-                   {"-a", kTag}, 2}),
+                   {"-a", kFoundTag}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     EveryProfile, ExitStatus,
     ::testing::Values(
-        StatusCase{"FoundInOneProfile", Store({Work(Missing(), Missing()), Home(Found())}), {"-a", kTag}, 1},
-        StatusCase{"FoundOnlyInABackup", Store({Work(Missing(), Missing()), Backup(kBackupName, Found())}), {"-a", kTag}, 0},
+        StatusCase{"FoundInOneProfile", Store({Work(Missing(), Missing()), Home(Found())}), {"-a", kFoundTag}, 1},
+        StatusCase{"FoundOnlyInABackup", Store({Work(Missing(), Missing()), Backup(kBackupName, Found())}), {"-a", kFoundTag}, 0},
         StatusCase{"FoundAndAProfileFailing",
                    OneFault({Work(Found(), Found()), Home(Found())}, "IProfAdmin::AdminServices", {{"occurrence", 2}}),
-                   {"-a", kTag}, 2}),
+                   {"-a", kFoundTag}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Delete, ExitStatus,
     ::testing::Values(
-        StatusCase{"Deleted", kWorkFound, {"-d", kTag}, 0},
-        StatusCase{"NothingToDelete", kWorkMissing, {"-d", kTag}, 0},
+        StatusCase{"Deleted", kWorkFound, {"-d", kFoundTag}, 0},
+        StatusCase{"NothingToDelete", kWorkMissing, {"-d", kFoundTag}, 0},
         StatusCase{"BackupFails", OneFault({Work(Found(), Missing())}, "IProfAdmin::CopyProfile", json::object()),
-                   {"-d", kTag}, 2},
+                   {"-d", kFoundTag}, 2},
         StatusCase{"BackupWithoutAdministration",
-                   OneFault({Work(Found(), Missing())}, "MAPIAdminProfiles", {{"occurrence", 2}}), {"-d", kTag}, 2},
+                   OneFault({Work(Found(), Missing())}, "MAPIAdminProfiles", {{"occurrence", 2}}), {"-d", kFoundTag}, 2},
         StatusCase{"DeleteFails", OneFault({Work(Found(), Missing())}, "IProfSect::DeleteProps", json::object()),
-                   {"-d", kTag}, 2},
-        StatusCase{"EveryProfileDeleted", Store({Work(Found(), Found()), Home(Found())}), {"-a", "-d", kTag}, 0}),
+                   {"-d", kFoundTag}, 2},
+        StatusCase{"EveryProfileDeleted", Store({Work(Found(), Found()), Home(Found())}), {"-a", "-d", kFoundTag}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Restore, ExitStatus,
     ::testing::Values(
-        StatusCase{"Restored", kWorkAndBackup, {"-r", kTag}, 0},
+        StatusCase{"Restored", kWorkAndBackup, {"-r", kFoundTag}, 0},
         StatusCase{"PresentAndInNoBackup", Store({Work(Found(), Missing()), Backup(kBackupName, Missing())}),
-                   {"-r", kTag}, 0},
-        StatusCase{"NoBackup", kWorkFound, {"-r", kTag}, 2},
+                   {"-r", kFoundTag}, 0},
+        StatusCase{"NoBackup", kWorkFound, {"-r", kFoundTag}, 2},
         StatusCase{"BackupCannotBeOpened",
                    OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfAdmin::AdminServices",
                             {{"occurrence", 1}}),
-                   {"-r", kTag}, 2},
+                   {"-r", kFoundTag}, 2},
         StatusCase{"BackupCannotBeRead",
                    OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfSect::GetProps",
                             {{"occurrence", 2}, {"result", "0x80040115"}}),
-                   {"-r", kTag}, 2},
+                   {"-r", kFoundTag}, 2},
         StatusCase{"BackupSectionCannotBeOpened",
                    Store({Work(Missing(), Found()), Backup(kBackupName, Found())},
                          {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 2}}),
                           Fault("ISectionOpener::OpenSection", {{"occurrence", 1}})}),
-                   {"-r", kTag}, 0},
+                   {"-r", kFoundTag}, 0},
         StatusCase{"RestoreFails",
                    OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfSect::SetProps", json::object()),
-                   {"-r", kTag}, 2},
+                   {"-r", kFoundTag}, 2},
         StatusCase{"EveryProfileOneWithABackup", Store({Work(Missing(), Found()), Home(Missing()), Backup(kBackupName, Found())}),
-                   {"-a", "-r", kTag}, 0},
-        StatusCase{"EveryProfileNoneWithABackup", Store({Work(Missing(), Found()), Home(Missing())}), {"-a", "-r", kTag}, 2},
-        StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", "-r", kTag}, 3}),
+                   {"-a", "-r", kFoundTag}, 0},
+        StatusCase{"EveryProfileNoneWithABackup", Store({Work(Missing(), Found()), Home(Missing())}), {"-a", "-r", kFoundTag}, 2},
+        StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", "-r", kFoundTag}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Usage, ExitStatus,
     ::testing::Values(StatusCase{"NoArguments", kWorkFound, {}, 2}, StatusCase{"Question", kWorkFound, {"-?"}, 2},
-                      StatusCase{"RestoreWithDelete", kWorkFound, {"-r", "-d", kTag}, 2},
+                      StatusCase{"RestoreWithDelete", kWorkFound, {"-r", "-d", kFoundTag}, 2},
                       StatusCase{"OutcomeAfterAProfileSwitchWithoutTag", kWorkFound, {"-p"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -196,7 +192,7 @@ TEST_F(StatusRunFixture, ALiveSectionRefusingForcedAccess) {
   json section = Found();
   section["refuseForceAccess"] = true;
   WriteStore(Store({Work(section, Missing())}));
-  const StatusRun run = RunWithStatus({"-e", kTag});
+  const StatusRun run = RunWithStatus({"-e", kFoundTag});
 #if defined(_WIN64)
   EXPECT_EQ(run.status, 2u);
 #else
@@ -210,7 +206,7 @@ TEST_F(StatusRunFixture, TheUsageTextWhereTheSwitchIsTakenAsAProfileName) {
   EXPECT_EQ(usage.status, 2u);
   // In a run, "-e" after -p is the profile's name and no switch.
   WriteStore(Store({Work(Found(), Found())}));
-  const StatusRun run = RunWithStatus({"-p", "-e", kTag});
+  const StatusRun run = RunWithStatus({"-p", "-e", kFoundTag});
   EXPECT_EQ(run.status, 0u);
   EXPECT_NE(run.output.find("Profile: -e\r\n"), std::string::npos);
 }

@@ -13,9 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
-constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
-
 // Properties of several types, in an order that is not the order of their tags.
 json SeveralTypes() {
   return SectionWith({Property("0x6620001E", "mail.example.com"), Property("0x66000003", 42),

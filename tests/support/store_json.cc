@@ -25,3 +25,5 @@ json Fault(const char* call, const json& answer) {
   for (const auto& [key, value] : answer.items()) fault[key] = value;
   return fault;
 }
+
+nlohmann::json Found() { return SectionWith({Property("0x66000003", 42)}); }
