@@ -12,6 +12,7 @@
 #include "messaging/constants.h"
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
+#include "tests/fakes/section_run.h"
 #include "tests/fakes/stdout_capture.h"
 
 namespace {
@@ -99,20 +100,11 @@ TEST(ListAccountSection, EachAnswerPrintsItsLinesAndGivesEverythingBack) {
     SCOPED_TRACE(c.name);
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
-    MAPIUID uid = FakeUid(0x01);
-    HRESULT hr = E_UNEXPECTED;
-    std::string output;
-    Calls calls;
-    {
-      UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
-      StdoutCapture capture;
-      hr = ListAccountSection(admin.get(), &uid);
-      output = capture.Finish();
-      calls = Fake().calls;
-    }
-    EXPECT_EQ(output, TextModeBytes(c.output));
-    EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(hr, c.result);
+    const SectionRun run =
+        RunOnFakeSection([](IMsgServiceAdmin* admin, MAPIUID* uid) { return ListAccountSection(admin, uid); });
+    EXPECT_EQ(run.output, TextModeBytes(c.output));
+    EXPECT_EQ(run.calls, c.calls);
+    EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(Fake().objectsAlive, 0);
     EXPECT_EQ(Fake().buffersAllocated, 0);
   }

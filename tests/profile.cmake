@@ -2,7 +2,7 @@
 
 # In-process fakes of the messaging subsystem (they define the messaging functions the code
 # calls, so the tests link the profile library without the loader) and standard-output capture.
-add_library(profile_fakes STATIC fakes/fake_messaging.cc fakes/stdout_capture.cc)
+add_library(profile_fakes STATIC fakes/fake_messaging.cc fakes/section_run.cc fakes/stdout_capture.cc)
 target_link_libraries(profile_fakes PUBLIC messaging)
 target_include_directories(profile_fakes PUBLIC ${PROJECT_SOURCE_DIR})
 
