@@ -21,8 +21,8 @@ HRESULT CopyNames(const SRowSet* rows, std::vector<std::string>& names) {
       names.emplace_back(name.Value.lpszA);
     }
   } catch (...) {
+    // Out of memory while copying: no names, and a failed read.
     names.clear();
-  // A table that cannot be read is a failure of the run, though nothing is printed.
     return MAPI_E_NOT_ENOUGH_MEMORY;
   }
   return S_OK;
