@@ -4,6 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/unique_resource.h"
+
+namespace {
+
+struct HeapTextTraits {
+  using Value = char*;
+  static Value Empty() { return nullptr; }
+  static void Close(Value text) { std::free(text); }
+};
+using HeapText = UniqueResource<HeapTextTraits>;
+
+}  // namespace
+
 void PrintOutput(const char* format, ...) {
   char local[512];
   va_list arguments;
@@ -16,10 +29,9 @@ void PrintOutput(const char* format, ...) {
     std::fwrite(local, 1, static_cast<size_t>(length), stdout);
   } else if (length >= 0) {
     // A longer line (a long profile or display name) gets a buffer of its own.
-    if (char* text = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1))) {
-      std::vsnprintf(text, static_cast<size_t>(length) + 1, format, again);
-      std::fwrite(text, 1, static_cast<size_t>(length), stdout);
-      std::free(text);
+    if (const HeapText text(static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1))); text) {
+      std::vsnprintf(text.get(), static_cast<size_t>(length) + 1, format, again);
+      std::fwrite(text.get(), 1, static_cast<size_t>(length), stdout);
     }
   }
   va_end(again);

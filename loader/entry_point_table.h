@@ -34,11 +34,6 @@
 #define KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) KORVANE_KEY_##keyForm(name, argumentBytes)
 #endif
 
-// The number of each result kind, as EntryPointDescription::resultKind holds it.
-#define KORVANE_KIND_NUMBER_NONE 0
-#define KORVANE_KIND_NUMBER_VALUE 1
-#define KORVANE_KIND_NUMBER_FILETIME 2
-
 // The number of FILETIME arguments that an entry point takes by value: 0 for every entry point
 // not listed here. A FILETIME takes two 4-byte slots on the 32-bit platform (and counts 8 in
 // argumentBytes) but one 8-byte slot on the 64-bit platform, where every other argument takes

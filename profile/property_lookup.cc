@@ -27,11 +27,16 @@ PropertyRead ReadProperty(IProfSect* section, ULONG propertyTag) {
   return read;
 }
 
+HRESULT UnreadCode(const PropertyRead& read) {
+  return read.answer == PropertyAnswer::kErrorValue ? read.first->Value.err : read.result;
+}
+
 void ReportUnreadProperty(const PropertyRead& read) {
   NoteFailure();
+  const unsigned code = static_cast<unsigned>(UnreadCode(read));
   if (read.answer == PropertyAnswer::kErrorValue) {
-    PrintOutput("\tCould not locate property. Error (0x%x)\n", static_cast<unsigned>(read.first->Value.err));
+    PrintOutput("\tCould not locate property. Error (0x%x)\n", code);
   } else {
-    PrintOutput("Error (0x%x): Could not locate property.\n", static_cast<unsigned>(read.result));
+    PrintOutput("Error (0x%x): Could not locate property.\n", code);
   }
 }

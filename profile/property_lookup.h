@@ -29,6 +29,9 @@ PropertyRead ReadProperty(IProfSect* section, ULONG propertyTag);
 // success, which counts as located only with the requested tag in the first value.
 PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, ULONG propertyTag);
 
+// The code that an unread answer carries: the error value's for kErrorValue, else the result.
+HRESULT UnreadCode(const PropertyRead& read);
+
 // The account line for an answer that is neither located nor not found, as the scan prints it,
 // noted as a failure: "\tCould not locate property. Error (0x%x)\n" with the error value's code,
 // else "Error (0x%x): Could not locate property.\n" with the result.

@@ -14,15 +14,14 @@
 
 namespace {
 
-// The service administration objects of the backups that could be opened, newest first,
-// given back in the reverse order of opening.
+// The backups that could be opened, newest first, given back in the reverse order of opening.
 class BackupServices {
  public:
   BackupServices() = default;
   BackupServices(const BackupServices&) = delete;
   BackupServices& operator=(const BackupServices&) = delete;
   ~BackupServices() {
-    while (!owned_.empty()) owned_.pop_back();
+    while (!opened_.empty()) opened_.pop_back();
   }
 
   // Opens each backup with AdminServices, in the order given. Without a profile administration
@@ -38,8 +37,7 @@ class BackupServices {
         PrintOutput("Could not open backup %s (0x%08X)\n", name.c_str(), static_cast<unsigned>(hr));
         continue;
       }
-      opened_.push_back({name, serviceAdmin.get()});
-      owned_.push_back(std::move(serviceAdmin));
+      opened_.push_back({name, std::move(serviceAdmin)});
     }
   }
 
@@ -47,7 +45,6 @@ class BackupServices {
 
  private:
   std::vector<OpenBackup> opened_;
-  std::vector<UniqueInterface<IMsgServiceAdmin>> owned_;
 };
 
 class RestoreInAccount final : public ExchangeAccountAction {
@@ -86,7 +83,7 @@ HRESULT RestoreFromFirstHolder(IProfSect* live, MAPIUID* sectionUid, ULONG prope
   for (const OpenBackup& backup : backups) {
     // Read-only: no MAPI_MODIFY, neither on the forced attempt nor on the fallback.
     UniqueInterface<IProfSect> section;
-    const HRESULT opened = OpenServiceSectionForced(backup.serviceAdmin, sectionUid, nullptr, 0, section.Out());
+    const HRESULT opened = OpenServiceSectionForced(backup.serviceAdmin.get(), sectionUid, nullptr, 0, section.Out());
     // A backup without this account's section (or refusing it) is passed over.
     if (opened < 0 || !section) continue;
 
@@ -94,11 +91,10 @@ HRESULT RestoreFromFirstHolder(IProfSect* live, MAPIUID* sectionUid, ULONG prope
     if (held.answer == PropertyAnswer::kLocated) return RestoreFrom(live, backup, held);
     // Not found, or a value under another tag, is not the property: passed over without a line.
     // A failed read or another error value is reported.
-    const bool unread = held.answer == PropertyAnswer::kErrorValue || held.result < 0;
-    if (unread) {
+    if (held.answer == PropertyAnswer::kErrorValue || held.result < 0) {
       NoteFailure();
-      const HRESULT code = held.answer == PropertyAnswer::kErrorValue ? held.first->Value.err : held.result;
-      PrintOutput("\tCould not read backup %s. Error (0x%x)\n", backup.name.c_str(), static_cast<unsigned>(code));
+      PrintOutput("\tCould not read backup %s. Error (0x%x)\n", backup.name.c_str(),
+                  static_cast<unsigned>(UnreadCode(held)));
     }
   }
   PrintOutput("\tThis property is in no backup of this account.\n");

@@ -9,11 +9,12 @@
 
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
+#include "messaging/unique_interface.h"
 
-// One backup profile whose services are open for the restore; the object is borrowed.
+// One backup profile whose services are open for the restore.
 struct OpenBackup {
   std::string name;
-  IMsgServiceAdmin* serviceAdmin;
+  UniqueInterface<IMsgServiceAdmin> serviceAdmin;
 };
 
 // From after the "Property: " line: finds the profile's backups in the profile table ("No backup

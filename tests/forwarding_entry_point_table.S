@@ -1,7 +1,7 @@
 // ForwardingEntryPointTable (tests/forwarding_entry_point_table.h): one EntryPointDescription
 // per row of loader/entry_point_table.h, pointing at the thunk, the key (KorvaneKey_<name>) and
 // the record (KorvaneRecord_<name>) that the loader's thunk files define for it.
-#include "loader/entry_point_table.h"
+#include "tests/forwarding_entry_point_table.h"
 
 #if defined(__x86_64__)
 // key, argumentBytes, resultKind, failureResult, padding, thunk, record.

@@ -2,13 +2,22 @@
 // the thunks themselves (forwarding_entry_point_table.S), for the tests that call each entry
 // point by its row: what the table says of it, and where its thunk, export name and record are.
 // The tool never reads it, so it is the tests' own.
+// The assembly includes it too, for the numbers of the result kinds.
 #pragma once
+
+#include "loader/entry_point_table.h"
+
+// The number of each result kind, as EntryPointDescription::resultKind holds it.
+#define KORVANE_KIND_NUMBER_NONE 0
+#define KORVANE_KIND_NUMBER_VALUE 1
+#define KORVANE_KIND_NUMBER_FILETIME 2
+
+#if !defined(__ASSEMBLER__)
 
 #include <windows.h>
 
 #include <cstddef>
 
-#include "loader/entry_point_table.h"
 #include "loader/forwarding_entry_points.h"
 
 enum EntryResultKind : ULONG {
@@ -39,3 +48,5 @@ static_assert(sizeof(EntryPointDescription) == 40);
 #else
 static_assert(sizeof(EntryPointDescription) == 24);
 #endif
+
+#endif  // !defined(__ASSEMBLER__)
