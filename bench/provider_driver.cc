@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "bench/bench_clock.h"
-#include "common/unique_resource.h"
+#include "common/unique_library.h"
 #include "loader/entry_point_table.h"
 #include "messaging/constants.h"
 #include "messaging/interfaces.h"
@@ -38,14 +38,6 @@ using HrQueryAllRowsFunction = HRESULT(STDAPICALLTYPE*)(IMAPITable*, SPropTagArr
                                                         SSortOrderSet*, LONG, SRowSet**);
 using FreeProwsFunction = void(STDAPICALLTYPE*)(SRowSet*);
 using MAPIFreeBufferFunction = ULONG(STDAPICALLTYPE*)(LPVOID);
-
-// The module reference of LoadLibrary.
-struct LibraryTraits {
-  using Value = HMODULE;
-  static Value Empty() { return nullptr; }
-  static void Close(Value module) { FreeLibrary(module); }
-};
-using UniqueLibrary = UniqueResource<LibraryTraits>;
 
 // The export names that the loader looks up, "MAPIInitialize@4" on the 32-bit platform.
 #define DRIVER_KEY(name, argumentBytes) KORVANE_ENTRY_KEY(name, argumentBytes, DECORATED)

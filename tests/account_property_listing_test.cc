@@ -13,20 +13,16 @@
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/section_run.h"
+#include "tests/support/lines.h"
 #include "tests/fakes/stdout_capture.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using Calls = Lines;
 
 const Calls kOpened = {"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080000"};
 const Calls kRead = {"Section[01].GetProps tags=null flags=0x00000000"};
 const Calls kGivenBack = {"MAPIFreeBuffer values", "Release Section[01]"};
-
-Calls operator+(Calls first, const Calls& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
 
 struct ListCase {
   const char* name;

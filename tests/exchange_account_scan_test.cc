@@ -12,18 +12,14 @@
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/section_run.h"
+#include "tests/support/lines.h"
 #include "tests/fakes/stdout_capture.h"
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using Calls = Lines;
 
 constexpr ULONG kTag = 0x66000003;  // a PT_LONG property
-
-Calls operator+(Calls first, const Calls& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
 
 const Calls kWalkStart = {
     "MAPIAdminProfiles flags=0x00000000",

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/unique_library.h"
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
 #include "tests/echo_provider/echo_value.h"
@@ -353,19 +354,19 @@ struct EchoCopy {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     path = std::string(temp) + "korvane_forwarding_echo_copy.dll";
-    if (CopyFileA(echoPath.c_str(), path.c_str(), FALSE)) module = ::LoadLibraryA(path.c_str());
+    if (CopyFileA(echoPath.c_str(), path.c_str(), FALSE)) *module.Out() = ::LoadLibraryA(path.c_str());
   }
   // Unbinds it first, should it still be the bound module, so that the file can go.
   ~EchoCopy() {
     ReleaseProviderModule();
-    if (module != nullptr) ::FreeLibrary(module);
+    module.reset();
     DeleteFileA(path.c_str());
   }
   EchoCopy(const EchoCopy&) = delete;
   EchoCopy& operator=(const EchoCopy&) = delete;
 
   std::string path;
-  HMODULE module = nullptr;
+  UniqueLibrary module;
 };
 
 // The binding starts empty in every test and is left empty; the platform is scripted and counts
@@ -533,7 +534,7 @@ TEST_F(ForwardingEntryPointsTest, AMissingExportIsLookedUpOnceWhileTheBindingLas
 
 TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCalled) {
   EchoCopy echoCopy(echoPath_);
-  const HMODULE copy = echoCopy.module;
+  const HMODULE copy = echoCopy.module.get();
   ASSERT_NE(copy, nullptr) << echoCopy.path;
   ASSERT_NE(copy, echo_);
 
@@ -559,7 +560,7 @@ TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCall
 // module released during it; stamped with the one read before, it is stale and resolves again.
 TEST_F(ForwardingEntryPointsTest, ABindingMadeDuringTheLookupLeavesTheRecordStale) {
   EchoCopy echoCopy(echoPath_);
-  const HMODULE copy = echoCopy.module;
+  const HMODULE copy = echoCopy.module.get();
   ASSERT_NE(copy, nullptr) << echoCopy.path;
   const EntryPointDescription& d = Describe(PlatformKey("MAPIAdminProfiles@8"));
   IProfAdmin* admin = nullptr;

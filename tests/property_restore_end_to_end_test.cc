@@ -13,9 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kUidA[] = "0102030405060708090A0B0C0D0E0F10";
-constexpr char kUidB[] = "2122232425262728292A2B2C2D2E2F30";
-constexpr char kUidC[] = "4142434445464748494A4B4C4D4E4F50";
 constexpr char kTag[] = "6620001E";
 
 constexpr char kOldest[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
@@ -28,9 +25,9 @@ json Without() { return SectionWith({Property("0x66000003", 7)}); }
 // "Work", the default profile: accounts A and B (and a personal folder between them).
 json Work(const json& sectionA, const json& sectionB) {
   json work = Profile("Work",
-                      {Exchange("Mailbox - Ann", kUidA), Service("MSPST MS", "Folders", nullptr),
-                       Exchange("Mailbox - Desk", kUidB)},
-                      {{kUidA, sectionA}, {kUidB, sectionB}});
+                      {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr),
+                       Exchange("Mailbox - Desk", kUid2)},
+                      {{kUid1, sectionA}, {kUid2, sectionB}});
   work["default"] = true;
   return work;
 }
@@ -112,7 +109,7 @@ TEST_P(EveryStoredType, DeleteThenRestoreGivesBackTheValueInEveryAccount) {
 
   const StatusRun deleted = RunWithStatus({"-d", c.tag});
   ASSERT_EQ(Only(deleted.journal, {"IProfSect::DeleteProps"}).size(), 2u);
-  ASSERT_EQ(StoredProperties(0, kUidA), json::array({Property("0x66000003", 7)}));
+  ASSERT_EQ(StoredProperties(0, kUid1), json::array({Property("0x66000003", 7)}));
   const std::string backup = Stored(1)["name"];
 
   const StatusRun run = Restore({"-r", c.tag});
@@ -187,15 +184,15 @@ TEST_F(PropertyRestore, TheNewestBackupThatHoldsItByTimeNotByTableOrder) {
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}),
             (Lines{admin(kNewest), admin(kMiddle), admin(kOldest), admin("Work")}));
   // Account A reads the newest and the middle backup; B all three.
-  const std::string openA = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUidA +
+  const std::string openA = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUid1 +
                             " interface=null flags=0x00080000 -> 0x00000000 out=IProfSect#";
-  const std::string openB = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUidB +
+  const std::string openB = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUid2 +
                             " interface=null flags=0x00080000 -> 0x00000000 out=IProfSect#";
   EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"}),
-            (Lines{std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUidA +
+            (Lines{std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUid1 +
                        " interface=null flags=0x00080001 -> 0x00000000 out=IProfSect#",
                    openA, openA,
-                   std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUidB +
+                   std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUid2 +
                        " interface=null flags=0x00080001 -> 0x00000000 out=IProfSect#",
                    openB, openB, openB}));
   // Everything of the walk is given back before the backups' services, the last opened first,
@@ -206,8 +203,8 @@ TEST_F(PropertyRestore, TheNewestBackupThatHoldsItByTimeNotByTableOrder) {
                          "IMsgServiceAdmin::Release", "IMsgServiceAdmin::Release", "IMsgServiceAdmin::Release",
                          "IProfAdmin::Release"}));
 
-  EXPECT_EQ(StoredProperties(0, kUidA), Text("middle")["properties"]);
-  EXPECT_EQ(StoredProperties(0, kUidB), Text("old desk")["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid1), Text("middle")["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid2), Text("old desk")["properties"]);
   const json after = ReadStore()["profiles"];
   for (size_t i = 1; i < 4; ++i) {
     EXPECT_EQ(after[i]["sections"], backupsBefore[i]["sections"]) << "backup " << i << " was changed";
@@ -241,14 +238,14 @@ TEST_F(PropertyRestore, NoBackupOpensAndWritesNothing) {
 
 TEST_F(PropertyRestore, AnAccountAddedAfterTheBackupIsInNoBackup) {
   json work = Work(Without(), Without());
-  work["services"].push_back(Exchange("Mailbox - New", kUidC));
-  work["sections"][kUidC] = Without();
+  work["services"].push_back(Exchange("Mailbox - New", kUid3));
+  work["sections"][kUid3] = Without();
   WriteStore(Store({work, BackupOfWork(kOldest, Text("ann"), Text("desk"))}));
   const StatusRun run = Restore({"-r", kTag});
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
                                       Restored(kOldest, TextLines("ann")) + kDesk + Restored(kOldest, TextLines("desk")) +
                                       "Examining account Mailbox - New\n" + kInNoBackup));
-  EXPECT_EQ(StoredProperties(0, kUidC), Without()["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid3), Without()["properties"]);
 }
 
 TEST_F(PropertyRestore, APropertyPresentAgainIsLeftAsItIs) {
@@ -259,7 +256,7 @@ TEST_F(PropertyRestore, APropertyPresentAgainIsLeftAsItIs) {
   // Account A opens no backup section; only B's property is written.
   EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"}).size(), 3u);
   EXPECT_EQ(Only(run.journal, {"IProfSect::SetProps"}).size(), 1u);
-  EXPECT_EQ(StoredProperties(0, kUidA), Text("set again")["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid1), Text("set again")["properties"]);
 }
 
 TEST_F(PropertyRestore, ABackupSectionRefusingForcedAccess) {
@@ -267,26 +264,26 @@ TEST_F(PropertyRestore, ABackupSectionRefusingForcedAccess) {
   refusing["refuseForceAccess"] = true;
   WriteStore(Store({Work(Without(), Without()), BackupOfWork(kOldest, refusing, Without())}));
   const StatusRun run = Restore({"-r", kTag});
-  const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection # uid=" + std::string(kUidA),
+  const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection # uid=" + std::string(kUid1),
                                          "ISectionOpener::OpenSection"});
-  const std::string live = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUidA +
+  const std::string live = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUid1 +
                            " interface=null flags=0x00080001 -> 0x00000000 out=IProfSect#";
-  const std::string refused = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUidA +
+  const std::string refused = std::string("IMsgServiceAdmin::OpenProfileSection # uid=") + kUid1 +
                               " interface=null flags=0x00080000 -> 0x80070005 out=null";
 #if defined(_WIN64)
   // The 64-bit build has no internal opener: the backup is passed over without a line.
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
                                       kInNoBackup + kDesk + kInNoBackup));
   EXPECT_EQ(opens, (Lines{live, refused}));
-  EXPECT_EQ(StoredProperties(0, kUidA), Without()["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid1), Without()["properties"]);
 #else
   // The internal opener reads it, still without MAPI_MODIFY.
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
                                       Restored(kOldest, TextLines("old")) + kDesk + kInNoBackup));
   EXPECT_EQ(opens, (Lines{live, refused,
-                          std::string("ISectionOpener::OpenSection # uid=") + kUidA +
+                          std::string("ISectionOpener::OpenSection # uid=") + kUid1 +
                               " flags=0x00000000 -> 0x00000000 out=IProfSect#"}));
-  EXPECT_EQ(StoredProperties(0, kUidA), Text("old")["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid1), Text("old")["properties"]);
 #endif
 }
 
@@ -301,8 +298,8 @@ TEST_F(PropertyRestore, SetPropsFailing) {
   EXPECT_EQ(Only(run.journal, {"IProfSect::SetProps"}),
             (Lines{"IProfSect::SetProps # values=0x6620001E problems=null -> 0x80070005 stored=0 fault",
                    "IProfSect::SetProps # values=0x6620001E problems=null -> 0x00000000 stored=1"}));
-  EXPECT_EQ(StoredProperties(0, kUidA), Without()["properties"]);
-  EXPECT_EQ(StoredProperties(0, kUidB), Text("desk")["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid1), Without()["properties"]);
+  EXPECT_EQ(StoredProperties(0, kUid2), Text("desk")["properties"]);
 }
 
 TEST_F(PropertyRestore, TheLiveSectionGivingAnotherErrorIsReportedAndNotWritten) {
@@ -386,9 +383,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RestoreDescribingNoRun,
                                            std::vector<std::string>{"-a", "-p", "Work", "-r", kTag}));
 
 TEST_F(PropertyRestore, EveryProfileFromItsOwnBackups) {
-  json home = Profile("Home", {Exchange("Mailbox - Home", kUidA)}, {{kUidA, Without()}});
-  json homeBackup = Profile("Home-KorvaneBackup-2026-03-05-09:07:02", {Exchange("Mailbox - Home", kUidA)},
-                            {{kUidA, Text("home")}});
+  json home = Profile("Home", {Exchange("Mailbox - Home", kUid1)}, {{kUid1, Without()}});
+  json homeBackup = Profile("Home-KorvaneBackup-2026-03-05-09:07:02", {Exchange("Mailbox - Home", kUid1)},
+                            {{kUid1, Text("home")}});
   WriteStore(Store({Work(Without(), Without()), home, Profile("Empty", {}, json::object()),
                     BackupOfWork(kOldest, Text("ann"), Text("desk")), homeBackup}));
   const StatusRun run = Restore({"-a", "-r", kTag});
@@ -398,7 +395,7 @@ TEST_F(PropertyRestore, EveryProfileFromItsOwnBackups) {
                           Header("Home") + "Backups of this profile: 1\n\nExamining account Mailbox - Home\n" +
                           Restored("Home-KorvaneBackup-2026-03-05-09:07:02", TextLines("home")) + "\n" +
                           Header("Empty") + "No backup of this profile found\n"));
-  EXPECT_EQ(StoredProperties(1, kUidA), Text("home")["properties"]);
+  EXPECT_EQ(StoredProperties(1, kUid1), Text("home")["properties"]);
   // The backups are read, never examined as profiles of their own: each is administered once.
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}).size(), 4u);
 }

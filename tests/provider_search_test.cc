@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "loader/unique_hkey.h"
 #include "tests/loader_fake_platform.h"
 
 namespace {
@@ -460,20 +461,19 @@ TEST_P(QueryPathValueKeepsWithinTheDestination, OfElevenCharacters) {
   constexpr DWORD kCapacity = 11;
   platform.AddKey(kClient);
   if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
-  HKEY key = nullptr;
+  UniqueHKey key;  // closed through the installed platform, this fake
   ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook",
-                                   0, KEY_READ, &key),
+                                   0, KEY_READ, key.Out()),
             ERROR_SUCCESS);
   wchar_t destination[kCapacity + 8];
   std::wmemset(destination, L'#', kCapacity + 8);
-  EXPECT_EQ(QueryPathValue(key, L"DllPath", destination, kCapacity), c.result);
+  EXPECT_EQ(QueryPathValue(key.get(), L"DllPath", destination, kCapacity), c.result);
   if (c.written.empty()) {
     EXPECT_EQ(std::wstring(destination, kCapacity + 8), std::wstring(kCapacity + 8, L'#'));
   } else if (c.written != L"?") {
     EXPECT_EQ(std::wstring(destination), c.written);
   }
   EXPECT_EQ(std::wstring(destination + kCapacity, 8), std::wstring(8, L'#'));
-  platform.RegCloseKey(key);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/unique_resource.h"
+#include "common/unique_library.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 
@@ -94,15 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StringRow>& info) { return std::string(info.param.name); });
 
 // The image opened as resources only: nothing of it runs.
-struct ImageResourcesTraits {
-  using Value = HMODULE;
-  static Value Empty() { return nullptr; }
-  static void Close(Value module) { FreeLibrary(module); }
-};
-using ImageResources = UniqueResource<ImageResourcesTraits>;
-
-ImageResources OpenImageResources() {
-  return ImageResources(
+UniqueLibrary OpenImageResources() {
+  return UniqueLibrary(
       LoadLibraryExW(ToolPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
 
@@ -130,7 +123,7 @@ std::string Element(const std::string& xml, const std::string& name) {
 }
 
 TEST(ApplicationManifest, IsTheProcessManifestOfTheImage) {
-  ImageResources image = OpenImageResources();
+  UniqueLibrary image = OpenImageResources();
   ASSERT_NE(image.get(), nullptr);
   int manifests = 0;
   EnumResourceNamesW(image.get(), RT_MANIFEST, CountName, reinterpret_cast<LONG_PTR>(&manifests));
@@ -143,7 +136,7 @@ TEST(ApplicationManifest, IsTheProcessManifestOfTheImage) {
 }
 
 TEST(ApplicationManifest, RunsAsTheInvokerWithoutUserInterfaceAccess) {
-  ImageResources image = OpenImageResources();
+  UniqueLibrary image = OpenImageResources();
   ASSERT_NE(image.get(), nullptr);
   const std::string xml = Manifest(image.get());
   // Windows reads the level only in this namespace.
@@ -157,7 +150,7 @@ TEST(ApplicationManifest, RunsAsTheInvokerWithoutUserInterfaceAccess) {
 }
 
 TEST(ApplicationManifest, NamesEverySupportedSystem) {
-  ImageResources image = OpenImageResources();
+  UniqueLibrary image = OpenImageResources();
   ASSERT_NE(image.get(), nullptr);
   const std::string xml = Manifest(image.get());
   EXPECT_NE(xml.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">"), std::string::npos)

@@ -35,8 +35,3 @@ Lines GivenBack(const Lines& journal) {
   }
   return found;
 }
-
-Lines operator+(Lines first, const Lines& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using Lines = std::vector<std::string>;
+#include "tests/support/lines.h"
 
 // Every backup time stamp ("2026-03-05-09:07:02") replaced by "<stamp>".
 std::string WithoutStamp(const std::string& text);
@@ -18,5 +18,3 @@ Lines Only(const Lines& journal, const std::vector<std::string>& prefixes);
 // The calls that give something back (Release, FreeProws, MAPIFreeBuffer), in the order given
 // back, each as its name alone ("IProfSect::Release").
 Lines GivenBack(const Lines& journal);
-
-Lines operator+(Lines first, const Lines& second);

@@ -19,9 +19,10 @@ nlohmann::json Profile(const char* name, const std::vector<nlohmann::json>& serv
 // A fault for one call, with the answer's keys ("result", "occurrence", "noObject", ...).
 nlohmann::json Fault(const char* call, const nlohmann::json& answer);
 
-// Two sections' UIDs, and the property that the end-to-end tests look for (0x66000003 = 42).
+// Three sections' UIDs, and the property that the end-to-end tests look for (0x66000003 = 42).
 inline constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
 inline constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
+inline constexpr char kUid3[] = "4142434445464748494A4B4C4D4E4F50";
 inline constexpr char kFoundTag[] = "66000003";
 // A section holding that property.
 nlohmann::json Found();
