@@ -137,7 +137,6 @@ class Pages {
   Pages& operator=(const Pages&) = delete;
   ~Pages() { VirtualFree(base_, 0, MEM_RELEASE); }
   BYTE* get() const { return base_; }
-  BYTE* end() const { return base_ + size_; }
   static size_t PageSize() {
     SYSTEM_INFO info;
     GetSystemInfo(&info);

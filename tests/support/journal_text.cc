@@ -7,10 +7,12 @@ std::string WithoutStamp(const std::string& text) {
   return std::regex_replace(text, stamp, "<stamp>");
 }
 
-std::string WithoutNumbers(const std::string& line) {
+std::string WithoutObjectNumbers(const std::string& line) {
   static const std::regex number("#[0-9]+");
-  return std::regex_replace(WithoutStamp(line), number, "#");
+  return std::regex_replace(line, number, "#");
 }
+
+std::string WithoutNumbers(const std::string& line) { return WithoutObjectNumbers(WithoutStamp(line)); }
 
 Lines Only(const Lines& journal, const std::vector<std::string>& prefixes) {
   Lines found;

@@ -10,7 +10,9 @@
 
 // Every backup time stamp ("2026-03-05-09:07:02") replaced by "<stamp>".
 std::string WithoutStamp(const std::string& text);
-// The same, and every object or buffer number ("#12") replaced by "#".
+// Every object or buffer number ("#12") replaced by "#".
+std::string WithoutObjectNumbers(const std::string& line);
+// Both: the stamps and the object and buffer numbers.
 std::string WithoutNumbers(const std::string& line);
 
 // The journal lines that start with one of the prefixes, in order.

@@ -1,6 +1,6 @@
 #include "tests/support/status_run.h"
 
-#include <regex>
+#include "tests/support/journal_text.h"
 
 StatusRun StatusRunFixture::RunWithStatus(const std::vector<std::string>& arguments) const {
   ClearJournal();
@@ -8,9 +8,8 @@ StatusRun StatusRunFixture::RunWithStatus(const std::vector<std::string>& argume
   EXPECT_TRUE(result.started);
   EXPECT_EQ(result.errors, "");
   StatusRun run{result.exitCode, result.output, {}};
-  static const std::regex number("#[0-9]+");
   const Lines lines = JournalLines();
-  for (const std::string& line : lines) run.journal.push_back(std::regex_replace(line, number, "#"));
+  for (const std::string& line : lines) run.journal.push_back(WithoutObjectNumbers(line));
   if (!LinesStartingWith(lines, "MAPIUninitialize ").empty()) {
     EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(run.journal);
   }
