@@ -4,23 +4,14 @@
 // beside the program.
 #include <windows.h>
 
+#include "tests/support/trace_line.h"
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
-    wchar_t trace[MAX_PATH] = {};
     char path[MAX_PATH] = {};
-    DWORD length = GetEnvironmentVariableW(L"KORVANE_COMPANION_TRACE", trace, MAX_PATH);
     DWORD pathLength = GetModuleFileNameA(self, path, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && pathLength > 0 && pathLength < MAX_PATH) {
-      HANDLE file = CreateFileW(trace, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) {
-        SetFilePointer(file, 0, nullptr, FILE_END);
-        DWORD written = 0;
-        WriteFile(file, path, pathLength, &written, nullptr);
-        WriteFile(file, "\r\n", 2, &written, nullptr);
-        CloseHandle(file);
-      }
-    }
+    if (pathLength > 0 && pathLength < MAX_PATH)
+      AppendTraceLine(L"KORVANE_COMPANION_TRACE", path, pathLength);
   }
   return TRUE;
 }
