@@ -17,6 +17,7 @@
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
+#include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
 #include "messaging/unique_row_set.h"
 #include "tests/support/provider_fixture.h"
@@ -63,6 +64,19 @@ json SampleStore() {
     ]})");
 }
 
+// The default-profile query: name and default flag, restricted to PR_DEFAULT_PROFILE == TRUE.
+struct DefaultQuery {
+  SizedSPropTagArray<2> columns{2, {PR_DISPLAY_NAME_A, PR_DEFAULT_PROFILE}};
+  SPropValue value{};
+  SRestriction restriction{};
+  DefaultQuery() {
+    value.ulPropTag = PR_DEFAULT_PROFILE;
+    value.Value.b = 1;
+    restriction.rt = RES_PROPERTY;
+    restriction.res.resProperty = {RELOP_EQ, PR_DEFAULT_PROFILE, &value};
+  }
+};
+
 class SimulatedProvider : public ProviderFixture {
  protected:
   void TearDown() override {
@@ -96,6 +110,24 @@ class SimulatedProvider : public ProviderFixture {
     module_ = nullptr;
   }
 
+  // The profile table's rows under the default-profile query. Members go out in reverse order:
+  // the rows are freed before the table is released, the table before the administration object.
+  struct DefaultRows {
+    UniqueInterface<IProfAdmin> admin;
+    UniqueInterface<IMAPITable> table;
+    DefaultQuery query;
+    ExportedRowSet rows;
+  };
+
+  void QueryDefaultRows(DefaultRows& out) {
+    out.admin = ProfAdmin();
+    ASSERT_EQ(out.admin->GetProfileTable(0, out.table.Out()), S_OK);
+    out.rows = ExportedRowSet({{}, freeProws_});
+    ASSERT_EQ(queryAllRows_(out.table.get(), out.query.columns.get(), &out.query.restriction, nullptr, 0,
+                            out.rows.Out()),
+              S_OK);
+  }
+
   UniqueInterface<IProfAdmin> ProfAdmin() {
     UniqueInterface<IProfAdmin> admin;
     EXPECT_EQ(adminProfiles_(0, admin.Out()), S_OK);
@@ -121,10 +153,9 @@ class SimulatedProvider : public ProviderFixture {
   void WithProp(IProfSect* section, ULONG tag, const std::function<void(HRESULT, ULONG, SPropValue*)>& check) {
     SizedSPropTagArray<1> tags{1, {tag}};
     ULONG count = 0;
-    SPropValue* values = nullptr;
-    HRESULT hr = section->GetProps(tags.get(), 0, &count, &values);
-    check(hr, count, values);
-    freeBuffer_(values);
+    ExportedBuffer<SPropValue> values({{}, freeBuffer_});
+    HRESULT hr = section->GetProps(tags.get(), 0, &count, values.Out());
+    check(hr, count, values.get());
   }
 
   std::vector<std::string> Lines() const { return JournalLines(); }
@@ -153,19 +184,6 @@ class SimulatedProvider : public ProviderFixture {
   }
 };
 
-// The default-profile query: name and default flag, restricted to PR_DEFAULT_PROFILE == TRUE.
-struct DefaultQuery {
-  SizedSPropTagArray<2> columns{2, {PR_DISPLAY_NAME_A, PR_DEFAULT_PROFILE}};
-  SPropValue value{};
-  SRestriction restriction{};
-  DefaultQuery() {
-    value.ulPropTag = PR_DEFAULT_PROFILE;
-    value.Value.b = 1;
-    restriction.rt = RES_PROPERTY;
-    restriction.res.resProperty = {RELOP_EQ, PR_DEFAULT_PROFILE, &value};
-  }
-};
-
 // --- Profile table ------------------------------------------------------------------------------
 
 // The platform's export names: decorated in a 32-bit module, bare in a 64-bit one (Load()
@@ -182,12 +200,9 @@ TEST_F(SimulatedProvider, ExportsThePlatformsNames) {
 TEST_F(SimulatedProvider, ProfileTableRestrictedToTheDefaultProfile) {
   Start(SampleStore());
   {
-    auto admin = ProfAdmin();
-    UniqueInterface<IMAPITable> table;
-    ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
-    DefaultQuery query;
-    ExportedRowSet rows({{}, freeProws_});
-    ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
+    DefaultRows queried;
+    ASSERT_NO_FATAL_FAILURE(QueryDefaultRows(queried));
+    const ExportedRowSet& rows = queried.rows;
     ASSERT_NE(rows.get(), nullptr);
     ASSERT_EQ(rows->cRows, 1u);
     ASSERT_EQ(rows->aRow[0].cValues, 2u);
@@ -226,12 +241,9 @@ class ProfileTableRowsByDefaultFlag : public SimulatedProvider,
 TEST_P(ProfileTableRowsByDefaultFlag, AreTheFlaggedProfiles) {
   ASSERT_NO_FATAL_FAILURE(Start(json{{"profiles", GetParam().profiles}}));
   {
-    auto admin = ProfAdmin();
-    UniqueInterface<IMAPITable> table;
-    ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
-    DefaultQuery query;
-    ExportedRowSet rows({{}, freeProws_});
-    ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
+    DefaultRows queried;
+    ASSERT_NO_FATAL_FAILURE(QueryDefaultRows(queried));
+    const ExportedRowSet& rows = queried.rows;
     std::vector<std::string> names;
     for (ULONG i = 0; i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
     EXPECT_EQ(names, GetParam().defaults);
@@ -273,12 +285,9 @@ TEST_F(SimulatedProvider, AbsentColumnsComeBackAsErrorsInTheOrderAsked) {
 
 TEST_F(SimulatedProvider, ANamelessProfileHasAnErrorForItsNameColumn) {
   Start(json::parse(R"({"profiles": [{"default": true}]})"));
-  auto admin = ProfAdmin();
-  UniqueInterface<IMAPITable> table;
-  ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
-  DefaultQuery query;
-  ExportedRowSet rows({{}, freeProws_});
-  ASSERT_EQ(queryAllRows_(table.get(), query.columns.get(), &query.restriction, nullptr, 0, rows.Out()), S_OK);
+  DefaultRows queried;
+  ASSERT_NO_FATAL_FAILURE(QueryDefaultRows(queried));
+  const ExportedRowSet& rows = queried.rows;
   ASSERT_EQ(rows->cRows, 1u);
   EXPECT_EQ(rows->aRow[0].lpProps[0].ulPropTag, 0x3001000Au);
   EXPECT_EQ(rows->aRow[0].lpProps[1].ulPropTag, PR_DEFAULT_PROFILE);
@@ -562,18 +571,17 @@ TEST_F(SimulatedProvider, GetPropsOfSeveralTagsAndOfAll) {
   auto section = OpenSection(services.get(), kUidA, 0);
   SizedSPropTagArray<3> tags{3, {0x66210003, 0x6620001F, kMarker}};
   ULONG count = 0;
-  SPropValue* values = nullptr;
-  ASSERT_EQ(section->GetProps(tags.get(), 0, &count, &values), MAPI_W_ERRORS_RETURNED);
+  ExportedBuffer<SPropValue> values({{}, freeBuffer_});
+  ASSERT_EQ(section->GetProps(tags.get(), 0, &count, values.Out()), MAPI_W_ERRORS_RETURNED);
   ASSERT_EQ(count, 3u);
-  EXPECT_EQ(values[0].Value.l, 7);
-  EXPECT_EQ(values[1].ulPropTag, 0x6620000Au) << "the same identifier under another type is not the property";
-  EXPECT_STREQ(values[2].Value.lpszA, "ann");
-  freeBuffer_(values);
-  ASSERT_EQ(section->GetProps(nullptr, 0, &count, &values), S_OK);
+  EXPECT_EQ(values.get()[0].Value.l, 7);
+  EXPECT_EQ(values.get()[1].ulPropTag, 0x6620000Au) << "the same identifier under another type is not the property";
+  EXPECT_STREQ(values.get()[2].Value.lpszA, "ann");
+  // Out() frees the first array before the second call.
+  ASSERT_EQ(section->GetProps(nullptr, 0, &count, values.Out()), S_OK);
   ASSERT_EQ(count, 2u);
-  EXPECT_EQ(values[0].ulPropTag, kMarker);
-  EXPECT_EQ(values[1].ulPropTag, 0x66210003u);
-  freeBuffer_(values);
+  EXPECT_EQ(values.get()[0].ulPropTag, kMarker);
+  EXPECT_EQ(values.get()[1].ulPropTag, 0x66210003u);
 }
 
 struct InvalidStoreCase {
@@ -823,10 +831,9 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
         ASSERT_NE(any, nullptr);
         SizedSPropTagArray<1> tags{1, {kMarker}};
         ULONG count = 0;
-        SPropValue* values = nullptr;
-        seen.push_back({"IProfSect::GetProps", any->GetProps(tags.get(), 0, &count, &values)});
-        EXPECT_EQ(values == nullptr, call == "IProfSect::GetProps");
-        freeBuffer_(values);
+        ExportedBuffer<SPropValue> values({{}, freeBuffer_});
+        seen.push_back({"IProfSect::GetProps", any->GetProps(tags.get(), 0, &count, values.Out())});
+        EXPECT_EQ(values.get() == nullptr, call == "IProfSect::GetProps");
         seen.push_back({"IProfSect::DeleteProps", any->DeleteProps(tags.get(), nullptr)});
       }
     }
@@ -1029,9 +1036,10 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
        [this] {
          auto admin = ProfAdmin();
          UniqueInterface<IMAPITable> table;
-         ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+         EXPECT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+         if (!table) return;
          SRowSet* rows = nullptr;
-         ASSERT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, &rows), S_OK);
+         EXPECT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, &rows), S_OK);
          freeProws_(rows);
          freeProws_(rows);
        },
@@ -1039,7 +1047,7 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
       {"a buffer freed twice",
        [this] {
          void* buffer = nullptr;
-         ASSERT_EQ(allocateBuffer_(8, &buffer), S_OK);
+         EXPECT_EQ(allocateBuffer_(8, &buffer), S_OK);
          freeBuffer_(buffer);
          freeBuffer_(buffer);
        },
@@ -1048,8 +1056,8 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
        [this] {
          void* buffer = nullptr;
          void* more = nullptr;
-         ASSERT_EQ(allocateBuffer_(8, &buffer), S_OK);
-         ASSERT_EQ(allocateMore_(8, buffer, &more), S_OK);
+         EXPECT_EQ(allocateBuffer_(8, &buffer), S_OK);
+         EXPECT_EQ(allocateMore_(8, buffer, &more), S_OK);
          freeBuffer_(more);
          freeBuffer_(buffer);
        },
@@ -1062,7 +1070,8 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
       {"an object released after its last release",
        [this] {
          IProfAdmin* admin = nullptr;
-         ASSERT_EQ(adminProfiles_(0, &admin), S_OK);
+         EXPECT_EQ(adminProfiles_(0, &admin), S_OK);
+         if (!admin) return;
          admin->Release();
          admin->Release();
        },
@@ -1071,7 +1080,8 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
        [this] {
          auto admin = ProfAdmin();
          IMsgServiceAdmin* services = nullptr;
-         ASSERT_EQ(admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, &services), S_OK);
+         EXPECT_EQ(admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, &services), S_OK);
+         if (!services) return;
          auto* opener = *reinterpret_cast<ISectionOpener**>(reinterpret_cast<BYTE*>(services) + 0x48);
          services->Release();
          opener->Release();
@@ -1079,6 +1089,7 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
        "Anomaly IMsgServiceAdmin::Release #2 after its last release"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ClearJournal();
     Start(SampleStore());
     c.misuse();
