@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/run_options.h"
-#include "common/run_outcome.h"
+#include "app/outcome_tally.h"
 
 // With "-e": 2 when something failed (also a restore run in which no examined profile has a
 // backup), else 3 when there was no profile to examine, else 1 when a locate run found the

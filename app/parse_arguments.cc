@@ -52,6 +52,9 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
         case 'e':
           options->outcomeStatus = 1;
           break;
+        case 'c':
+          options->csvOutput = 1;
+          break;
         default:  // "?", any other letter, or the lead character alone
           return 0;
       }

@@ -25,6 +25,8 @@ void PrintUsage() {
       "        -r         Put the property back, where it is missing, from the newest backup that holds it; not with -d or -l.\n",
       "\n",
       "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no profile.\n",
+      "\n",
+      "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet inventories.\n",
   };
   for (const char* line : kLines) std::fputs(line, stdout);
 }

@@ -2,45 +2,109 @@
 
 #include <algorithm>
 
-#include "common/console_output.h"
+#include "messaging/constants.h"
+#include "messaging/functions.h"
 #include "profile/account_property_listing.h"
+#include "profile/default_profile_lookup.h"
 #include "profile/exchange_account_scan.h"
 #include "profile/profile_backup.h"
-#include "profile/profile_names.h"
 #include "profile/property_restore.h"
 
-void RunOnProfile(const char* profileName, const RunOptions& options) {
-  PrintOutput("Profile: %s\n", profileName);
-  if (options.listProperties) {
-    PrintOutput("\n");
-    ListExchangeAccounts(profileName);
+namespace {
+
+// "No profile found", with the profile table's failure where it could not be read.
+void ReportNoProfile(RunReport& report, bool read, HRESULT result) {
+  report.Report({.kind = RunEventKind::kNoProfile,
+                 .code = read ? S_OK : result,
+                 .step = read ? FailedStep::kNone : FailedStep::kProfileTable});
+}
+
+void RunOnEveryProfile(RunReport& report, const RunOptions& options) {
+  RunProfileTable table;
+  const ProfileTableRead& read = table.Get();
+  // The names are copied, and the profile table given back, before the first profile.
+  const std::vector<std::string> profiles = ProfilesToExamine(read);
+  if (profiles.empty()) {
+    ReportNoProfile(report, read.read, read.result);
+  } else {
+    RunOnProfiles(report, profiles, options, table);
+  }
+}
+
+void RunOnOneProfile(RunReport& report, RunOptions& options, DefaultProfileLookup& lookup) {
+  if (options.profileName == nullptr) {
+    lookup = LookUpDefaultProfile();
+    if (!lookup.name.empty()) options.profileName = lookup.name.c_str();
+  }
+  if (options.profileName == nullptr) {
+    ReportNoProfile(report, lookup.read, lookup.result);
     return;
   }
-  PrintOutput("Property: 0x%08X\n", static_cast<unsigned>(options.propertyTag));
+  RunProfileTable table;
+  RunOnProfile(report, options.profileName, options, table);
+}
+
+}  // namespace
+
+void RunTool(RunReport& report, RunOptions& options) {
+  report.Report({.kind = RunEventKind::kBanner});
+  const HRESULT hr = MAPIInitialize(nullptr);
+  if (hr < 0) {
+    report.Report({.kind = RunEventKind::kMapiFailed, .code = hr});
+    return;
+  }
+  // The looked-up name lives here until after MAPIUninitialize.
+  DefaultProfileLookup lookup;
+  try {
+    if (options.allProfiles) {
+      RunOnEveryProfile(report, options);
+    } else {
+      RunOnOneProfile(report, options, lookup);
+    }
+  } catch (...) {
+    // Out of memory: the run stops where it is.
+    report.Report({.kind = RunEventKind::kProfileUnread, .code = MAPI_E_NOT_ENOUGH_MEMORY, .step = FailedStep::kOutOfMemory});
+  }
+  MAPIUninitialize();
+}
+
+void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& options, RunProfileTable& table) {
+  report.Report({.kind = RunEventKind::kProfileStart, .profile = profileName});
+  if (options.listProperties) {
+    report.Report({.kind = RunEventKind::kListStart});
+    ListExchangeAccounts(report, profileName);
+    return;
+  }
+  report.Report({.kind = RunEventKind::kPropertyHeader, .tag = options.propertyTag});
   if (options.restoreProperty) {
-    RestorePropertyFromBackups(profileName, options.propertyTag);
+    RestorePropertyFromBackups(report, profileName, options.propertyTag, table.Get());
     return;
   }
   if (options.deleteProperty) {
-    // The delete goes ahead whatever the backup's outcome; the backup reports it.
-    MakeProfileBackup(profileName);
-    PrintOutput("\tDeleting Property\n");
+    // The delete goes ahead whatever the backup's outcome.
+    const std::string backup = MakeProfileBackup(report, profileName);
+    if (!backup.empty()) table.NoteAdded(backup);
+    report.Report({.kind = RunEventKind::kDeleteAnnounced});
   }
-  PrintOutput("\n");
-  ExamineExchangeAccounts(profileName, options.propertyTag, options.deleteProperty);
+  report.Report({.kind = RunEventKind::kWalkStart});
+  ExamineExchangeAccounts(report, profileName, options.propertyTag, options.deleteProperty);
 }
 
-void RunOnProfiles(const std::vector<std::string>& profileNames, const RunOptions& options) {
+void RunOnProfiles(RunReport& report, const std::vector<std::string>& profileNames, const RunOptions& options,
+                   RunProfileTable& table) {
   for (size_t i = 0; i < profileNames.size(); ++i) {
-    if (i != 0) PrintOutput("\n");
-    RunOnProfile(profileNames[i].c_str(), options);
+    if (i != 0) report.Report({.kind = RunEventKind::kProfileSeparator});
+    RunOnProfile(report, profileNames[i].c_str(), options, table);
   }
 }
 
-std::vector<std::string> ProfilesToExamine() {
-  std::vector<std::string> names;
-  if (ReadProfileNames(names) < 0) return {};
-  // A backup is never examined: a delete over every profile must leave the backups as they are.
-  names.erase(std::remove_if(names.begin(), names.end(), IsProfileBackup), names.end());
-  return names;
+std::vector<std::string> ProfilesToExamine(const ProfileTableRead& table) {
+  try {
+    std::vector<std::string> names = table.names;
+    // A backup is never examined: a delete over every profile must leave the backups as they are.
+    names.erase(std::remove_if(names.begin(), names.end(), IsProfileBackup), names.end());
+    return names;
+  } catch (...) {
+    return {};  // out of memory
+  }
 }

@@ -23,4 +23,6 @@ struct RunOptions {
   int restoreProperty = 0;
   // 1 when "-e" asked for the exit status to tell the run's outcome.
   int outcomeStatus = 0;
+  // 1 when "-c" asked for the outcome as a CSV table instead of the text report.
+  int csvOutput = 0;
 };

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include "common/unique_resource.h"
 
 namespace {
@@ -35,4 +38,11 @@ void PrintOutput(const char* format, ...) {
     }
   }
   va_end(again);
+}
+
+void WriteOutput(const char* bytes, size_t size) { std::fwrite(bytes, 1, size, stdout); }
+
+void UseBinaryOutput() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
 }

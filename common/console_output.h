@@ -3,4 +3,13 @@
 // tool's own time.
 #pragma once
 
+#include <cstddef>
+
 void PrintOutput(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+
+// Writes the bytes to standard output as they are.
+void WriteOutput(const char* bytes, size_t size);
+
+// Turns standard output's line-end translation off for the rest of the run, so that the bytes
+// written are the bytes that arrive.
+void UseBinaryOutput();

@@ -1,6 +1,5 @@
 #include "profile/default_profile_lookup.h"
 
-#include "common/run_outcome.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -23,20 +22,17 @@ std::string NameFromRows(const SRowSet* rows) {
 
 }  // namespace
 
-std::string LookUpDefaultProfile() {
+DefaultProfileLookup LookUpDefaultProfile() {
   // A table that cannot be read gives no name, as a table without a default profile does, but
-  // is noted as a failure of the run.
+  // says so.
+  DefaultProfileLookup lookup;
   UniqueInterface<IProfAdmin> profileAdmin;
-  if (MAPIAdminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) {
-    NoteFailure();
-    return {};
-  }
+  lookup.result = MAPIAdminProfiles(0, profileAdmin.Out());
+  if (lookup.result < 0 || !profileAdmin) return lookup;
 
   UniqueInterface<IMAPITable> profileTable;
-  if (profileAdmin->GetProfileTable(0, profileTable.Out()) < 0 || !profileTable) {
-    NoteFailure();
-    return {};
-  }
+  lookup.result = profileAdmin->GetProfileTable(0, profileTable.Out());
+  if (lookup.result < 0 || !profileTable) return lookup;
 
   SizedSPropTagArray<2> columns{2, {PR_DISPLAY_NAME_A, PR_DEFAULT_PROFILE}};
   SPropValue isDefault{};
@@ -48,15 +44,14 @@ std::string LookUpDefaultProfile() {
   restriction.res.resProperty.ulPropTag = PR_DEFAULT_PROFILE;
   restriction.res.resProperty.lpProp = &isDefault;
 
-  std::string name;
   {
     UniqueRowSet rows;
-    HRESULT hr = HrQueryAllRows(profileTable.get(), columns.get(), &restriction, nullptr, 0, rows.Out());
-    if (hr >= 0 && rows.get() != nullptr) {
-      name = NameFromRows(rows.get());
-    } else {
-      NoteFailure();
+    lookup.result = HrQueryAllRows(profileTable.get(), columns.get(), &restriction, nullptr, 0, rows.Out());
+    if (lookup.result >= 0 && rows.get() != nullptr) {
+      lookup.read = true;
+      lookup.defaultRows = rows->cRows;
+      lookup.name = NameFromRows(rows.get());
     }
   }  // the row set is freed here, before the table and the administration object
-  return name;
+  return lookup;
 }

@@ -1,12 +1,10 @@
 #include "profile/exchange_account_scan.h"
 
-#include "common/console_output.h"
-#include "common/run_outcome.h"
+#include "common/run_report.h"
 #include "messaging/constants.h"
 #include "messaging/unique_interface.h"
 #include "profile/exchange_account_walk.h"
 #include "profile/property_lookup.h"
-#include "profile/property_value_rendering.h"
 #include "profile/service_section_opener.h"
 
 namespace {
@@ -14,25 +12,26 @@ namespace {
 // Locates, and on request deletes, the property in each account.
 class LocateInAccount final : public ExchangeAccountAction {
  public:
-  LocateInAccount(ULONG propertyTag, BOOL deleteRequested)
-      : propertyTag_(propertyTag), deleteRequested_(deleteRequested) {}
+  LocateInAccount(RunReport& report, ULONG propertyTag, BOOL deleteRequested)
+      : report_(report), propertyTag_(propertyTag), deleteRequested_(deleteRequested) {}
   void OnAccount(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid) const override {
-    ExamineAccountSection(serviceAdmin, sectionUid, propertyTag_, deleteRequested_);
+    ExamineAccountSection(report_, serviceAdmin, sectionUid, propertyTag_, deleteRequested_);
   }
 
  private:
+  RunReport& report_;
   ULONG propertyTag_;
   BOOL deleteRequested_;
 };
 
 }  // namespace
 
-HRESULT ExamineAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
+HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
                               ULONG propertyTag, BOOL deleteRequested) {
   UniqueInterface<IProfSect> section;
   HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, MAPI_MODIFY, section.Out());
   if (hr < 0 || !section) {
-    NoteFailure();
+    report.Report({.kind = RunEventKind::kUnopened, .code = hr});
     return hr;
   }
 
@@ -40,34 +39,28 @@ HRESULT ExamineAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUi
   hr = read.result;
   switch (read.answer) {
     case PropertyAnswer::kNotFound:
-      PrintOutput("\tThis property was not found in this account.\n");
+      report.Report({.kind = RunEventKind::kNotFound});
       break;
     case PropertyAnswer::kErrorValue:
     case PropertyAnswer::kNotLocated:
-      ReportUnreadProperty(read);
+      ReportUnreadProperty(report, read);
       break;
     case PropertyAnswer::kLocated:
-      NotePropertyFound();
-      PrintOutput("\tLocated property\n");
-      ShowPropertyValue(read.first);
+      report.Report({.kind = RunEventKind::kLocated, .value = read.first, .deleteFollows = deleteRequested != FALSE});
       if (deleteRequested) {
-        PrintOutput("\n");
-        PrintOutput("\tDeleting Property\n");
+        report.Report({.kind = RunEventKind::kDeleteStarting, .value = read.first});
         SizedSPropTagArray<1> requested{1, {propertyTag}};
         hr = section->DeleteProps(requested.get(), nullptr);
-        if (hr >= 0) {
-          PrintOutput("\t\tSucceeded in deleting property.\n");
-        } else {
-          NoteFailure();
-          PrintOutput("\t\tFailed to delete property.\n");
-        }
+        report.Report({.kind = hr >= 0 ? RunEventKind::kDeleted : RunEventKind::kDeleteFailed, .value = read.first,
+                       .code = hr});
       }
       break;
   }
   return hr;
 }
 
-HRESULT ExamineExchangeAccounts(const char* profileName, ULONG propertyTag, BOOL deleteRequested) {
-  const LocateInAccount locate(propertyTag, deleteRequested);
-  return WalkExchangeAccounts(profileName, locate);
+HRESULT ExamineExchangeAccounts(RunReport& report, const char* profileName, ULONG propertyTag,
+                                BOOL deleteRequested) {
+  const LocateInAccount locate(report, propertyTag, deleteRequested);
+  return WalkExchangeAccounts(report, profileName, locate);
 }

@@ -4,16 +4,18 @@
 
 #include <windows.h>
 
+#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 
 // Examines every "MSEMS" message service of the profile, in table order. Returns the code of
 // the first administration step that failed, else that of the service-table query; what
 // happens inside the accounts does not change it.
-HRESULT ExamineExchangeAccounts(const char* profileName, ULONG propertyTag, BOOL deleteRequested);
+HRESULT ExamineExchangeAccounts(RunReport& report, const char* profileName, ULONG propertyTag,
+                                BOOL deleteRequested);
 
 // Opens one account's section (the service administration object is borrowed), reads the
-// property, prints what was found and, when asked, deletes it. Returns the open's failure, else
+// property, reports what was found and, when asked, deletes it. Returns the open's failure, else
 // the code of DeleteProps when a deletion was tried, else that of GetProps.
-HRESULT ExamineAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
+HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
                               ULONG propertyTag, BOOL deleteRequested);

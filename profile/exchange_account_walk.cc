@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "common/console_output.h"
-#include "common/run_outcome.h"
+#include "common/run_report.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/unique_interface.h"
@@ -29,50 +28,55 @@ bool IsOtherService(const SRow& row) {
   return name->Value.lpszA == nullptr || std::strcmp(name->Value.lpszA, kExchangeServiceName) != 0;
 }
 
-void WalkServiceRow(IMsgServiceAdmin* serviceAdmin, const SRow& row, const ExchangeAccountAction& action) {
+void WalkServiceRow(RunReport& report, IMsgServiceAdmin* serviceAdmin, const SRow& row,
+                    const ExchangeAccountAction& action) {
   if (IsOtherService(row)) return;
-  if (const SPropValue* displayName = Column(row, 1, PR_DISPLAY_NAME_A)) {
-    PrintOutput("Examining account %s\n", displayName->Value.lpszA);
-  }
+  const SPropValue* displayName = Column(row, 1, PR_DISPLAY_NAME_A);
+  report.Report({.kind = RunEventKind::kAccountStart,
+                 .account = displayName != nullptr ? displayName->Value.lpszA : nullptr});
   // The section UID is read in place in the row set; a value too short to hold a whole UID is
   // not one.
   const SPropValue* sectionUid = Column(row, 2, PR_EMSMDB_SECTION_UID);
   if (sectionUid == nullptr || sectionUid->Value.bin.lpb == nullptr ||
       sectionUid->Value.bin.cb < sizeof(MAPIUID)) {
-    NoteFailure();
-    PrintOutput("\tDoes not appear to be an Exchange account.\n");
+    report.Report({.kind = RunEventKind::kNotExchange});
     return;
   }
   action.OnAccount(serviceAdmin, reinterpret_cast<MAPIUID*>(sectionUid->Value.bin.lpb));
 }
 
+// The profile could not be read at this step: nothing is printed, but it is a failure of the run.
+HRESULT Unread(RunReport& report, FailedStep step, HRESULT hr) {
+  report.Report({.kind = RunEventKind::kProfileUnread, .code = hr, .step = step});
+  return hr;
+}
+
 }  // namespace
 
-HRESULT WalkExchangeAccounts(const char* profileName, const ExchangeAccountAction& action) {
+HRESULT WalkExchangeAccounts(RunReport& report, const char* profileName, const ExchangeAccountAction& action) {
   // Declared in the order obtained, so that they are given back in reverse: the row set, the
   // table, the service administration object, the profile administration object.
-  // A step that fails, or answers without its object, leaves the profile unread: a failure of
-  // the run, though nothing is printed.
+  // A step that fails, or answers without its object, leaves the profile unread.
   UniqueInterface<IProfAdmin> profileAdmin;
   HRESULT hr = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (hr < 0 || !profileAdmin) return NoteFailureOf(hr);
+  if (hr < 0 || !profileAdmin) return Unread(report, FailedStep::kProfileAdministration, hr);
 
   UniqueInterface<IMsgServiceAdmin> serviceAdmin;
   hr = profileAdmin->AdminServices(const_cast<LPSTR>(profileName), nullptr, 0, 0, serviceAdmin.Out());
-  if (hr < 0 || !serviceAdmin) return NoteFailureOf(hr);
+  if (hr < 0 || !serviceAdmin) return Unread(report, FailedStep::kProfileServices, hr);
 
   UniqueInterface<IMAPITable> serviceTable;
   hr = serviceAdmin->GetMsgServiceTable(0, serviceTable.Out());
-  if (hr < 0 || !serviceTable) return NoteFailureOf(hr);
+  if (hr < 0 || !serviceTable) return Unread(report, FailedStep::kServiceTable, hr);
 
   SizedSPropTagArray<3> columns{3, {PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}};
   UniqueRowSet rows;
   hr = HrQueryAllRows(serviceTable.get(), columns.get(), nullptr, nullptr, 0, rows.Out());
   if (hr >= 0 && rows.get() != nullptr) {
     const SRow* row = rows->aRow;  // cRows rows, laid out one after the other
-    for (ULONG i = 0; i < rows->cRows; ++i) WalkServiceRow(serviceAdmin.get(), row[i], action);
+    for (ULONG i = 0; i < rows->cRows; ++i) WalkServiceRow(report, serviceAdmin.get(), row[i], action);
   } else {
-    NoteFailure();
+    Unread(report, FailedStep::kServiceTable, hr);
   }
   return hr;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 
@@ -18,9 +19,9 @@ class ExchangeAccountAction {
 };
 
 // Goes through the profile's message services in table order. A service named other than
-// "MSEMS" is skipped without a line; every other one prints "Examining account %s\n" when it
-// has a display name, then has the action run on its section UID, or prints "\tDoes not appear
-// to be an Exchange account.\n" when it has none. Returns the code of the first administration
-// step that failed, else that of the service-table query. A profile whose services cannot be
-// read, and an account without a section UID, are noted as failures of the run.
-HRESULT WalkExchangeAccounts(const char* profileName, const ExchangeAccountAction& action);
+// "MSEMS" is skipped without an event; every other one is reported as an account (with its
+// display name, where it has one), then has the action run on its section UID, or is reported
+// as no Exchange account when it has none. A profile whose services cannot be read is reported
+// as unread. Returns the code of the first administration step that failed, else that of the
+// service-table query.
+HRESULT WalkExchangeAccounts(RunReport& report, const char* profileName, const ExchangeAccountAction& action);

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/console_output.h"
-#include "common/run_outcome.h"
+#include "common/run_report.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -33,28 +32,30 @@ std::string FormatBackupStampAt(__time64_t calendarTime) {
 
 std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
 
-void MakeProfileBackup(const char* profileName) {
-  PrintOutput("Backing up profile %s\n", profileName);
+std::string MakeProfileBackup(RunReport& report, const char* profileName) {
+  report.Report({.kind = RunEventKind::kBackupStart, .profile = profileName});
   UniqueInterface<IProfAdmin> profileAdmin;
   // A backup not made, for whatever reason, is a failure of the run; the delete goes ahead.
-  if (MAPIAdminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) {
-    NoteFailure();
-    return;
+  const HRESULT admin = MAPIAdminProfiles(0, profileAdmin.Out());
+  if (admin < 0 || !profileAdmin) {
+    report.Report({.kind = RunEventKind::kBackupFailed, .code = admin, .step = FailedStep::kProfileAdministration});
+    return {};
   }
 
   std::string backupName;
   try {
     backupName = std::string(profileName) + kBackupInfix + FormatBackupStamp();
   } catch (...) {
-    NoteFailure();  // out of memory: no copy is asked for
-    return;
+    // Out of memory: no copy is asked for.
+    report.Report({.kind = RunEventKind::kBackupFailed, .code = MAPI_E_NOT_ENOUGH_MEMORY, .step = FailedStep::kOutOfMemory});
+    return {};
   }
   const HRESULT hr = profileAdmin->CopyProfile(const_cast<LPSTR>(profileName), nullptr,
                                                backupName.data(), 0, 0);
   if (hr < 0) {
-    NoteFailure();
-    PrintOutput("Profile backup failed 0x%08X\n", static_cast<unsigned>(hr));
-  } else {
-    PrintOutput("Profile backed up to %s\n", backupName.c_str());
+    report.Report({.kind = RunEventKind::kBackupFailed, .code = hr, .step = FailedStep::kCopyProfile});
+    return {};
   }
+  report.Report({.kind = RunEventKind::kBackedUp, .backup = backupName.c_str()});
+  return backupName;
 }

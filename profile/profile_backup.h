@@ -5,12 +5,14 @@
 
 #include <ctime>
 
+#include "common/run_report.h"
+
 // What a backup's name carries between the profile's name and the time stamp.
 inline constexpr char kBackupInfix[] = "-KorvaneBackup-";
 
-// Prints "Backing up profile %s\n", copies the profile to "<name>-KorvaneBackup-<stamp>" and
-// prints the outcome. Nothing it meets stops the delete that follows.
-void MakeProfileBackup(const char* profileName);
+// Copies the profile to "<name>-KorvaneBackup-<stamp>" and reports the outcome. Nothing it meets
+// stops the delete that follows. Returns the backup's name, empty when none was made.
+std::string MakeProfileBackup(RunReport& report, const char* profileName);
 
 // True when the name is that of a backup this tool made: it holds "-KorvaneBackup-".
 bool IsProfileBackup(const std::string& profileName);

@@ -1,6 +1,5 @@
 #include "profile/profile_names.h"
 
-#include "common/run_outcome.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -30,22 +29,42 @@ HRESULT CopyNames(const SRowSet* rows, std::vector<std::string>& names) {
 
 }  // namespace
 
-HRESULT ReadProfileNames(std::vector<std::string>& names) {
-  names.clear();
+ProfileTableRead ReadProfileNames() {
+  ProfileTableRead table;
   // Declared in the order obtained, so that they are given back in reverse: the row set, the
   // table, the administration object.
   UniqueInterface<IProfAdmin> profileAdmin;
-  HRESULT hr = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (hr < 0 || !profileAdmin) return NoteFailureOf(hr);
+  table.result = MAPIAdminProfiles(0, profileAdmin.Out());
+  if (table.result < 0 || !profileAdmin) return table;
 
   UniqueInterface<IMAPITable> profileTable;
-  hr = profileAdmin->GetProfileTable(0, profileTable.Out());
-  if (hr < 0 || !profileTable) return NoteFailureOf(hr);
+  table.result = profileAdmin->GetProfileTable(0, profileTable.Out());
+  if (table.result < 0 || !profileTable) return table;
 
   SizedSPropTagArray<1> columns{1, {PR_DISPLAY_NAME_A}};
   UniqueRowSet rows;
-  hr = HrQueryAllRows(profileTable.get(), columns.get(), nullptr, nullptr, 0, rows.Out());
-  if (hr < 0 || rows.get() == nullptr) return NoteFailureOf(hr);
-  const HRESULT copied = CopyNames(rows.get(), names);
-  return copied < 0 ? NoteFailureOf(copied) : hr;
+  table.result = HrQueryAllRows(profileTable.get(), columns.get(), nullptr, nullptr, 0, rows.Out());
+  if (table.result < 0 || rows.get() == nullptr) return table;
+  const HRESULT copied = CopyNames(rows.get(), table.names);
+  if (copied < 0) {
+    table.result = copied;
+    return table;
+  }
+  table.read = true;
+  return table;
+}
+
+const ProfileTableRead& RunProfileTable::Get() {
+  if (!read_) read_ = ReadProfileNames();
+  return *read_;
+}
+
+void RunProfileTable::NoteAdded(const std::string& name) {
+  // Before the first read the table itself will hold it.
+  if (!read_ || !read_->read) return;
+  try {
+    read_->names.push_back(name);
+  } catch (...) {
+    // Out of memory: the later steps do not see this one.
+  }
 }

@@ -1,7 +1,5 @@
 #include "profile/property_lookup.h"
 
-#include "common/console_output.h"
-#include "common/run_outcome.h"
 #include "messaging/constants.h"
 
 PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, ULONG propertyTag) {
@@ -31,12 +29,8 @@ HRESULT UnreadCode(const PropertyRead& read) {
   return read.answer == PropertyAnswer::kErrorValue ? read.first->Value.err : read.result;
 }
 
-void ReportUnreadProperty(const PropertyRead& read) {
-  NoteFailure();
-  const unsigned code = static_cast<unsigned>(UnreadCode(read));
-  if (read.answer == PropertyAnswer::kErrorValue) {
-    PrintOutput("\tCould not locate property. Error (0x%x)\n", code);
-  } else {
-    PrintOutput("Error (0x%x): Could not locate property.\n", code);
-  }
+void ReportUnreadProperty(RunReport& report, const PropertyRead& read) {
+  report.Report({.kind = RunEventKind::kUnreadable,
+                 .code = UnreadCode(read),
+                 .errorValue = read.answer == PropertyAnswer::kErrorValue});
 }

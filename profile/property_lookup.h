@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 #include "messaging/unique_buffer.h"
@@ -32,7 +33,5 @@ PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, U
 // The code that an unread answer carries: the error value's for kErrorValue, else the result.
 HRESULT UnreadCode(const PropertyRead& read);
 
-// The account line for an answer that is neither located nor not found, as the scan prints it,
-// noted as a failure: "\tCould not locate property. Error (0x%x)\n" with the error value's code,
-// else "Error (0x%x): Could not locate property.\n" with the result.
-void ReportUnreadProperty(const PropertyRead& read);
+// Reports an answer that is neither located nor not found as unreadable, with UnreadCode.
+void ReportUnreadProperty(RunReport& report, const PropertyRead& read);

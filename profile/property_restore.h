@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 #include "messaging/unique_interface.h"
+#include "profile/profile_names.h"
 
 // One backup profile whose services are open for the restore.
 struct OpenBackup {
@@ -17,16 +19,17 @@ struct OpenBackup {
   UniqueInterface<IMsgServiceAdmin> serviceAdmin;
 };
 
-// From after the "Property: " line: finds the profile's backups in the profile table ("No backup
-// of this profile found\n" when there is none, and nothing else), prints "Backups of this
-// profile: %lu\n" and "\n", opens each backup's services newest first ("Could not open backup
-// %s (0x%08X)\n" for one that cannot be opened), then walks the profile's accounts as the scan
-// does and restores the property in each. Everything obtained is given back before it returns.
-void RestorePropertyFromBackups(const char* profileName, ULONG propertyTag);
+// From after the "Property: " line: finds the profile's backups among the names of the run's read
+// of the profile table (and reports none found, and does nothing else, when there is none),
+// reports their number, opens each backup's services newest first (reporting one that cannot
+// be opened), then walks the profile's accounts as the scan does and restores the property in
+// each. Everything obtained is given back before it returns.
+void RestorePropertyFromBackups(RunReport& report, const char* profileName, ULONG propertyTag,
+                                const ProfileTableRead& profileTable);
 
 // One account: opens its live section as the scan does, and where the property is missing
 // there, copies it from the first backup (in the order given) whose section of the same UID
 // holds it. Returns the open's failure, else the code of SetProps when a restore was tried,
 // else that of GetProps on the live section.
-HRESULT RestoreAccountSection(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, ULONG propertyTag,
+HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, ULONG propertyTag,
                               const std::vector<OpenBackup>& backups);

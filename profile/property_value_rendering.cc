@@ -76,6 +76,15 @@ void PrintLine(const char* format, const std::wstring& text) {
 
 }  // namespace
 
+std::string PropertyValueText(const SPropValue* value) {
+  if (value == nullptr || (PROP_TYPE(value->ulPropTag) & MV_FLAG)) return {};
+  try {
+    return NarrowForOutput(Render(*value).value);
+  } catch (...) {
+    return {};  // out of memory: no value line either
+  }
+}
+
 void ShowPropertyValue(const SPropValue* value) {
   if (value == nullptr) return;
   PrintOutput("\t\tProperty tag: 0x%08X\n", static_cast<unsigned>(value->ulPropTag));

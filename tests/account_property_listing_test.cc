@@ -97,7 +97,9 @@ TEST(ListAccountSection, EachAnswerPrintsItsLinesAndGivesEverythingBack) {
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
     const SectionRun run =
-        RunOnFakeSection([](IMsgServiceAdmin* admin, MAPIUID* uid) { return ListAccountSection(admin, uid); });
+        RunOnFakeSection([](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
+          return ListAccountSection(report, admin, uid);
+        });
     EXPECT_EQ(run.output, TextModeBytes(c.output));
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_EQ(run.result, c.result);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text_report.h"
 #include "messaging/constants.h"
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
@@ -216,8 +217,8 @@ TEST_F(ExamineAccountSectionTest, EachSituationPrintsItsLinesAndGivesEverythingB
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
     const SectionRun run =
-        RunOnFakeSection([&](IMsgServiceAdmin* admin, MAPIUID* uid) {
-          return ExamineAccountSection(admin, uid, kTag, c.deleteRequested);
+        RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
+          return ExamineAccountSection(report, admin, uid, kTag, c.deleteRequested);
         });
     EXPECT_EQ(run.output, TextModeBytes(c.output));
     EXPECT_EQ(run.calls, c.calls);
@@ -233,7 +234,8 @@ TEST_F(ExamineAccountSectionTest, NullOpenerSkipsTheAccountSilently) {
   MAPIUID uid = FakeUid(0x01);
   UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
   StdoutCapture capture;
-  const HRESULT hr = ExamineAccountSection(admin.get(), &uid, kTag, TRUE);
+  TextReport text;
+  const HRESULT hr = ExamineAccountSection(text, admin.get(), &uid, kTag, TRUE);
   EXPECT_EQ(capture.Finish(), "");
   EXPECT_LT(hr, 0);
   EXPECT_EQ(Fake().calls, Opened("01"));
@@ -249,7 +251,8 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
   // Runs the walk for profile "Work" and checks that nothing is left alive afterwards.
   std::string Walk(BOOL deleteRequested, HRESULT* result = nullptr) {
     StdoutCapture capture;
-    const HRESULT hr = ExamineExchangeAccounts("Work", kTag, deleteRequested);
+    TextReport text;
+    const HRESULT hr = ExamineExchangeAccounts(text, "Work", kTag, deleteRequested);
     if (result != nullptr) *result = hr;
     EXPECT_EQ(Fake().objectsAlive, 0);
     EXPECT_EQ(Fake().buffersAllocated, 0);
@@ -481,7 +484,8 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkPrintNothingAndGiveEver
 
 TEST_F(ExamineExchangeAccountsTest, ProfileNameIsPassedAsGiven) {
   StdoutCapture capture;
-  ExamineExchangeAccounts("-d \xE9 name", kTag, FALSE);
+  TextReport text;
+  ExamineExchangeAccounts(text, "-d \xE9 name", kTag, FALSE);
   capture.Finish();
   ASSERT_GE(Fake().calls.size(), 2u);
   EXPECT_EQ(Fake().calls[1], "ProfAdmin.AdminServices profile=\"-d \xE9 name\" password=null ui=0 flags=0x00000000");

@@ -2,6 +2,8 @@
 // lines printed for each outcome.
 #include "profile/profile_backup.h"
 
+#include "app/text_report.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,7 +70,8 @@ class MakeProfileBackupTest : public ::testing::Test {
 
   std::string Backup(const char* profileName) {
     StdoutCapture capture;
-    MakeProfileBackup(profileName);
+    TextReport text;
+    MakeProfileBackup(text, profileName);
     EXPECT_EQ(Fake().objectsAlive, 0);
     return capture.Finish();
   }

@@ -34,7 +34,10 @@ const std::string kUsage = TextModeBytes(
     "with -d or -l.\n"
     "\n"
     "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no "
-    "profile.\n");
+    "profile.\n"
+    "\n"
+    "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
+    "inventories.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");

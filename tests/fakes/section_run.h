@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 
@@ -17,4 +18,5 @@ struct SectionRun {
   std::vector<std::string> calls;  // the conversation, up to the object's own Release
 };
 
-SectionRun RunOnFakeSection(const std::function<HRESULT(IMsgServiceAdmin*, MAPIUID*)>& operation);
+// The operation reports to a text report, whose lines the run captures.
+SectionRun RunOnFakeSection(const std::function<HRESULT(RunReport&, IMsgServiceAdmin*, MAPIUID*)>& operation);
