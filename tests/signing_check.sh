@@ -35,7 +35,7 @@ mkdir -p "$work/unsigned" && cp "$build/korvane.exe" "$unsigned"
 pe=$(od -An -tu4 -j 60 -N 4 "$unsigned" | tr -d ' ')
 magic=$(od -An -tx2 -j $((pe + 24)) -N 2 "$unsigned" | tr -d ' ')
 checksum=$((pe + 24 + 64))
-if [ "$magic" = 20b ]; then certificates=$((pe + 24 + 144)); else certificates=$((pe + 24 + 128)); fi
+if [ "$magic" = 020b ]; then certificates=$((pe + 24 + 144)); else certificates=$((pe + 24 + 128)); fi
 only_signature_added() {
   local offset
   [ "$(stat -c %s "$1")" -gt "$(stat -c %s "$unsigned")" ] || return 1
@@ -93,7 +93,7 @@ done
 # The signed copy and the unsigned one list the sample store's sections alike.
 [ -n "${signed:-}" ] || { echo "no signed image to run"; exit 1; }
 export WINEPREFIX=$prefix
-view=32; [ "$magic" = 20b ] && view=64
+view=32; [ "$magic" = 020b ] && view=64
 run() { "$root/tools/wine-run" "$prefix" "$@"; }
 cp "$root/sim/sample-store.json" "$work/store.json"
 provider=$(run winepath -w "$build/simprovider.dll" 2>/dev/null | tr -d '\r')
