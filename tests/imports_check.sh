@@ -39,23 +39,18 @@ for kind in OSystem:OS Subsystem:subsystem; do
   fi
 done
 
+# lines LIST PREFIX YES NO ITEM...: for each ITEM, whether it (led by PREFIX, a pattern) is a
+# line of LIST.
+lines() {
+  local list=$1 prefix=$2 yes=$3 no=$4 item; shift 4
+  for item; do
+    if grep -Eqx "$prefix$item" <<<"$list"; then echo "$yes: $item"; else echo "$no: $item"; status=1; fi
+  done
+}
 # objdump lists the set flags one a line below the DllCharacteristics line.
 flags=$(sed -n '/^DllCharacteristics/,/^[^[:space:]]/{/^[[:space:]]/p}' <<<"$header" | tr -d '[:blank:]')
-for flag in "${flags_wanted[@]}"; do
-  if grep -qx "$flag" <<<"$flags"; then
-    echo "flag set: $flag"
-  else
-    echo "flag NOT set: $flag"; status=1
-  fi
-done
-
-# Symbols as the symbol table shows them: the 32-bit platform's carry a leading underscore.
+lines "$flags" "" "flag set" "flag NOT set" "${flags_wanted[@]}"
+# Defined symbols as the symbol table shows them: the 32-bit platform's carry a leading underscore.
 defined=$("$objdump" -t "$program.debug" 2>/dev/null | sed -n 's/.*(sec  *[1-9][0-9]*).* \([^ ]*\)$/\1/p')
-for symbol in "${symbols_wanted[@]}"; do
-  if grep -Eqx "_?$symbol" <<<"$defined"; then
-    echo "compiled in: $symbol"
-  else
-    echo "NOT compiled in: $symbol"; status=1
-  fi
-done
+lines "$defined" "_?" "compiled in" "NOT compiled in" "${symbols_wanted[@]}"
 exit $status
