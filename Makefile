@@ -6,16 +6,27 @@ BUILD_DIR_X64 := build/x64
 JOBS          ?= $(shell nproc)
 MAKEFLAGS     += --no-print-directory
 
-.PHONY: setup configure build build-tool quiet-build demo check reproducible dist bench clean
+.PHONY: setup configure configure-x86 configure-x64 build build-tool quiet-build demo check \
+        reproducible dist bench clean
 
 setup:
 	@bash tools/setup.sh
 
-configure: setup
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-	    -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake -S . -B $(BUILD_DIR_X64) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
-	    -DCMAKE_BUILD_TYPE=Release >/dev/null
+# configure_build FOLDER TOOLCHAIN: the toolchain file is named only until the folder's cache
+# holds it; cmake warns of a variable that it did not use.
+define configure_build
+	@toolchain=-DCMAKE_TOOLCHAIN_FILE=$(2); \
+	grep -qs '^CMAKE_TOOLCHAIN_FILE:' $(1)/CMakeCache.txt && toolchain=; \
+	cmake -S . -B $(1) $$toolchain -DCMAKE_BUILD_TYPE=Release >/dev/null
+endef
+
+configure-x86: setup
+	$(call configure_build,$(BUILD_DIR),cmake/i686-w64-mingw32.cmake)
+
+configure-x64: setup
+	$(call configure_build,$(BUILD_DIR_X64),cmake/x86_64-w64-mingw32.cmake)
+
+configure: configure-x86 configure-x64
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,14 +37,22 @@ build-tool: configure
 	@cmake --build $(BUILD_DIR) --target korvane -j $(JOBS)
 	@cmake --build $(BUILD_DIR_X64) --target korvane -j $(JOBS)
 
-# The demo builds without the compiler's progress lines, showing them only when the build fails.
+# Everything, without the compiler's progress lines, showing them only when the build fails.
 quiet-build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) >$(BUILD_DIR)/build.log 2>&1 || \
 	    { cat $(BUILD_DIR)/build.log; exit 1; }
 	@cmake --build $(BUILD_DIR_X64) -j $(JOBS) >$(BUILD_DIR_X64)/build.log 2>&1 || \
 	    { cat $(BUILD_DIR_X64)/build.log; exit 1; }
 
-demo: quiet-build
+# The demo needs the 32-bit tool and the simulated provider only; each step says what it does.
+demo:
+	@echo "demo: checking the Debian packages (tools/setup.sh installs what is missing)"
+	@bash tools/setup.sh
+	@echo "demo: configuring the 32-bit build in $(BUILD_DIR)"
+	$(call configure_build,$(BUILD_DIR),cmake/i686-w64-mingw32.cmake)
+	@echo "demo: building korvane.exe and the simulated provider (32-bit; the first time takes a minute or two)"
+	@cmake --build $(BUILD_DIR) --target korvane simprovider -j $(JOBS) >$(BUILD_DIR)/build.log 2>&1 || \
+	    { cat $(BUILD_DIR)/build.log; exit 1; }
 	@bash tools/demo.sh $(BUILD_DIR)
 
 # Both suites run, one after the other, each closing with its own summary line, and then the
@@ -52,8 +71,9 @@ check: build
 reproducible: build-tool
 	@bash tools/reproducible.sh $(JOBS)
 
-# The release: dist/korvane-<version>-x86.zip, dist/korvane-<version>-x64.zip, dist/SHA256SUMS,
-# checked once made.
+# The release: dist/korvane-<version>.zip (korvane.exe, korvane64.exe and the texts),
+# dist/korvane-<version>-symbols.zip and dist/SHA256SUMS, signed when KORVANE_SIGN_CERT and
+# KORVANE_SIGN_KEY are set (see README.md), checked once made.
 dist: build-tool
 	@bash tools/dist.sh $(BUILD_DIR) $(BUILD_DIR_X64)
 	@bash tests/dist_check.sh dist $(BUILD_DIR) $(BUILD_DIR_X64)

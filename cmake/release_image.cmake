@@ -2,10 +2,14 @@
 # - Hardened: address space layout randomisation (with high-entropy addresses on the 64-bit
 #   platform), no execution of data pages, and aware of terminal servers (no compatibility
 #   shims for sessions).
+# - Made for Windows 7 and later, as its manifest says: subsystem and OS version 6.1 in the
+#   header (the linker's defaults are older on the 32-bit platform).
 # - Stripped: its symbols and debug information move to TARGET.exe.debug beside it, which the
 #   image names in a GNU debug link (with the file's checksum) for debuggers.
 function(korvane_release_image target)
-  target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware)
+  target_link_options(${target} PRIVATE -Wl,--dynamicbase -Wl,--nxcompat -Wl,--tsaware
+    -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1
+    -Wl,--major-os-version,6 -Wl,--minor-os-version,1)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     target_link_options(${target} PRIVATE -Wl,--high-entropy-va)
   endif()

@@ -1,15 +1,16 @@
 # The front end's own tests.
 korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS frontend)
 
-# The tool is one file: it imports only Windows' own DLLs, and its header asks for the
-# hardening that every release image has.
+# The tool is one file: it imports only Windows' own DLLs; its header declares the console
+# subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and
+# its code carries the stack protector's and the fortified functions' checks.
 set(KORVANE_IMAGE_FLAGS DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   list(APPEND KORVANE_IMAGE_FLAGS HIGH_ENTROPY_VA)
 endif()
 add_test(NAME korvane_imports_check
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/imports_check.sh ${KORVANE_OBJDUMP} $<TARGET_FILE:korvane>
-                 ${KORVANE_IMAGE_FLAGS})
+                 6.1 ${KORVANE_IMAGE_FLAGS} --symbol __stack_chk_fail --symbol __chk_fail)
 
 # The release image is stripped, and its debug file beside it holds what was stripped.
 add_test(NAME korvane_debug_link_check
@@ -20,6 +21,7 @@ korvane_add_test(release_resources_test SOURCES release_resources_test.cc
                  LIBS test_support version DEPENDS korvane)
 target_compile_definitions(release_resources_test PRIVATE
                            KORVANE_EXPECTED_VERSION="${PROJECT_VERSION}"
+                           KORVANE_EXPECTED_RELEASE_NAME="${KORVANE_RELEASE_NAME}"
                            KORVANE_EXPECTED_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
                            KORVANE_EXPECTED_VERSION_MINOR=${PROJECT_VERSION_MINOR}
                            KORVANE_EXPECTED_VERSION_PATCH=${PROJECT_VERSION_PATCH})
@@ -57,3 +59,18 @@ korvane_add_test(property_restore_end_to_end_test SOURCES property_restore_end_t
                  LIBS provider_fixture DEPENDS korvane simprovider)
 korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
+
+# The release's signing step with a throwaway certificate: the signature verifies, only the
+# signature is added to the image, and the signed image runs as the unsigned one does.
+add_test(NAME korvane_signing_check
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/signing_check.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(korvane_signing_check PROPERTIES TIMEOUT 120)
+
+# The sample runs in the administrator's README and the developers' README are the demo's real
+# output. The demo runs the 32-bit build.
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+  add_test(NAME document_samples_check
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/document_samples_check.sh ${CMAKE_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR}/docs/README-admin.md ${PROJECT_SOURCE_DIR}/README.md)
+  set_tests_properties(document_samples_check PROPERTIES TIMEOUT 120)
+endif()

@@ -90,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StringRow{"FileVersion", L"" KORVANE_EXPECTED_VERSION},
                       StringRow{"ProductVersion", L"" KORVANE_EXPECTED_VERSION},
                       StringRow{"ProductName", L"Korvane"}, StringRow{"InternalName", L"korvane.exe"},
-                      StringRow{"OriginalFilename", L"korvane.exe"}, StringRow{"FileDescription", nullptr}),
+                      StringRow{"OriginalFilename", L"" KORVANE_EXPECTED_RELEASE_NAME}, StringRow{"FileDescription", nullptr},
+                      StringRow{"CompanyName", L"Korvane developers"},
+                      StringRow{"LegalCopyright", L"Copyright (C) 2026 Korvane developers"}),
     [](const ::testing::TestParamInfo<StringRow>& info) { return std::string(info.param.name); });
 
 // The image opened as resources only: nothing of it runs.

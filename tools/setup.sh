@@ -7,7 +7,8 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 wine32:i386
   googletest nlohmann-json3-dev
-  zip
+  python3
+  zip osslsigncode openssl
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,6 +19,7 @@ if [ "$(id -u)" != 0 ]; then
   echo "setup: these packages are missing and installing them needs root: ${missing[*]}" >&2
   exit 1
 fi
+echo "setup: installing the missing Debian packages: ${missing[*]}"
 dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update
 DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
