@@ -2,8 +2,8 @@
 # demo.sh BUILD_DIR: runs the real korvane.exe under Wine against the simulated provider on a
 # scratch copy of the bundled sample store: a listing of every profile's sections, a locate run,
 # a delete run, what the delete changed in the store, a restore from the backup and a locate run
-# whose exit status tells the outcome, and a delete over every profile, which leaves the first
-# delete's backup alone.
+# whose exit status tells the outcome, a delete over every profile, which leaves the first
+# delete's backup alone, and last the housekeeping that keeps each profile's newest backup.
 set -u
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,4 +56,9 @@ echo "== korvane -a -d $tag   (every profile but the backup: back each up, then 
 run "$build/korvane.exe" -a -d $tag | tr -d '\r'
 echo
 echo "Profiles now:    $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
+echo
+echo "== korvane -a -k 1   (keep the newest backup of each profile, delete the older ones)"
+run "$build/korvane.exe" -a -k 1 | tr -d '\r'
+echo
+echo "Profiles last:   $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
 exit 0
