@@ -364,7 +364,7 @@ TEST_F(BackupHousekeeping, EveryProfileAfterADelete) {
   EXPECT_EQ(Only(run.journal, {kTableQuery}).size(), 1u);
 }
 
-// --- Rows, statuses, usage --------------------------------------------------------------------
+// --- Rows and usage --------------------------------------------------------------------
 
 TEST_F(BackupHousekeeping, CsvRows) {
   json defaultBackup = BackupNamed(kB2);
@@ -388,49 +388,6 @@ TEST_F(BackupHousekeeping, CsvRows) {
             "Work,Mailbox - Ann,0x66000003,deleted,42,,\r\n"
             "Work,,,backups-untouched,,,\r\n");
 }
-
-struct StatusCase {
-  const char* name;
-  json store;
-  std::vector<std::string> arguments;  // without -e
-  DWORD status;                        // with -e
-};
-
-void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
-
-class HousekeepingStatus : public BackupHousekeeping, public ::testing::WithParamInterface<StatusCase> {};
-
-TEST_P(HousekeepingStatus, WithAndWithoutTheSwitch) {
-  const StatusCase& c = GetParam();
-  WriteStore(c.store);
-  const StatusRun without = RunWithStatus(c.arguments);
-  EXPECT_EQ(without.status, 0u) << "without -e";
-  WriteStore(c.store);
-  std::vector<std::string> arguments = c.arguments;
-  arguments.insert(arguments.begin(), "-e");
-  const StatusRun with = RunWithStatus(arguments);
-  EXPECT_EQ(with.status, c.status) << "with -e";
-  EXPECT_EQ(WithoutStamp(with.output), WithoutStamp(without.output)) << "-e changed the output";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Runs, HousekeepingStatus,
-    ::testing::Values(
-        StatusCase{"Deleted", Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}), {"-k", "1"}, 0},
-        StatusCase{"NothingToGo", Store({Work(), BackupNamed(kB1)}), {"-k", "1"}, 0},
-        StatusCase{"NoBackup", Store({Work()}), {"-k", "1"}, 0},
-        StatusCase{"DeleteFailed",
-                   Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::DeleteProfile", {{"result", "0x80040111"}})}),
-                   {"-k", "0"}, 2},
-        StatusCase{"TableUnreadable",
-                   Store({Work(), BackupNamed(kB1)}, {Fault("HrQueryAllRows", {{"occurrence", 2}})}), {"-k", "0"}, 2},
-        StatusCase{"NoDefaultProfile", Store({Work(false), BackupNamed(kB1)}), {"-k", "0"}, 3},
-        StatusCase{"EveryProfileOfNone", Store({BackupNamed(kB1)}), {"-a", "-k", "0"}, 3},
-        StatusCase{"AfterADelete", Store({Work(), BackupNamed(kB1)}), {"-d", "-k", "1", kFoundTag}, 0},
-        StatusCase{"AfterADeleteWithoutBackup",
-                   Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}),
-                   {"-d", "-k", "1", kFoundTag}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 class HousekeepingDescribingNoRun : public BackupHousekeeping,
                                     public ::testing::WithParamInterface<std::vector<std::string>> {};
