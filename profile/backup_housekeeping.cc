@@ -27,12 +27,13 @@ void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long
       return;
     }
     std::vector<std::string> newestFirst = BackupsOfProfile(profileName, read.names);
-    const auto own = std::find(newestFirst.begin(), newestFirst.end(), madeByThisRun);
-    if (!madeByThisRun.empty() && own != newestFirst.end()) std::rotate(newestFirst.begin(), own, own + 1);
     if (newestFirst.empty()) {
       report.Report({.kind = RunEventKind::kNoBackup});
       return;
     }
+    // The delete run's own backup first, whatever its stamp says.
+    const auto own = std::find(newestFirst.begin(), newestFirst.end(), madeByThisRun);
+    if (!madeByThisRun.empty() && own != newestFirst.end()) std::rotate(newestFirst.begin(), own, own + 1);
     report.Report({.kind = RunEventKind::kBackupsCounted, .count = static_cast<unsigned long>(newestFirst.size())});
 
     // Oldest first, so that a run cut short has removed the oldest; the default profile stays.
