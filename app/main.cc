@@ -1,6 +1,7 @@
 // korvane: locates, and on request deletes or restores from the profile's backups, one property
 // in the Exchange Global Profile section of every Exchange account of a messaging profile (or of
-// every profile), or lists every property of those sections. Every outcome goes to the run's
+// every profile), or lists every property of those sections; with -k it keeps the newest backups
+// of each profile and deletes the older ones. Every outcome goes to the run's
 // report, which standard output shows as text or as CSV; the exit status is 0 on every path
 // unless -e asks for it to tell the outcome.
 #include "app/csv_report.h"

@@ -22,6 +22,19 @@ ULONG ConvertTag(const std::string& text) {
   return value;
 }
 
+// A count of backups to keep: one to four decimal digits, nothing else.
+bool ReadKeepCount(const char* text, unsigned long* count) {
+  unsigned long value = 0;
+  size_t digits = 0;
+  for (; text[digits] != '\0'; ++digits) {
+    if (digits == 4 || text[digits] < '0' || text[digits] > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(text[digits] - '0');
+  }
+  if (digits == 0) return false;
+  *count = value;
+  return true;
+}
+
 }  // namespace
 
 int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* options) {
@@ -55,6 +68,10 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
         case 'c':
           options->csvOutput = 1;
           break;
+        case 'k':
+          if (i + 1 >= argumentCount || !ReadKeepCount(argumentVector[++i], &options->keepCount)) return 0;
+          options->keepBackups = 1;
+          break;
         default:  // "?", any other letter, or the lead character alone
           return 0;
       }
@@ -67,6 +84,13 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
   if (options->allProfiles && options->profileName != nullptr) return 0;
   // A restore only adds back: not with a delete, and not with a list run.
   if (options->restoreProperty && (options->deleteProperty || options->listProperties)) return 0;
+  if (options->keepBackups) {
+    // The housekeeping comes alone (no tag) or after a delete run, whose new backup is one of
+    // those kept; never with a listing or a restore.
+    if (options->listProperties || options->restoreProperty) return 0;
+    if (!options->deleteProperty) return options->tagText.empty() ? 1 : 0;
+    if (options->keepCount == 0) return 0;
+  }
   if (options->listProperties) {
     // A list run reads every property and changes nothing: no tag, no delete.
     return options->tagText.empty() && !options->deleteProperty ? 1 : 0;

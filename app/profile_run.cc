@@ -5,6 +5,7 @@
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "profile/account_property_listing.h"
+#include "profile/backup_housekeeping.h"
 #include "profile/default_profile_lookup.h"
 #include "profile/exchange_account_scan.h"
 #include "profile/profile_backup.h"
@@ -20,7 +21,8 @@ void ReportNoProfile(RunReport& report, bool read, HRESULT result) {
 }
 
 void RunOnEveryProfile(RunReport& report, const RunOptions& options) {
-  RunProfileTable table;
+  // The housekeeping needs the default-profile flag: then the one read asks for it too.
+  RunProfileTable table(options.keepBackups != 0);
   const ProfileTableRead& read = table.Get();
   // The names are copied, and the profile table given back, before the first profile.
   const std::vector<std::string> profiles = ProfilesToExamine(read);
@@ -40,7 +42,7 @@ void RunOnOneProfile(RunReport& report, RunOptions& options, DefaultProfileLooku
     ReportNoProfile(report, lookup.read, lookup.result);
     return;
   }
-  RunProfileTable table;
+  RunProfileTable table(options.keepBackups != 0);
   RunOnProfile(report, options.profileName, options, table);
 }
 
@@ -75,19 +77,33 @@ void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& 
     ListExchangeAccounts(report, profileName);
     return;
   }
+  if (options.keepBackups && !options.deleteProperty) {
+    KeepNewestBackups(report, profileName, options.keepCount, table);
+    return;
+  }
   report.Report({.kind = RunEventKind::kPropertyHeader, .tag = options.propertyTag});
   if (options.restoreProperty) {
     RestorePropertyFromBackups(report, profileName, options.propertyTag, table.Get());
     return;
   }
+  std::string backup;
   if (options.deleteProperty) {
     // The delete goes ahead whatever the backup's outcome.
-    const std::string backup = MakeProfileBackup(report, profileName);
+    backup = MakeProfileBackup(report, profileName);
     if (!backup.empty()) table.NoteAdded(backup);
     report.Report({.kind = RunEventKind::kDeleteAnnounced});
   }
   report.Report({.kind = RunEventKind::kWalkStart});
   ExamineExchangeAccounts(report, profileName, options.propertyTag, options.deleteProperty);
+  if (options.keepBackups) {
+    report.Report({.kind = RunEventKind::kHousekeepingStart});
+    // Without this run's backup the older ones may be the only copies left: none is deleted.
+    if (backup.empty()) {
+      report.Report({.kind = RunEventKind::kBackupsUntouched});
+    } else {
+      KeepNewestBackups(report, profileName, options.keepCount, table, backup);
+    }
+  }
 }
 
 void RunOnProfiles(RunReport& report, const std::vector<std::string>& profileNames, const RunOptions& options,

@@ -25,4 +25,8 @@ struct RunOptions {
   int outcomeStatus = 0;
   // 1 when "-c" asked for the outcome as a CSV table instead of the text report.
   int csvOutput = 0;
+  // 1 when "-k" asked for the backups of each profile beyond the newest keepCount to be deleted.
+  int keepBackups = 0;
+  // The count given with "-k": 0 to 9999.
+  unsigned long keepCount = 0;
 };

@@ -52,6 +52,8 @@ HRESULT ProfileAdmin::CopyProfile(LPSTR oldName, LPSTR oldPassword, LPSTR newNam
         Profile copy = *original;
         copy.name = newName;
         copy.isDefault = false;
+        copy.inUse = false;  // no session has the copy open
+        copy.deletePending = false;
         store.profiles.push_back(std::move(copy));
         MarkStoreChanged();
         if (fault) result = FaultResult(*fault);
@@ -60,6 +62,33 @@ HRESULT ProfileAdmin::CopyProfile(LPSTR oldName, LPSTR oldPassword, LPSTR newNam
     Journal("CopyProfile", " old=" + QuotedName(oldName) + " password=" + QuotedName(oldPassword) +
                                " new=" + QuotedName(newName) + " ui=" + Hex32(static_cast<ULONG>(uiParam)) +
                                " flags=" + Hex32(flags) + Arrow(result) + FaultMark(fault));
+    return result;
+  });
+}
+
+HRESULT ProfileAdmin::DeleteProfile(LPSTR profileName, ULONG flags) {
+  return Guarded([&] {
+    const Fault* fault = NextFault("IProfAdmin::DeleteProfile");
+    HRESULT result = S_OK;
+    const char* outcome = "";
+    if (!profileName) {
+      result = MAPI_E_INVALID_PARAMETER;
+    } else if (fault && !FaultPerforms(*fault)) {
+      result = FaultResult(*fault);
+    } else if (Profile* profile = FindProfile(TheStore(), profileName)) {
+      if (profile->inUse) {
+        profile->deletePending = true;
+        outcome = " pending";
+      } else {
+        RemoveProfile(TheStore(), profileName);
+      }
+      MarkStoreChanged();
+      if (fault) result = FaultResult(*fault);
+    } else {
+      result = MAPI_E_NOT_FOUND;
+    }
+    Journal("DeleteProfile", " profile=" + QuotedName(profileName) + " flags=" + Hex32(flags) + Arrow(result) +
+                                 outcome + FaultMark(fault));
     return result;
   });
 }

@@ -1,6 +1,6 @@
-// Profile administration: the profile table, copying a profile in the store, and the service
-// administration object of a profile. Profile names compare without regard to the case of ASCII
-// letters.
+// Profile administration: the profile table, copying and deleting a profile in the store, and
+// the service administration object of a profile. Profile names compare without regard to the
+// case of ASCII letters.
 #pragma once
 
 #include "messaging/interfaces.h"
@@ -18,10 +18,13 @@ class ProfileAdmin final : public SimObject<IProfAdmin, ProfileAdmin> {
                                         ULONG flags) override;
   HRESULT STDMETHODCALLTYPE AdminServices(LPSTR profileName, LPSTR password, ULONG_PTR uiParam, ULONG flags,
                                           IMsgServiceAdmin** serviceAdmin) override;
+  // Removes the profile from the store. One in use is only marked: it stays listed and openable
+  // while the provider runs and is left out of the written store. MAPI_E_NOT_FOUND for an
+  // unknown name.
+  HRESULT STDMETHODCALLTYPE DeleteProfile(LPSTR profileName, ULONG flags) override;
 
   HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override { return Unsupported("GetLastError"); }
   HRESULT STDMETHODCALLTYPE CreateProfile(LPSTR, LPSTR, ULONG_PTR, ULONG) override { return Unsupported("CreateProfile"); }
-  HRESULT STDMETHODCALLTYPE DeleteProfile(LPSTR, ULONG) override { return Unsupported("DeleteProfile"); }
   HRESULT STDMETHODCALLTYPE ChangeProfilePassword(LPSTR, LPSTR, LPSTR, ULONG) override {
     return Unsupported("ChangeProfilePassword");
   }

@@ -75,12 +75,13 @@ Section SectionFromJson(const json& j, const std::string& where) {
 }
 
 Profile ProfileFromJson(const json& j, const std::string& where) {
-  CheckKeys(j, where, {"name", "default", "refuseForceAccess", "sectionOpener", "services", "sections"});
+  CheckKeys(j, where, {"name", "default", "refuseForceAccess", "sectionOpener", "inUse", "services", "sections"});
   Profile profile;
   profile.name = OptionalByteText(j, "name", where);
   profile.isDefault = Flag(j, "default", false, where);
   profile.refuseForceAccess = Flag(j, "refuseForceAccess", false, where);
   profile.sectionOpener = Flag(j, "sectionOpener", true, where);
+  profile.inUse = Flag(j, "inUse", false, where);
   if (j.contains("services")) {
     if (!j["services"].is_array()) Fail(where + ".services", "expected an array");
     size_t index = 0;
@@ -166,6 +167,7 @@ ordered ProfileToJson(const Profile& profile) {
   p["default"] = profile.isDefault;
   if (profile.refuseForceAccess) p["refuseForceAccess"] = true;
   if (!profile.sectionOpener) p["sectionOpener"] = false;
+  if (profile.inUse) p["inUse"] = true;
   ordered services = ordered::array();
   for (const auto& s : profile.services) {
     ordered service = ordered::object();
@@ -199,6 +201,7 @@ const std::vector<std::string>& FaultableCalls() {
       "HrQueryAllRows",
       "IProfAdmin::GetProfileTable",
       "IProfAdmin::CopyProfile",
+      "IProfAdmin::DeleteProfile",
       "IProfAdmin::AdminServices",
       "IMsgServiceAdmin::GetMsgServiceTable",
       "IMsgServiceAdmin::OpenProfileSection",
@@ -237,7 +240,9 @@ Store StoreFromJson(const json& document) {
 
 ordered StoreToJson(const Store& store) {
   ordered profiles = ordered::array();
-  for (const auto& p : store.profiles) profiles.push_back(ProfileToJson(p));
+  for (const auto& p : store.profiles) {
+    if (!p.deletePending) profiles.push_back(ProfileToJson(p));
+  }
   ordered document = ordered::object();
   document["profiles"] = std::move(profiles);
   if (!store.faultsText.empty()) document["faults"] = ordered(store.faultsText);
@@ -255,6 +260,16 @@ Profile* FindProfile(Store& store, const std::string& name) {
     if (p.name && SameProfileName(*p.name, name)) return &p;
   }
   return nullptr;
+}
+
+bool RemoveProfile(Store& store, const std::string& name) {
+  for (auto p = store.profiles.begin(); p != store.profiles.end(); ++p) {
+    if (p->name && SameProfileName(*p->name, name)) {
+      store.profiles.erase(p);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool ReadStoreFile(const std::wstring& path, Store* store, std::string* error) {

@@ -34,6 +34,10 @@ struct Profile {
   bool isDefault = false;
   bool refuseForceAccess = false;
   bool sectionOpener = true;
+  // In use by a session of the mail client: a delete only marks it, and it stays listed while
+  // the provider runs; a marked one is left out of the written store.
+  bool inUse = false;
+  bool deletePending = false;
   std::vector<Service> services;
   std::map<std::string, Section> sections;  // keyed by the 16 bytes of the section UID
 };
@@ -74,6 +78,8 @@ nlohmann::ordered_json StoreToJson(const Store& store);
 bool SameProfileName(const std::string& a, const std::string& b);
 // A profile without a name is never found.
 Profile* FindProfile(Store& store, const std::string& name);
+// Removes the profile that FindProfile finds; false when there is none.
+bool RemoveProfile(Store& store, const std::string& name);
 
 // Reads the file; a file that does not exist gives an empty store. False with a message when
 // the file cannot be read or is no valid store.

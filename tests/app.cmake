@@ -60,6 +60,10 @@ korvane_add_test(property_restore_end_to_end_test SOURCES property_restore_end_t
 korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
 
+# The switch -k (keep the newest backups, delete the older ones), end to end.
+korvane_add_test(backup_housekeeping_end_to_end_test SOURCES backup_housekeeping_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)
+
 # The release's signing step with a throwaway certificate: the signature verifies, only the
 # signature is added to the image, and the signed image runs as the unsigned one does.
 add_test(NAME korvane_signing_check

@@ -14,6 +14,7 @@ namespace {
 using nlohmann::json;
 
 constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
+constexpr char kOlderBackupName[] = "Work-KorvaneBackup-2026-03-01-09:07:02";
 
 json Missing() { return SectionWith({Property("0x66010003", 1)}); }
 
@@ -172,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
+    Housekeeping, ExitStatus,
+    ::testing::Values(
+        StatusCase{"Deleted", Store({Work(Found(), Found()), Backup(kBackupName, Found()), Backup(kOlderBackupName, Found())}),
+                   {"-k", "1"}, 0},
+        StatusCase{"NothingToGo", kWorkAndBackup, {"-k", "1"}, 0},
+        StatusCase{"NoBackup", kWorkFound, {"-k", "1"}, 0},
+        StatusCase{"DeleteOfABackupFails",
+                   OneFault({Work(Found(), Found()), Backup(kBackupName, Found())}, "IProfAdmin::DeleteProfile",
+                            {{"result", "0x80040111"}}),
+                   {"-k", "0"}, 2},
+        StatusCase{"TableUnreadable", OneFault({Work(Found(), Found()), Backup(kBackupName, Found())}, "HrQueryAllRows",
+                                               {{"occurrence", 2}}),
+                   {"-k", "0"}, 2},
+        StatusCase{"NoDefaultProfile", Store({Work(Found(), Found(), false), Backup(kBackupName, Found())}), {"-k", "0"}, 3},
+        StatusCase{"EveryProfileOfOnlyBackups", Store({Backup(kBackupName, Found())}), {"-a", "-k", "0"}, 3},
+        StatusCase{"AfterADelete", kWorkAndBackup, {"-d", "-k", "1", kFoundTag}, 0},
+        StatusCase{"AfterADeleteWithoutBackup",
+                   OneFault({Work(Found(), Found()), Backup(kBackupName, Found())}, "IProfAdmin::CopyProfile",
+                            {{"result", "0x80040111"}}),
+                   {"-d", "-k", "1", kFoundTag}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
     List, ExitStatus,
     ::testing::Values(StatusCase{"Listed", kWorkFound, {"-l"}, 0},
                       StatusCase{"EveryProfileListed", Store({Work(Found(), Found()), Home(Found())}), {"-a", "-l"}, 0},
@@ -183,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, ExitStatus,
     ::testing::Values(StatusCase{"NoArguments", kWorkFound, {}, 2}, StatusCase{"Question", kWorkFound, {"-?"}, 2},
                       StatusCase{"RestoreWithDelete", kWorkFound, {"-r", "-d", kFoundTag}, 2},
-                      StatusCase{"OutcomeAfterAProfileSwitchWithoutTag", kWorkFound, {"-p"}, 2}),
+                      StatusCase{"OutcomeAfterAProfileSwitchWithoutTag", kWorkFound, {"-p"}, 2},
+                      StatusCase{"KeepWithoutCount", kWorkFound, {"-k"}, 2},
+                      StatusCase{"DeleteKeepingNone", kWorkFound, {"-d", "-k", "0", kFoundTag}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The 64-bit build has no internal opener: a live section refusing forced access is not

@@ -97,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OutcomeWithRestoreAndList", {"-r", "-l", "-e"}, 2},
                       // Wherever it stands: also where -p would have taken it as a name.
                       UsageCase{"OutcomeAsProfileName", {"-p", "-e"}, 2},
+                      UsageCase{"KeepWithoutCount", {"-e", "-k"}, 2},
+                      UsageCase{"DeleteKeepingNone", {"-e", "-d", "-k", "0", "1"}, 2},
+                      UsageCase{"KeepWithATagAlone", {"-k", "2", "1", "/E"}, 2},
+                      UsageCase{"KeepCountNotADigit", {"-k", "x"}, 0},
                       UsageCase{"ELetterNotLeading", {"e", "-x"}, 0},
                       UsageCase{"ELetterThird", {"-xe"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -183,4 +183,101 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"Zero", "0", 0}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
+// --- -k count: the housekeeping of the backups -------------------------------------------
+
+TEST(ParseArguments, KeepCountsAndCombinationsThatDescribeNoRun) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-k"},                  // the count is the next argument
+      {"-d", "1", "-k"},
+      {"-k", ""},              // one to four decimal digits, nothing else
+      {"-k", "10000"},
+      {"-k", "00000"},
+      {"-k", "-1"},
+      {"-k", "+1"},
+      {"-k", " 1"},
+      {"-k", "1 "},
+      {"-k", "0x1"},
+      {"-k", "A"},
+      {"-k", "1.5"},
+      {"-k", "1,2"},
+      {"-k", "\xB9"},          // a superscript one of the ANSI code page
+      {"-k", "-k", "1"},       // the count is taken whatever it holds
+      {"-k", "1", "-k", "x"},  // a later one replaces, and must be sound itself
+      {"-k", "2", "6620001E"},  // a tag only after -d
+      {"6620001E", "/K", "2"},
+      {"-k", "2", "-l"},
+      {"-l", "-a", "-k", "2"},
+      {"-k", "2", "-r"},
+      {"-r", "-k", "2", "6620001E"},
+      {"-d", "-k", "2"},       // a delete run still needs its tag
+      {"-d", "-k", "0", "6620001E"},  // after -d the new backup is one of those kept
+      {"-k", "0", "6620001E", "-d"},
+      {"-d", "-k", "0000", "6620001E"},
+      {"-d", "-k", "1", "-l"},
+      {"-a", "-p", "Work", "-k", "1"},
+      {"-k", "1", "-x"},
+  };
+  for (const auto& arguments : cases) EXPECT_EQ(Parse(arguments).result, 0) << Shown(arguments);
+}
+
+struct KeepCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  unsigned long count;
+  int deleteProperty;
+  const char* profile;  // null: no -p
+  int allProfiles;
+  ULONG tag;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os) { *os << Shown(c.arguments); }
+
+class KeepCountsThatDescribeARun : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(KeepCountsThatDescribeARun, SetTheRecord) {
+  const KeepCase& c = GetParam();
+  const Parsed parsed = Parse(c.arguments);
+  ASSERT_EQ(parsed.result, 1);
+  EXPECT_EQ(parsed.options.keepBackups, 1);
+  EXPECT_EQ(parsed.options.keepCount, c.count);
+  EXPECT_EQ(parsed.options.deleteProperty, c.deleteProperty);
+  EXPECT_EQ(parsed.options.allProfiles, c.allProfiles);
+  EXPECT_EQ(parsed.options.propertyTag, c.tag);
+  EXPECT_EQ(parsed.options.tagText.empty(), c.deleteProperty == 0);
+  if (c.profile == nullptr) {
+    EXPECT_EQ(parsed.options.profileName, nullptr);
+  } else {
+    ASSERT_NE(parsed.options.profileName, nullptr);
+    EXPECT_STREQ(parsed.options.profileName, c.profile);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseArguments, KeepCountsThatDescribeARun,
+    ::testing::Values(
+        KeepCase{"Alone", {"-k", "2"}, 2, 0, nullptr, 0, 0},
+        KeepCase{"Zero", {"/K", "0"}, 0, 0, nullptr, 0, 0},
+        KeepCase{"Largest", {"-keep", "9999"}, 9999, 0, nullptr, 0, 0},
+        KeepCase{"LeadingZeros", {"\\k", "0012"}, 12, 0, nullptr, 0, 0},
+        KeepCase{"FourZeros", {"-k", "0000"}, 0, 0, nullptr, 0, 0},
+        KeepCase{"LaterReplacesEarlier", {"-k", "1", "-k", "3"}, 3, 0, nullptr, 0, 0},
+        KeepCase{"WithAnEmptyArgument", {"-k", "2", ""}, 2, 0, nullptr, 0, 0},
+        KeepCase{"NamedProfile", {"-p", "Work", "-k", "1"}, 1, 0, "Work", 0, 0},
+        KeepCase{"ProfileNamedLikeADigit", {"-k", "1", "-p", "7"}, 1, 0, "7", 0, 0},
+        KeepCase{"EveryProfile", {"-a", "-k", "5", "-e", "-c"}, 5, 0, nullptr, 1, 0},
+        KeepCase{"AfterADelete", {"-d", "-k", "3", "6620001E"}, 3, 1, nullptr, 0, 0x6620001E},
+        KeepCase{"BeforeTheDelete", {"6620001E", "-k", "1", "-D"}, 1, 1, nullptr, 0, 0x6620001E},
+        KeepCase{"DeleteOverEveryProfile", {"-a", "-d", "-k", "9999", "1"}, 9999, 1, nullptr, 1, 1},
+        KeepCase{"DeleteInANamedProfile", {"-p", "Home", "-d", "-k", "0001", "1"}, 1, 1, "Home", 0, 1}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
+
+TEST(ParseArguments, WithoutKeepNoHousekeeping) {
+  // -p takes "-k" as the profile's name.
+  const Parsed parsed = Parse({"-p", "-k", "1"});
+  ASSERT_EQ(parsed.result, 1);
+  EXPECT_EQ(parsed.options.keepBackups, 0);
+  EXPECT_STREQ(parsed.options.profileName, "-k");
+  EXPECT_EQ(parsed.options.propertyTag, 1u);
+}
+
 }  // namespace

@@ -37,7 +37,10 @@ const std::string kUsage = TextModeBytes(
     "profile.\n"
     "\n"
     "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
-    "inventories.\n");
+    "inventories.\n"
+    "\n"
+    "        -k count   Keep the newest count backups of each profile examined and delete the older ones; alone, "
+    "or after -d.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");

@@ -755,6 +755,80 @@ TEST_F(SimulatedProvider, CopyProfileCopiesAndRefusesATakenName) {
   EXPECT_TRUE(NothingLeftAlive());
 }
 
+// The names in the profile table, in table order.
+std::vector<std::string> TableNames(IProfAdmin* admin, decltype(&HrQueryAllRows) queryAllRows,
+                                    decltype(&FreeProws) freeProws) {
+  std::vector<std::string> names;
+  UniqueInterface<IMAPITable> table;
+  EXPECT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+  if (!table) return names;
+  SizedSPropTagArray<1> columns{1, {PR_DISPLAY_NAME_A}};
+  ExportedRowSet rows({{}, freeProws});
+  EXPECT_EQ(queryAllRows(table.get(), columns.get(), nullptr, nullptr, 0, rows.Out()), S_OK);
+  for (ULONG i = 0; rows && i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
+  return names;
+}
+
+TEST_F(SimulatedProvider, DeleteProfileRemovesTheProfile) {
+  Start(SampleStore());
+  {
+    auto admin = ProfAdmin();
+    EXPECT_EQ(admin->DeleteProfile(const_cast<LPSTR>("home"), 0), S_OK) << "names compare without case";
+    EXPECT_EQ(admin->DeleteProfile(const_cast<LPSTR>("Home"), 0), MAPI_E_NOT_FOUND);
+    EXPECT_EQ(admin->DeleteProfile(nullptr, 0), MAPI_E_INVALID_PARAMETER);
+    EXPECT_EQ(TableNames(admin.get(), queryAllRows_, freeProws_), std::vector<std::string>{"Work"});
+    UniqueInterface<IMsgServiceAdmin> services;
+    EXPECT_EQ(admin->AdminServices(const_cast<LPSTR>("Home"), nullptr, 0, 0, services.Out()), MAPI_E_NOT_FOUND);
+  }
+  uninitialize_();
+  const json written = ReadStore();
+  ASSERT_EQ(written["profiles"].size(), 1u);
+  EXPECT_EQ(written["profiles"][0]["name"], "Work");
+  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::DeleteProfile"),
+            (std::vector<std::string>{
+                "IProfAdmin::DeleteProfile #1 profile=\"home\" flags=0x00000000 -> 0x00000000",
+                "IProfAdmin::DeleteProfile #1 profile=\"Home\" flags=0x00000000 -> 0x8004010F",
+                "IProfAdmin::DeleteProfile #1 profile=null flags=0x00000000 -> 0x80070057"}));
+  EXPECT_TRUE(NothingLeftAlive());
+}
+
+TEST_F(SimulatedProvider, AProfileInUseIsOnlyMarkedForDeletion) {
+  json store = SampleStore();
+  store["profiles"][1]["inUse"] = true;
+  Start(store);
+  {
+    auto admin = ProfAdmin();
+    EXPECT_EQ(admin->DeleteProfile(const_cast<LPSTR>("Home"), 0), S_OK);
+    // Still listed and still open to its sessions while the provider runs.
+    EXPECT_EQ(TableNames(admin.get(), queryAllRows_, freeProws_), (std::vector<std::string>{"Work", "Home"}));
+    auto services = ServiceAdmin(admin.get(), "Home");
+    EXPECT_EQ(admin->DeleteProfile(const_cast<LPSTR>("Home"), 0), S_OK);
+    // A copy of it is no session's and no deletion's.
+    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Home"), nullptr, const_cast<LPSTR>("Home-Copy"), 0, 0), S_OK);
+  }
+  uninitialize_();
+  const json written = ReadStore();
+  ASSERT_EQ(written["profiles"].size(), 2u);
+  EXPECT_EQ(written["profiles"][0]["name"], "Work");
+  EXPECT_EQ(written["profiles"][1]["name"], "Home-Copy");
+  EXPECT_FALSE(written["profiles"][1].contains("inUse"));
+  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::DeleteProfile")[0],
+            "IProfAdmin::DeleteProfile #1 profile=\"Home\" flags=0x00000000 -> 0x00000000 pending");
+  EXPECT_TRUE(NothingLeftAlive());
+}
+
+TEST_F(SimulatedProvider, AProfileInUseThatIsNotDeletedIsWrittenBackInUse) {
+  json store = SampleStore();
+  store["profiles"][1]["inUse"] = true;
+  Start(store);
+  {
+    auto admin = ProfAdmin();
+    ASSERT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Copy"), 0, 0), S_OK);
+  }
+  uninitialize_();
+  EXPECT_EQ(ReadStore()["profiles"][1]["inUse"], true);
+}
+
 TEST_F(SimulatedProvider, AMissingStoreIsEmptyAndNotWrittenUnchanged) {
   ASSERT_NO_FATAL_FAILURE(Load());
   std::string missing = Folder() + "\\no-such-folder\\store.json";
@@ -812,8 +886,11 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
         seen.push_back({"HrQueryAllRows", queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out())});
         EXPECT_EQ(rows.get() == nullptr, call == "HrQueryAllRows");
       }
-      seen.push_back({"IProfAdmin::CopyProfile",
-                      admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Backup"), 0, 0)});
+      const HRESULT copied = admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Backup"), 0, 0);
+      seen.push_back({"IProfAdmin::CopyProfile", copied});
+      if (copied >= 0) {
+        seen.push_back({"IProfAdmin::DeleteProfile", admin->DeleteProfile(const_cast<LPSTR>("Backup"), 0)});
+      }
       UniqueInterface<IMsgServiceAdmin> services;
       seen.push_back({"IProfAdmin::AdminServices",
                       admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, services.Out())});
@@ -856,6 +933,9 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
   if (call == "IProfAdmin::CopyProfile") {
     EXPECT_EQ(ReadStore()["profiles"].size(), 2u) << "a failed copy copies nothing";
   }
+  if (call == "IProfAdmin::DeleteProfile") {
+    EXPECT_EQ(ReadStore()["profiles"].size(), 3u) << "a failed delete of a profile deletes nothing";
+  }
   if (call == "IProfSect::DeleteProps") {
     EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUidA]["properties"].size(), 2u)
         << "a failed delete deletes nothing";
@@ -866,7 +946,7 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
 INSTANTIATE_TEST_SUITE_P(
     SimulatedProvider, EveryCallCanBeMadeToFail,
     ::testing::Values("MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows", "IProfAdmin::CopyProfile",
-                      "IProfAdmin::AdminServices", "IMsgServiceAdmin::GetMsgServiceTable",
+                      "IProfAdmin::DeleteProfile", "IProfAdmin::AdminServices", "IMsgServiceAdmin::GetMsgServiceTable",
                       "IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::OpenSection", "IProfSect::GetProps",
                       "IProfSect::DeleteProps"),
     [](const ::testing::TestParamInfo<std::string>& info) {

@@ -2,8 +2,8 @@
 # demo.sh BUILD_DIR [RECORD_DIR]: runs the real korvane.exe under Wine against the simulated
 # provider on a scratch copy of the bundled sample store: a listing of every profile's sections,
 # a locate run, a delete run, what the delete changed in the store, a restore from the backup and
-# a locate run whose exit status tells the outcome, and a delete over every profile, which leaves
-# the first delete's backup alone.
+# a locate run whose exit status tells the outcome, a delete over every profile, which leaves the
+# first delete's backup alone, and last the housekeeping that keeps each profile's newest backup.
 # With RECORD_DIR, each run of the tool is also kept there, N.args (its arguments, one a line)
 # and N.out (its output), for the check of the documents' samples; that demo has a Wine prefix
 # and scratch folder of its own.
@@ -85,4 +85,9 @@ echo "== korvane -a -d $tag   (every profile but the backup: back each up, then 
 korvane -a -d $tag
 echo
 echo "Profiles now:    $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
+echo
+echo "== korvane -a -k 1   (keep the newest backup of each profile, delete the older ones)"
+korvane -a -k 1
+echo
+echo "Profiles last:   $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
 exit 0

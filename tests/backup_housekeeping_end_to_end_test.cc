@@ -1,0 +1,415 @@
+// korvane.exe -k under Wine against the simulated provider: the newest backups of each profile
+// examined are kept and the older ones deleted, oldest first; alone, or after a delete run.
+// Bytes of the output, the journal, the store and the exit status.
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/status_run.h"
+#include "tests/support/store_json.h"
+#include "tests/support/text_mode_bytes.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Five backups of Work, oldest to newest.
+const std::string kB1 = "Work-KorvaneBackup-2026-03-05-09:07:02";
+const std::string kB2 = "Work-KorvaneBackup-2026-03-05-09:07:10";
+const std::string kB3 = "Work-KorvaneBackup-2026-03-10-08:00:00";
+const std::string kB4 = "Work-KorvaneBackup-2026-10-01-00:00:00";
+const std::string kB5 = "Work-KorvaneBackup-2026-11-01-00:00:00";
+
+json Work(bool isDefault = true) {
+  json work = Profile("Work", {Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}});
+  work["default"] = isDefault;
+  return work;
+}
+json Home() { return Profile("Home", {Exchange("Mailbox - Home", kUid2)}, {{kUid2, Found()}}); }
+// A backup as a delete run leaves it: the profile's services and sections under its own name.
+json BackupNamed(const std::string& name) {
+  return Profile(name.c_str(), {Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}});
+}
+
+json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
+  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
+}
+
+std::string Text(const std::string& text) { return TextModeBytes(text); }
+std::string Deleted(const std::string& backup) {
+  return "Deleting backup " + backup + "\n\tSucceeded in deleting backup.\n";
+}
+std::string DeleteFailed(const std::string& backup, const std::string& code) {
+  return "Deleting backup " + backup + "\n\tFailed to delete backup. Error (" + code + ")\n";
+}
+std::string DeleteLine(const std::string& backup, const std::string& result = "0x00000000") {
+  return "IProfAdmin::DeleteProfile # profile=\"" + backup + "\" flags=0x00000000 -> " + result;
+}
+
+// The one read of the profile table, with the default-profile flag as its second column.
+const std::string kTableQuery =
+    "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B restriction=null sort=null max=0 -> 0x00000000";
+
+class BackupHousekeeping : public StatusRunFixture {
+ protected:
+  std::vector<std::string> StoredNames() const {
+    std::vector<std::string> names;
+    const json store = ReadStore();
+    for (const json& profile : store["profiles"]) names.push_back(profile["name"]);
+    return names;
+  }
+};
+
+// --- Which backups go ---------------------------------------------------------------------
+
+TEST_F(BackupHousekeeping, FiveBackupsKeepTwoDeletesTheOldestThreeOldestFirst) {
+  // Table order is neither time order nor text order.
+  WriteStore(Store({BackupNamed(kB3), Work(), BackupNamed(kB5), BackupNamed(kB1), Home(), BackupNamed(kB4),
+                    BackupNamed(kB2)}));
+  const StatusRun run = RunWithStatus({"-k", "2"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 5\n" + Deleted(kB1) +
+                             Deleted(kB2) + Deleted(kB3) + "Backups kept: 2\n"));
+  // The default-profile lookup, then the one read of the table, given back before the first
+  // delete; the profile itself is never opened.
+  EXPECT_EQ(run.journal,
+            (Lines{"MAPIInitialize init=null -> 0x00000000",
+                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+                   "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+                   "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B "
+                   "restriction=property(eq,0x3D04000B,0x3D04000B=1) sort=null max=0 -> 0x00000000 rows=1 out=buffer#",
+                   "FreeProws buffer# rows=1", "IMAPITable::Release # refs=0", "IProfAdmin::Release # refs=0",
+                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+                   "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+                   kTableQuery + " rows=7 out=buffer#", "FreeProws buffer# rows=7", "IMAPITable::Release # refs=0",
+                   "IProfAdmin::Release # refs=0",
+                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#", DeleteLine(kB1),
+                   DeleteLine(kB2), DeleteLine(kB3), "IProfAdmin::Release # refs=0",
+                   "MAPIUninitialize alive=0 buffers=0", "Unload alive=0 buffers=0"}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB5, "Home", kB4}));
+}
+
+TEST_F(BackupHousekeeping, KeepingNoneDeletesEveryBackup) {
+  WriteStore(Store({Work(), BackupNamed(kB2), BackupNamed(kB1)}));
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0"});
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
+                             Deleted(kB2) + "Backups kept: 0\n"));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work"}));
+}
+
+TEST_F(BackupHousekeeping, KeepingMoreThanThereAreDeletesNothing) {
+  const json store = Store({Work(), BackupNamed(kB2), BackupNamed(kB1), BackupNamed(kB3)});
+  WriteStore(store);
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "9999"});
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 3\nBackups kept: 3\n"));
+  // Nothing to delete: no administration object beyond the table's read.
+  EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
+            (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
+  EXPECT_EQ(ReadStore(), store);
+}
+
+TEST_F(BackupHousekeeping, NoBackupDeletesNothing) {
+  WriteStore(Store({Work(), Home(), BackupNamed("Home-KorvaneBackup-2026-03-05-09:07:02")}));
+  const StatusRun run = RunWithStatus({"-k", "0"});
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nNo backup of this profile found\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
+  EXPECT_EQ(StoredNames().size(), 3u);
+}
+
+TEST_F(BackupHousekeeping, ABackupThatIsTheDefaultProfileIsKept) {
+  json defaultBackup = BackupNamed(kB2);
+  defaultBackup["default"] = true;
+  WriteStore(Store({Work(false), BackupNamed(kB3), defaultBackup, BackupNamed(kB1), BackupNamed(kB4)}));
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "1", "-e"});
+  EXPECT_EQ(run.status, 0u) << "a backup kept as the default is no failure";
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 4\n" + Deleted(kB1) +
+                             "Keeping backup " + kB2 + ": it is the default profile.\n" + Deleted(kB3) +
+                             "Backups kept: 2\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(kB1), DeleteLine(kB3)}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB2, kB4}));
+}
+
+TEST_F(BackupHousekeeping, OnlyTheProfilesOwnBackupsAreTouched) {
+  const std::vector<std::string> others = {
+      "Work-KorvaneBackup-2027-1-1-0:0:0",     // a stamp that does not read back the same
+      "Work-KorvaneBackup-2026-03-05-09:07:02 old",
+      "Work-KorvaneBackup-old",
+      "Work-KorvaneBackup-",
+      "work-KorvaneBackup-2026-03-05-09:07:02",  // not the name byte for byte
+      "Work2-KorvaneBackup-2026-03-05-09:07:02",
+      "Home-KorvaneBackup-2026-03-05-09:07:02",
+      "Home",
+  };
+  std::vector<json> profiles = {Work()};
+  for (const std::string& name : others) profiles.push_back(BackupNamed(name));
+  profiles.push_back(BackupNamed(kB3));
+  WriteStore(Store(profiles));
+  const StatusRun run = RunWithStatus({"-k", "0"});
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 1\n" + Deleted(kB3) +
+                             "Backups kept: 0\n"));
+  std::vector<std::string> left = {"Work"};
+  left.insert(left.end(), others.begin(), others.end());
+  EXPECT_EQ(StoredNames(), left);
+}
+
+TEST_F(BackupHousekeeping, TheBackupsOfAProfileThatNoLongerExists) {
+  WriteStore(Store({Work(), BackupNamed("Gone-KorvaneBackup-2026-03-05-09:07:02"),
+                    BackupNamed("Gone-KorvaneBackup-2026-04-05-09:07:02")}));
+  const StatusRun run = RunWithStatus({"-p", "Gone", "-k", "1", "-e"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Gone\nBackups of this profile: 2\n" +
+                             Deleted("Gone-KorvaneBackup-2026-03-05-09:07:02") + "Backups kept: 1\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}), Lines{}) << "the profile is not opened";
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Gone-KorvaneBackup-2026-04-05-09:07:02"}));
+}
+
+TEST_F(BackupHousekeeping, ABackupInUseIsDeletedAsFarAsTheToolCanTell) {
+  json inUse = BackupNamed(kB1);
+  inUse["inUse"] = true;
+  WriteStore(Store({Work(), inUse, BackupNamed(kB2)}));
+  const StatusRun run = RunWithStatus({"-k", "1", "-e"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
+                             "Backups kept: 1\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(kB1) + " pending"}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB2}));
+}
+
+// --- Failures -------------------------------------------------------------------------------
+
+TEST_F(BackupHousekeeping, ADeleteFailingForOneOfThree) {
+  const json store = Store({Work(), BackupNamed(kB3), BackupNamed(kB1), BackupNamed(kB2)},
+                           {Fault("IProfAdmin::DeleteProfile", {{"occurrence", 2}, {"result", "0x80040111"}})});
+  const std::string expected = Text("Korvane Tool\nProfile: Work\nBackups of this profile: 3\n" + Deleted(kB1) +
+                                    DeleteFailed(kB2, "0x80040111") + Deleted(kB3) + "Backups kept: 1\n");
+  for (const bool outcome : {false, true}) {
+    WriteStore(store);
+    std::vector<std::string> arguments = {"-k", "0"};
+    if (outcome) arguments.push_back("-e");
+    const StatusRun run = RunWithStatus(arguments);
+    EXPECT_EQ(run.status, outcome ? 2u : 0u);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}),
+              (Lines{DeleteLine(kB1), DeleteLine(kB2, "0x80040111 fault"), DeleteLine(kB3)}));
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB2}));
+  }
+}
+
+struct UnreadCase {
+  const char* name;
+  json fault;
+  const char* code;  // the CSV row's
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableTable : public BackupHousekeeping, public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadableTable, NoBackupFoundAndNothingDeleted) {
+  const UnreadCase& c = GetParam();
+  WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {c.fault}));
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"});
+  EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nNo backup of this profile found\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
+  EXPECT_EQ(StoredNames().size(), 3u);
+
+  const StatusRun csv = RunWithStatus({"-p", "Work", "-k", "0", "-c"});
+  EXPECT_EQ(csv.status, 0u);
+  EXPECT_EQ(csv.output, "Profile,Account,Tag,Outcome,Value,Code,Backup\r\nWork,,,no-backup,," + std::string(c.code) +
+                            ",\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, UnreadableTable,
+    ::testing::Values(
+        UnreadCase{"Administration", Fault("MAPIAdminProfiles", {{"result", "0x80040111"}}), "0x80040111"},
+        UnreadCase{"ProfileTable", Fault("IProfAdmin::GetProfileTable", {{"result", "0x80040112"}}), "0x80040112"},
+        UnreadCase{"Query", Fault("HrQueryAllRows", {{"result", "0x80040113"}}), "0x80040113"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BackupHousekeeping, WithoutAnAdministrationObjectForTheDeletesEachFails) {
+  // MAPIAdminProfiles occurrence 2 is the one for the deletes (1 is the table's read).
+  WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)},
+                   {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040111"}})}));
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"});
+  EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
+                             DeleteFailed(kB1, "0x80040111") + DeleteFailed(kB2, "0x80040111") +
+                             "Backups kept: 2\n"));
+  EXPECT_EQ(StoredNames().size(), 3u);
+}
+
+// --- After a delete run ---------------------------------------------------------------------
+
+const std::string kDeleteRun =
+    "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
+    "Profile backed up to <stamp>\n\tDeleting Property\n\n"
+    "Examining account Mailbox - Ann\n\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n"
+    "\t\tAlternate value: 0x2A\n\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
+
+TEST_F(BackupHousekeeping, AfterADeleteTheNewBackupIsOneOfThoseKept) {
+  WriteStore(Store({Work(), BackupNamed(kB2), BackupNamed(kB1), BackupNamed(kB3)}));
+  const StatusRun run = RunWithStatus({"-d", "-k", "2", kFoundTag, "-e"});
+  EXPECT_EQ(run.status, 0u);
+  const std::vector<std::string> names = StoredNames();
+  ASSERT_EQ(names.size(), 3u);
+  const std::string made = names[2];
+  EXPECT_EQ(names, (std::vector<std::string>{"Work", kB3, made}));
+  std::string expected = kDeleteRun;
+  expected.replace(expected.find("<stamp>"), 7, made);
+  EXPECT_EQ(run.output, Text(expected + "\nBackups of this profile: 4\n" + Deleted(kB1) + Deleted(kB2) +
+                             "Backups kept: 2\n"));
+  // The table is read once, after the backup was made, and only for the housekeeping.
+  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}).size(), 3u) << "the lookup, the services, the housekeeping";
+  EXPECT_EQ(Only(run.journal, {kTableQuery}).size(), 1u);
+}
+
+TEST_F(BackupHousekeeping, TheNewBackupIsKeptWhateverTheClockSays) {
+  // Backups stamped after the run's own: the one it has just made is still kept.
+  const std::string later = "Work-KorvaneBackup-2999-01-01-00:00:00";
+  const std::string latest = "Work-KorvaneBackup-2999-02-01-00:00:00";
+  WriteStore(Store({Work(), BackupNamed(later), BackupNamed(latest)}));
+  const StatusRun run = RunWithStatus({"-d", "-k", "2", kFoundTag});
+  const std::vector<std::string> names = StoredNames();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names, (std::vector<std::string>{"Work", latest, names[2]}));
+  EXPECT_NE(names[2].find("Work-KorvaneBackup-"), std::string::npos);
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(later)}));
+}
+
+struct NoBackupCase {
+  const char* name;
+  json fault;
+  std::string backupLines;  // after "Backing up profile Work"
+};
+
+void PrintTo(const NoBackupCase& c, std::ostream* os) { *os << c.name; }
+
+class DeleteRunWithoutBackup : public BackupHousekeeping, public ::testing::WithParamInterface<NoBackupCase> {};
+
+TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
+  const NoBackupCase& c = GetParam();
+  const json store = Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {c.fault});
+  const std::string expected =
+      Text("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n" + c.backupLines +
+           "\tDeleting Property\n\nExamining account Mailbox - Ann\n\tLocated property\n"
+           "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n\n\tDeleting Property\n"
+           "\t\tSucceeded in deleting property.\n\nBackups left as they are: this run made no backup.\n");
+  for (const bool outcome : {false, true}) {
+    WriteStore(store);
+    std::vector<std::string> arguments = {"-p", "Work", "-d", "-k", "1", kFoundTag};
+    if (outcome) arguments.push_back("-e");
+    const StatusRun run = RunWithStatus(arguments);
+    EXPECT_EQ(run.status, outcome ? 2u : 0u);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile", "IProfAdmin::GetProfileTable"}), Lines{});
+    EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB1, kB2}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, DeleteRunWithoutBackup,
+    ::testing::Values(
+        NoBackupCase{"CopyRefused", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
+                     "Profile backup failed 0x80040111\n"},
+        // Occurrence 1 is the backup's (with -p there is no lookup).
+        NoBackupCase{"NoAdministrationObject", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}),
+                     ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Every profile --------------------------------------------------------------------------
+
+const std::string kH1 = "Home-KorvaneBackup-2026-01-01-00:00:00";
+const std::string kH2 = "Home-KorvaneBackup-2026-02-01-00:00:00";
+
+TEST_F(BackupHousekeeping, EveryProfileWithItsOwnBackups) {
+  WriteStore(Store({Work(), BackupNamed(kH2), Home(), BackupNamed(kB2), Profile("Empty", {}, json::object()),
+                    BackupNamed(kB1), BackupNamed(kH1)}));
+  const StatusRun run = RunWithStatus({"-a", "-k", "1", "-e"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output,
+            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) + "Backups kept: 1\n\n" +
+                 "Profile: Home\nBackups of this profile: 2\n" + Deleted(kH1) + "Backups kept: 1\n\n" +
+                 "Profile: Empty\nNo backup of this profile found\n"));
+  // One read of the table for the whole run; the backups are never examined as profiles.
+  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}), (Lines{kTableQuery + " rows=7 out=buffer#"}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kH2, "Home", kB2, "Empty"}));
+}
+
+TEST_F(BackupHousekeeping, EveryProfileAfterADelete) {
+  WriteStore(Store({Work(), Home(), BackupNamed(kB1), BackupNamed(kH1), BackupNamed(kH2)}));
+  const StatusRun run = RunWithStatus({"-a", "-d", "-k", "1", kFoundTag, "-e"});
+  EXPECT_EQ(run.status, 0u);
+  const std::vector<std::string> names = StoredNames();
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], "Work");
+  EXPECT_EQ(names[1], "Home");
+  EXPECT_EQ(WithoutStamp(names[2]), "Work-KorvaneBackup-<stamp>");
+  EXPECT_EQ(WithoutStamp(names[3]), "Home-KorvaneBackup-<stamp>");
+  const std::string output = WithoutStamp(run.output);
+  EXPECT_NE(output.find(Text("\n\nBackups of this profile: 2\nDeleting backup Work-KorvaneBackup-<stamp>\n"
+                             "\tSucceeded in deleting backup.\nBackups kept: 1\n\nProfile: Home\n")),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find(Text("\n\nBackups of this profile: 3\n" + WithoutStamp(Deleted(kH1) + Deleted(kH2)) +
+                             "Backups kept: 1\n")),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(kB1), DeleteLine(kH1), DeleteLine(kH2)}));
+  // The table's one read, before the first backup; each new backup is added to it.
+  EXPECT_EQ(Only(run.journal, {kTableQuery}).size(), 1u);
+}
+
+// --- Rows and usage --------------------------------------------------------------------
+
+TEST_F(BackupHousekeeping, CsvRows) {
+  json defaultBackup = BackupNamed(kB2);
+  defaultBackup["default"] = true;
+  WriteStore(Store({Work(false), BackupNamed(kB1), defaultBackup, BackupNamed(kB3), BackupNamed(kB4),
+                    Profile("Empty", {}, json::object())},
+                   {Fault("IProfAdmin::DeleteProfile", {{"occurrence", 2}, {"result", "0x80040111"}})}));
+  const StatusRun run = RunWithStatus({"-a", "-c", "-k", "1"});
+  EXPECT_EQ(run.output,
+            "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
+            "Work,,,backup-deleted,,," + kB1 + "\r\n"
+            "Work,,,backup-kept-default,,," + kB2 + "\r\n"
+            "Work,,,backup-delete-failed,,0x80040111," + kB3 + "\r\n"
+            "Empty,,,no-backup,,,\r\n");
+
+  WriteStore(Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
+  const StatusRun untouched = RunWithStatus({"-c", "-d", "-k", "1", kFoundTag});
+  EXPECT_EQ(untouched.output,
+            "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
+            "Work,,,backup-failed,,0x80040111,\r\n"
+            "Work,Mailbox - Ann,0x66000003,deleted,42,,\r\n"
+            "Work,,,backups-untouched,,,\r\n");
+}
+
+class HousekeepingDescribingNoRun : public BackupHousekeeping,
+                                    public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(HousekeepingDescribingNoRun, PrintsTheUsageTextWithTheStatusOfE) {
+  WriteStore(Store({Work(), BackupNamed(kB1)}));
+  const StatusRun usage = RunWithStatus({"-?"});
+  ASSERT_EQ(usage.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
+  const StatusRun run = RunWithStatus(GetParam());
+  EXPECT_EQ(run.output, usage.output);
+  EXPECT_EQ(run.journal, Lines{}) << "the provider was loaded";
+  const bool outcome = std::find(GetParam().begin(), GetParam().end(), "-e") != GetParam().end();
+  EXPECT_EQ(run.status, outcome ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, HousekeepingDescribingNoRun,
+                         ::testing::Values(std::vector<std::string>{"-k"},
+                                           std::vector<std::string>{"-e", "-k", "10000"},
+                                           std::vector<std::string>{"-k", "-1", "-e"},
+                                           std::vector<std::string>{"-e", "-k", "2", kFoundTag},
+                                           std::vector<std::string>{"-e", "-k", "2", "-l"},
+                                           std::vector<std::string>{"-e", "-r", "-k", "2", kFoundTag},
+                                           std::vector<std::string>{"-e", "-d", "-k", "0", kFoundTag}));
+
+}  // namespace
