@@ -27,6 +27,8 @@ void PrintUsage() {
       "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no profile.\n",
       "\n",
       "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet inventories.\n",
+      "\n",
+      "        -v         Show the version and the build's bitness (it must match the mail client's).\n",
   };
   for (const char* line : kLines) std::fputs(line, stdout);
 }
