@@ -7,7 +7,9 @@
 
 namespace {
 
-const char* const kBitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+const char* const kMatchTheClient = sizeof(void*) == 8
+                                        ? "this is the 64-bit build, which must match the installed mail client's bitness"
+                                        : "this is the 32-bit build, which must match the installed mail client's bitness";
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -58,11 +60,10 @@ void DiagnosticReport::Report(const RunEvent& e) {
 
       case RunEventKind::kMapiFailed:
         if (e.step == FailedStep::kProviderModule) {
-          Say(std::string("MAPI could not be initialised: no messaging provider was found; this is the ") + kBitness +
-                  " build, which must match the installed mail client's bitness",
-              e.code);
+          Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient, e.code);
         } else {
-          Say("MAPI could not be initialised by the messaging provider", e.code);
+          // A provider of the other bitness does not load, and the system's own may answer instead.
+          Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient, e.code);
         }
         break;
       case RunEventKind::kNoProfile:

@@ -48,17 +48,22 @@ class ExitStatus : public StatusRunFixture, public ::testing::WithParamInterface
 TEST_P(ExitStatus, WithAndWithoutTheSwitch) {
   const StatusCase& c = GetParam();
   WriteStore(c.store);
-  const StatusRun without = RunWithStatus(c.arguments);
+  // The failures' lines on standard error are checked elsewhere; here only that a clean run has none.
+  const StatusRun without = RunWithStatus(c.arguments, true);
   EXPECT_EQ(without.status, 0u) << "without -e";
 
   // The same store again: a delete run changed it.
   WriteStore(c.store);
   std::vector<std::string> arguments = c.arguments;
   arguments.push_back("-e");
-  const StatusRun with = RunWithStatus(arguments);
+  const StatusRun with = RunWithStatus(arguments, true);
   EXPECT_EQ(with.status, c.status) << "with -e";
   // Backups made in the two runs carry their own stamps.
   EXPECT_EQ(WithoutStamp(with.output), WithoutStamp(without.output)) << "-e changed the output";
+  // Standard error says nothing where nothing failed.
+  if (with.status == 0 || with.status == 1) {
+    EXPECT_EQ(with.errors, "");
+  }
 }
 
 const json kWorkFound = Store({Work(Found(), Missing())});
@@ -206,9 +211,10 @@ TEST_F(StatusRunFixture, TheUsageTextWhereTheSwitchIsTakenAsAProfileName) {
   EXPECT_EQ(usage.status, 2u);
   // In a run, "-e" after -p is the profile's name and no switch.
   WriteStore(Store({Work(Found(), Found())}));
-  const StatusRun run = RunWithStatus({"-p", "-e", kFoundTag});
+  const StatusRun run = RunWithStatus({"-p", "-e", kFoundTag}, true);
   EXPECT_EQ(run.status, 0u);
   EXPECT_NE(run.output.find("Profile: -e\r\n"), std::string::npos);
+  EXPECT_EQ(run.errors, "korvane: the profile \"-e\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\r\n");
 }
 
 }  // namespace
