@@ -133,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(AccountScanEndToEnd, RefusedForcedAccess, ::testing::Bo
 
 #else
 // The opener's place is not known in a 64-bit build: a refused forced open skips the account
-// without a message and the property stays.
+// without a message on standard output (standard error says it) and the property stays.
 TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = Found();
   section["refuseForceAccess"] = true;
   WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
-  const ToolRun run = Run(true);
+  const ToolRun run = Run(true, kFoundTag, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 1u);

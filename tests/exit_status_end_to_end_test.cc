@@ -197,11 +197,13 @@ TEST_F(StatusRunFixture, ALiveSectionRefusingForcedAccess) {
   json section = Found();
   section["refuseForceAccess"] = true;
   WriteStore(Store({Work(section, Missing())}));
-  const StatusRun run = RunWithStatus({"-e", kFoundTag});
+  const StatusRun run = RunWithStatus({"-e", kFoundTag}, true);
 #if defined(_WIN64)
   EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.errors, TextModeBytes("korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n"));
 #else
   EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.errors, "");
 #endif
 }
 
