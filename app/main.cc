@@ -3,12 +3,15 @@
 // every profile), or lists every property of those sections; with -k it keeps the newest backups
 // of each profile and deletes the older ones. Every outcome goes to the run's
 // report, which standard output shows as text or as CSV; the exit status is 0 on every path
-// unless -e asks for it to tell the outcome.
+// unless -e asks for it to tell the outcome. What failed, and the tag that was no tag, are said on
+// standard error beside either view; -v shows the version alone.
 #include "app/csv_report.h"
+#include "app/diagnostic_report.h"
 #include "app/exit_status.h"
 #include "app/outcome_tally.h"
 #include "app/parse_arguments.h"
 #include "app/print_usage.h"
+#include "app/print_version.h"
 #include "app/profile_run.h"
 #include "app/report_views.h"
 #include "app/run_options.h"
@@ -16,17 +19,24 @@
 #include "common/console_output.h"
 
 int main(int argc, char* argv[]) {
+  if (NamesVersionSwitch(argc, argv)) {
+    PrintVersion();
+    return 0;
+  }
   RunOptions options;
   if (!ParseArguments(argc, argv, &options)) {
     PrintUsage();
     return UsageExitStatus(argc, argv);
   }
 
+  DiagnoseTag(options);
+
   OutcomeTally tally;
+  DiagnosticReport diagnostics;
   TextReport text;
   CsvReport csv([](std::string_view bytes) { WriteOutput(bytes.data(), bytes.size()); });
   if (options.csvOutput) UseBinaryOutput();
-  ReportViews report{&tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text};
+  ReportViews report{&tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text, &diagnostics};
   RunTool(report, options);
   return ExitStatus(options, tally.Outcome());
 }

@@ -1,6 +1,7 @@
 #include "app/parse_arguments.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -14,11 +15,17 @@ int SwitchLetter(const char* argument) { return std::tolower(static_cast<unsigne
 
 // The tag in hexadecimal, as the C runtime's unsigned conversion reads it: leading white space,
 // a sign and a "0x" prefix accepted, too large a value saturating at 0xFFFFFFFF. Text that the
-// conversion does not consume to its end gives 0.
-ULONG ConvertTag(const std::string& text) {
+// conversion does not consume to its end gives 0. The reading tells which of these it was.
+ULONG ConvertTag(const std::string& text, TagReading& reading) {
   char* end = nullptr;
+  errno = 0;
   unsigned long value = std::strtoul(text.c_str(), &end, 16);
-  if (end == nullptr || *end != '\0') return 0;
+  const bool saturated = errno == ERANGE;
+  if (end == nullptr || *end != '\0') {
+    reading = TagReading::kNotHexadecimal;
+    return 0;
+  }
+  reading = saturated ? TagReading::kPastThirtyTwoBits : TagReading::kHexadecimal;
   return value;
 }
 
@@ -97,13 +104,23 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
   }
   if (options->tagText.empty()) return 0;
 
-  options->propertyTag = ConvertTag(options->tagText);
+  options->propertyTag = ConvertTag(options->tagText, options->tagReading);
   return 1;
 }
 
 bool NamesOutcomeSwitch(int argumentCount, char* argumentVector[]) {
   for (int i = 1; i < argumentCount; ++i) {
     if (IsSwitch(argumentVector[i]) && SwitchLetter(argumentVector[i]) == 'e') return true;
+  }
+  return false;
+}
+
+bool NamesVersionSwitch(int argumentCount, char* argumentVector[]) {
+  for (int i = 1; i < argumentCount; ++i) {
+    if (!IsSwitch(argumentVector[i])) continue;
+    const int letter = SwitchLetter(argumentVector[i]);
+    if (letter == 'v') return true;
+    if (letter == 'p') ++i;  // "-p" takes the next argument as the profile's name, whatever it holds
   }
   return false;
 }

@@ -12,3 +12,7 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
 // stands: also after one that describes no run, and also where "-p" would take it as the
 // profile's name. Asked only when the arguments describe no run.
 bool NamesOutcomeSwitch(int argumentCount, char* argumentVector[]);
+
+// True when any argument (element 0 aside) is a switch whose letter is v or V, other than one that
+// "-p" takes as the profile's name: wherever it stands, also beside arguments that describe no run.
+bool NamesVersionSwitch(int argumentCount, char* argumentVector[]);

@@ -29,6 +29,8 @@ void PrintUsage() {
       "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet inventories.\n",
       "\n",
       "        -k count   Keep the newest count backups of each profile examined and delete the older ones; alone, or after -d.\n",
+      "\n",
+      "        -v         Show the version and the build's bitness (it must match the mail client's).\n",
   };
   for (const char* line : kLines) std::fputs(line, stdout);
 }

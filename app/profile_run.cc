@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "loader/provider_binding.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "profile/account_property_listing.h"
@@ -13,11 +14,22 @@
 
 namespace {
 
-// "No profile found", with the profile table's failure where it could not be read.
-void ReportNoProfile(RunReport& report, bool read, HRESULT result) {
+// "No profile found", with the profile table's failure where it could not be read, else with the
+// default lookup's default rows and, where none was the default, the table's profiles.
+void ReportNoProfile(RunReport& report, bool read, HRESULT result, ULONG defaultRows = 0,
+                     size_t profiles = 0) {
   report.Report({.kind = RunEventKind::kNoProfile,
                  .code = read ? S_OK : result,
+                 .count = defaultRows,
+                 .profileCount = static_cast<unsigned long>(profiles),
                  .step = read ? FailedStep::kNone : FailedStep::kProfileTable});
+}
+
+// The profiles of the table, asked only where the default lookup found none flagged, so that the
+// report can tell an empty table from one without a default.
+size_t ProfilesWithoutDefault(const DefaultProfileLookup& lookup) {
+  if (!lookup.read || lookup.defaultRows != 0) return 0;
+  return ReadProfileNames().names.size();
 }
 
 void RunOnEveryProfile(RunReport& report, const RunOptions& options) {
@@ -39,7 +51,7 @@ void RunOnOneProfile(RunReport& report, RunOptions& options, DefaultProfileLooku
     if (!lookup.name.empty()) options.profileName = lookup.name.c_str();
   }
   if (options.profileName == nullptr) {
-    ReportNoProfile(report, lookup.read, lookup.result);
+    ReportNoProfile(report, lookup.read, lookup.result, lookup.defaultRows, ProfilesWithoutDefault(lookup));
     return;
   }
   RunProfileTable table(options.keepBackups != 0);
@@ -52,7 +64,8 @@ void RunTool(RunReport& report, RunOptions& options) {
   report.Report({.kind = RunEventKind::kBanner});
   const HRESULT hr = MAPIInitialize(nullptr);
   if (hr < 0) {
-    report.Report({.kind = RunEventKind::kMapiFailed, .code = hr});
+    report.Report({.kind = RunEventKind::kMapiFailed, .code = hr,
+                   .step = PeekProviderModule() == nullptr ? FailedStep::kProviderModule : FailedStep::kNone});
     return;
   }
   // The looked-up name lives here until after MAPIUninitialize.

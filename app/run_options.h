@@ -5,6 +5,13 @@
 
 #include <string>
 
+// How the positional argument read as a property tag.
+enum class TagReading {
+  kHexadecimal,        // a hexadecimal number to its end, within 32 bits
+  kNotHexadecimal,     // not hexadecimal to its end: the tag is 0
+  kPastThirtyTwoBits,  // hexadecimal, but its value is past 32 bits: the tag is 0xFFFFFFFF
+};
+
 struct RunOptions {
   // The profile to examine: the "-p" argument itself (not a copy), or the default profile's
   // name that main keeps alive for the whole run. Null while no profile is chosen.
@@ -15,6 +22,8 @@ struct RunOptions {
   ULONG propertyTag = 0;
   // The positional argument, unchanged.
   std::string tagText;
+  // How tagText read as propertyTag.
+  TagReading tagReading = TagReading::kHexadecimal;
   // 1 when "-a" asked for every profile of the profile table (the tool's own backups excepted).
   int allProfiles = 0;
   // 1 when "-l" asked for every property of each account's section to be listed.

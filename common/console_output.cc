@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "common/standard_stream.h"
 #include "common/unique_resource.h"
 
 namespace {
@@ -29,12 +30,12 @@ void PrintOutput(const char* format, ...) {
   const int length = std::vsnprintf(local, sizeof local, format, arguments);
   va_end(arguments);
   if (length >= 0 && static_cast<size_t>(length) < sizeof local) {
-    std::fwrite(local, 1, static_cast<size_t>(length), stdout);
+    WriteText(StandardOutput(), {local, static_cast<size_t>(length)});
   } else if (length >= 0) {
     // A longer line (a long profile or display name) gets a buffer of its own.
     if (const HeapText text(static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1))); text) {
       std::vsnprintf(text.get(), static_cast<size_t>(length) + 1, format, again);
-      std::fwrite(text.get(), 1, static_cast<size_t>(length), stdout);
+      WriteText(StandardOutput(), {text.get(), static_cast<size_t>(length)});
     }
   }
   va_end(again);

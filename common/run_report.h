@@ -28,8 +28,10 @@ enum class RunEventKind {
   kBackupsKept,         // count: backups of the profile still there after the housekeeping
 
   // Profile outcomes.
-  kMapiFailed,          // code
-  kNoProfile,           // code: the profile table's failure, where it could not be read
+  kMapiFailed,          // code; step kProviderModule when no provider module was bound
+  kNoProfile,           // code: the profile table's failure, where it could not be read; else
+                        // count: the default lookup's default rows, profileCount: the profiles
+                        // of the table where none of them was the default
   kBackedUp,            // backup
   kBackupFailed,        // step, code: kCopyProfile is reported with its line, others silently
   kProfileUnread,       // step, code
@@ -67,6 +69,7 @@ enum class FailedStep {
   kServiceTable,           // IMsgServiceAdmin::GetMsgServiceTable or its query
   kCopyProfile,            // IProfAdmin::CopyProfile
   kOutOfMemory,
+  kProviderModule,         // no messaging provider module could be bound
 };
 
 struct RunEvent {
@@ -78,6 +81,7 @@ struct RunEvent {
   const SPropValue* value = nullptr;
   HRESULT code = S_OK;
   unsigned long count = 0;
+  unsigned long profileCount = 0;
   FailedStep step = FailedStep::kNone;
   bool deleteFollows = false;
   bool errorValue = false;

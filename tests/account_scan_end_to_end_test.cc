@@ -35,11 +35,12 @@ class AccountScanEndToEnd : public ProviderFixture {
  protected:
   // Runs the tool on profile "Work"; every run ends with exit status 0, nothing on standard
   // error and nothing left alive, whatever happened on the way.
-  ToolRun Run(bool deleteRun, const std::string& tag = kFoundTag) {
+  // errors: what standard error says, before text mode.
+  ToolRun Run(bool deleteRun, const std::string& tag = kFoundTag, const std::string& errors = "") {
     std::vector<std::string> arguments = {"-p", "Work"};
     if (deleteRun) arguments.push_back("-d");
     arguments.push_back(tag);
-    return RunToolChecked(arguments);
+    return RunToolChecked(arguments, errors);
   }
 
   // The properties left in section uid of "Work" after the run.
@@ -132,12 +133,12 @@ INSTANTIATE_TEST_SUITE_P(AccountScanEndToEnd, RefusedForcedAccess, ::testing::Bo
 
 #else
 // The opener's place is not known in a 64-bit build: a refused forced open skips the account
-// without a message and the property stays.
+// without a message on standard output (standard error says it) and the property stays.
 TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = Found();
   section["refuseForceAccess"] = true;
   WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
-  const ToolRun run = Run(true);
+  const ToolRun run = Run(true, kFoundTag, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 1u);
@@ -168,7 +169,8 @@ struct Situation {
   json sections;
   std::vector<json> faults;
   std::string lines;
-  bool deletes;  // whether DeleteProps is called
+  bool deletes;             // whether DeleteProps is called
+  std::string errors = "";  // what standard error says
 };
 
 TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
@@ -207,12 +209,14 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
        found, {}, "", false},
       {"no services", {}, found, {}, "", false},
       {"section cannot be opened at all", {Exchange("A", kUid1)}, {{kUid1, {{"refuseForceAccess", true}}}},
-       {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})}, "Examining account A\n", false},
+       {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})}, "Examining account A\n", false,
+       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened "
+       "(MAPI_E_NO_ACCESS 0x80070005)\n"},
   };
   for (const Situation& s : situations) {
     SCOPED_TRACE(s.name);
     WriteStore(Store(s.services, s.sections, s.faults));
-    const ToolRun run = Run(true);
+    const ToolRun run = Run(true, kFoundTag, s.errors);
     EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + s.lines));
     EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), s.deletes ? 1u : 0u);
   }
@@ -222,7 +226,10 @@ TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSi
   WriteStore(Store({Exchange("Locked", kUid1), Exchange("Open", kUid2)},
                    {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
                    {}, {{"sectionOpener", false}}));
-  const ToolRun run = Run(true);
+  // Standard output passes over it; standard error says it.
+  const ToolRun run = Run(true, kFoundTag,
+                          "korvane: the Exchange Global Profile section of account \"Locked\" in profile \"Work\" "
+                          "could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output,
             TextModeBytes(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_TRUE(Only(run.journal, {"ISectionOpener::"}).empty());
@@ -266,7 +273,9 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
 TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
   WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
                    {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
-  const ToolRun run = Run(true);
+  const ToolRun run =
+      Run(true, kFoundTag,
+          "korvane: the property is deleted without a backup of the profile (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output,
             TextModeBytes("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
                           "Profile backup failed 0x80070005\n\tDeleting Property\n\nExamining account A\n" +
@@ -281,6 +290,7 @@ struct InjectedFailure {
   json fault;
   std::string output;  // the whole output, with "<stamp>"
   Lines givenBack;
+  std::string errors = "";  // what standard error says
 };
 
 TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
@@ -289,45 +299,62 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string walk = "\tDeleting Property\n\nExamining account A\n";
   const std::string full = header + backedUp + walk + kDeleted;
   const Lines none;
+  // What standard error says of each failure that standard output passes over or shows as a code.
+  const std::string kCode605 = " (MAPI_E_NOT_INITIALIZED 0x80040605)\n";
+  const std::string kCodeNoAccess = " (MAPI_E_NO_ACCESS 0x80070005)\n";
+  const std::string kNoBackupLine = "korvane: the property is deleted without a backup of the profile";
+  const std::string kAdministrationLine = "korvane: the profile administration could not be opened for profile \"Work\"";
+  const std::string kServicesLine = "korvane: the profile \"Work\" could not be opened";
+  const std::string kServiceTableLine = "korvane: the service table of profile \"Work\" could not be read";
+  const std::string kSectionLine =
+      "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened";
   const std::vector<InjectedFailure> failures = {
       {"MAPIAdminProfiles of the backup", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}),
-       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack},
+       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605},
       {"MAPIAdminProfiles of the backup, with an object",
        Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}),
-       header + walk + kDeleted, kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+       header + walk + kDeleted, kBackupGivenBack + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605},
       {"MAPIAdminProfiles of the backup, no object", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}),
-       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack},
+       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack, kNoBackupLine + "\n"},
       {"MAPIAdminProfiles of the scan", Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack, kAdministrationLine + kCode605},
       {"MAPIAdminProfiles of the scan, with an object",
        Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"}},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+       kAdministrationLine + kCode605},
       {"CopyProfile", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
        header + "Profile backup failed 0x8004010F\n" + walk + kDeleted,
-       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
       {"AdminServices", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"}},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+       kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
       {"AdminServices, with an object", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}, {"withObject", true}}),
        header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+       kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
       {"AdminServices, no object", Fault("IProfAdmin::AdminServices", {{"noObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"}},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+       kServicesLine + "\n"},
       {"GetMsgServiceTable", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}}),
        header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+       kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
       {"GetMsgServiceTable, with an object",
        Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}, {"withObject", true}}),
        header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+       kBackupGivenBack + Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+       kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
       {"GetMsgServiceTable, no object", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
        header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}},
+       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}, kServiceTableLine + "\n"},
       {"HrQueryAllRows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+       kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
       {"HrQueryAllRows, with rows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}, {"withObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+       kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
       {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"noObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack},
+       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack, kServiceTableLine + "\n"},
 #if !defined(_WIN64)
       {"OpenProfileSection: the internal opener takes over",
        Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), full,
@@ -336,26 +363,27 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
        Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}), full,
        kBackupGivenBack + Lines{"IProfSect::Release"} + kAccountGivenBack + kWalkGivenBack},
       {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
       {"internal opener after a refused forced open",
        Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}}), header + backedUp + walk,
-       kBackupGivenBack + kWalkGivenBack},
+       kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
       {"internal opener, with an object",
        Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}, {"withObject", true}}), header + backedUp + walk,
-       kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+       kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack, kSectionLine + kCodeNoAccess},
       {"internal opener, no object", Fault("ISectionOpener::OpenSection", {{"noObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
 #else
       // A 64-bit build has no internal opener to fall back on: a refused forced open ends the
       // account without a message.
       {"OpenProfileSection: the account is skipped",
        Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), header + backedUp + walk,
-       kBackupGivenBack + kWalkGivenBack},
+       kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
       {"OpenProfileSection, with an object",
        Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+       header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
+       kSectionLine + kCodeNoAccess},
       {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack},
+       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
 #endif
       {"GetProps", Fault("IProfSect::GetProps", {{"result", "0x80004005"}}),
        header + backedUp + walk + "Error (0x80004005): Could not locate property.\n",
@@ -370,7 +398,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
     // The internal opener is only reached when the forced open is refused.
     if (f.fault["call"] == "ISectionOpener::OpenSection") section["refuseForceAccess"] = true;
     WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
-    const ToolRun run = Run(true);
+    const ToolRun run = Run(true, kFoundTag, f.errors);
     EXPECT_EQ(run.output, TextModeBytes(f.output));
     EXPECT_EQ(GivenBack(run.journal), f.givenBack);
     EXPECT_EQ(Only(run.journal, {"Fault", "StoreWrite"}), Lines{});

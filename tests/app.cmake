@@ -1,5 +1,7 @@
 # The front end's own tests.
 korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS frontend)
+# The standard streams: characters on a console, bytes in a file or a pipe.
+korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS console_output profile_fakes)
 
 # The tool is one file: it imports only Windows' own DLLs; its header declares the console
 # subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and
@@ -28,6 +30,7 @@ target_compile_definitions(release_resources_test PRIVATE
 
 korvane_add_test(run_flow_end_to_end_test SOURCES run_flow_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
+target_compile_definitions(run_flow_end_to_end_test PRIVATE KORVANE_EXPECTED_VERSION="${PROJECT_VERSION}")
 
 # The tool of this build against the simulated provider of the other bitness, in both registry
 # views. The other build is the sibling folder (build/x86 beside build/x64) unless named; without
@@ -78,3 +81,7 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
                    ${PROJECT_SOURCE_DIR}/docs/README-admin.md ${PROJECT_SOURCE_DIR}/README.md)
   set_tests_properties(document_samples_check PROPERTIES TIMEOUT 120)
 endif()
+
+# The diagnostics on standard error, each line end to end.
+korvane_add_test(diagnostic_lines_end_to_end_test SOURCES diagnostic_lines_end_to_end_test.cc
+                 LIBS provider_fixture advapi32 DEPENDS korvane simprovider)

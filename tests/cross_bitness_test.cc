@@ -95,7 +95,11 @@ TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
                                  {{"SIMPROVIDER_STORE", ""}, {"SIMPROVIDER_JOURNAL", ""}});
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, c.output);
-  EXPECT_EQ(run.errors, "");
+  // Where the platform's own runtime answered, standard error says that the bitness must match.
+  const std::string platformsAnswered = "korvane: MAPI could not be initialised by the messaging provider; this is the " +
+                       std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
+                       " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
+  EXPECT_EQ(run.errors, std::string(c.output) == kPlatformsAnswer ? platformsAnswered : "");
   EXPECT_EQ(run.exitCode, 0u);
 }
 

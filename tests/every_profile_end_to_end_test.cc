@@ -132,25 +132,37 @@ TEST_F(EveryProfile, NoProfileLeft) {
   const auto faulted = [](const char* call, const json& answer) {
     return json{{"profiles", SeveralProfiles()["profiles"]}, {"faults", {Fault(call, answer)}}};
   };
-  const std::vector<std::pair<const char*, json>> cases = {
-      {"no profiles", {{"profiles", json::array()}}},
-      {"only backups and a profile without a name", onlyBackups},
-      {"MAPIAdminProfiles fails", faulted("MAPIAdminProfiles", {{"result", "0x80040605"}})},
-      {"MAPIAdminProfiles fails with an object",
-       faulted("MAPIAdminProfiles", {{"result", "0x80040605"}, {"withObject", true}})},
-      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}})},
-      {"GetProfileTable fails", faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})},
-      {"GetProfileTable fails with a table",
-       faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}, {"withObject", true}})},
-      {"GetProfileTable gives no table", faulted("IProfAdmin::GetProfileTable", {{"noObject", true}})},
-      {"the query fails", faulted("HrQueryAllRows", {{"result", "0x80040115"}})},
-      {"the query fails with rows", faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}})},
-      {"the query gives no rows", faulted("HrQueryAllRows", {{"noObject", true}})},
+  // Where the table could not be read, standard error says so.
+  const std::string unread = "korvane: the profile table could not be read";
+  const std::string code605 = unread + " (MAPI_E_NOT_INITIALIZED 0x80040605)\n";
+  const std::string code00E = unread + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n";
+  const std::string code115 = unread + " (MAPI_E_NETWORK_ERROR 0x80040115)\n";
+  struct Case {
+    const char* name;
+    json store;
+    std::string errors;
   };
-  for (const auto& [name, store] : cases) {
+  const std::vector<Case> cases = {
+      {"no profiles", {{"profiles", json::array()}}, ""},
+      {"only backups and a profile without a name", onlyBackups, ""},
+      {"MAPIAdminProfiles fails", faulted("MAPIAdminProfiles", {{"result", "0x80040605"}}), code605},
+      {"MAPIAdminProfiles fails with an object",
+       faulted("MAPIAdminProfiles", {{"result", "0x80040605"}, {"withObject", true}}), code605},
+      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}}), unread + "\n"},
+      {"GetProfileTable fails", faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), code00E},
+      {"GetProfileTable fails with a table",
+       faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}, {"withObject", true}}), code00E},
+      {"GetProfileTable gives no table", faulted("IProfAdmin::GetProfileTable", {{"noObject", true}}),
+       unread + "\n"},
+      {"the query fails", faulted("HrQueryAllRows", {{"result", "0x80040115"}}), code115},
+      {"the query fails with rows", faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}}),
+       code115},
+      {"the query gives no rows", faulted("HrQueryAllRows", {{"noObject", true}}), unread + "\n"},
+  };
+  for (const auto& [name, store, errors] : cases) {
     SCOPED_TRACE(name);
     WriteStore(store);
-    const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag});
+    const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag}, errors);
     EXPECT_EQ(run.output, TextModeBytes(kNoProfile));
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices", "IProfAdmin::CopyProfile"}), Lines{});
     EXPECT_EQ(Only(run.journal, {"MAPIUninitialize"}).size(), 1u);

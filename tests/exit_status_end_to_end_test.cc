@@ -49,17 +49,22 @@ class ExitStatus : public StatusRunFixture, public ::testing::WithParamInterface
 TEST_P(ExitStatus, WithAndWithoutTheSwitch) {
   const StatusCase& c = GetParam();
   WriteStore(c.store);
-  const StatusRun without = RunWithStatus(c.arguments);
+  // The failures' lines on standard error are checked elsewhere; here only that a clean run has none.
+  const StatusRun without = RunWithStatus(c.arguments, true);
   EXPECT_EQ(without.status, 0u) << "without -e";
 
   // The same store again: a delete run changed it.
   WriteStore(c.store);
   std::vector<std::string> arguments = c.arguments;
   arguments.push_back("-e");
-  const StatusRun with = RunWithStatus(arguments);
+  const StatusRun with = RunWithStatus(arguments, true);
   EXPECT_EQ(with.status, c.status) << "with -e";
   // Backups made in the two runs carry their own stamps.
   EXPECT_EQ(WithoutStamp(with.output), WithoutStamp(without.output)) << "-e changed the output";
+  // Standard error says nothing where nothing failed.
+  if (with.status == 0 || with.status == 1) {
+    EXPECT_EQ(with.errors, "");
+  }
 }
 
 const json kWorkFound = Store({Work(Found(), Missing())});
@@ -218,11 +223,13 @@ TEST_F(StatusRunFixture, ALiveSectionRefusingForcedAccess) {
   json section = Found();
   section["refuseForceAccess"] = true;
   WriteStore(Store({Work(section, Missing())}));
-  const StatusRun run = RunWithStatus({"-e", kFoundTag});
+  const StatusRun run = RunWithStatus({"-e", kFoundTag}, true);
 #if defined(_WIN64)
   EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.errors, TextModeBytes("korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n"));
 #else
   EXPECT_EQ(run.status, 1u);
+  EXPECT_EQ(run.errors, "");
 #endif
 }
 
@@ -232,9 +239,10 @@ TEST_F(StatusRunFixture, TheUsageTextWhereTheSwitchIsTakenAsAProfileName) {
   EXPECT_EQ(usage.status, 2u);
   // In a run, "-e" after -p is the profile's name and no switch.
   WriteStore(Store({Work(Found(), Found())}));
-  const StatusRun run = RunWithStatus({"-p", "-e", kFoundTag});
+  const StatusRun run = RunWithStatus({"-p", "-e", kFoundTag}, true);
   EXPECT_EQ(run.status, 0u);
   EXPECT_NE(run.output.find("Profile: -e\r\n"), std::string::npos);
+  EXPECT_EQ(run.errors, "korvane: the profile \"-e\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\r\n");
 }
 
 }  // namespace

@@ -257,7 +257,9 @@ TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
   ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"3001001E"}));
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n");
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.errors, "korvane: MAPI could not be initialised by the messaging provider; this is the " +
+                       std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
+                       " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n");
   EXPECT_EQ(run.exitCode, 0u);
 }
 

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/result_code_names.h"
 #include "messaging/constants.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
@@ -64,6 +66,24 @@ namespace platform {
 namespace {
 
 const NamedValue kPlatformConstants[] = {SHARED_CONSTANTS(NAMED_VALUE)};
+
+// The diagnostics' table of code names, in its order: the messaging and COM codes by the
+// toolchain's macros of those names, the loader's Win32 codes as result codes.
+#define WIN32_CODE(name) {#name, static_cast<uint32_t>(HRESULT_FROM_WIN32(name))},
+const NamedValue kPlatformResultCodes[] = {
+    NAMED_VALUE(MAPI_E_NOT_FOUND) NAMED_VALUE(MAPI_E_NO_ACCESS) NAMED_VALUE(MAPI_E_CALL_FAILED)
+    NAMED_VALUE(MAPI_E_NOT_ENOUGH_MEMORY) NAMED_VALUE(MAPI_E_INVALID_PARAMETER)
+    NAMED_VALUE(MAPI_E_NOT_INITIALIZED) NAMED_VALUE(MAPI_E_NO_SUPPORT) NAMED_VALUE(MAPI_E_LOGON_FAILED)
+    NAMED_VALUE(MAPI_E_UNKNOWN_FLAGS) NAMED_VALUE(MAPI_E_TOO_COMPLEX) NAMED_VALUE(MAPI_E_TABLE_TOO_BIG)
+    NAMED_VALUE(MAPI_E_NETWORK_ERROR) NAMED_VALUE(MAPI_E_DISK_ERROR) NAMED_VALUE(MAPI_E_TIMEOUT)
+    NAMED_VALUE(MAPI_E_USER_CANCEL) NAMED_VALUE(MAPI_E_BAD_CHARWIDTH) NAMED_VALUE(MAPI_E_STRING_TOO_LONG)
+    NAMED_VALUE(MAPI_E_CORRUPT_DATA) NAMED_VALUE(MAPI_E_INVALID_ENTRYID) NAMED_VALUE(MAPI_E_UNCONFIGURED)
+    NAMED_VALUE(E_ACCESSDENIED) NAMED_VALUE(E_INVALIDARG) NAMED_VALUE(E_OUTOFMEMORY) NAMED_VALUE(E_FAIL)
+    NAMED_VALUE(E_NOINTERFACE) NAMED_VALUE(E_NOTIMPL)
+    WIN32_CODE(ERROR_FILE_NOT_FOUND) WIN32_CODE(ERROR_PATH_NOT_FOUND) WIN32_CODE(ERROR_BAD_EXE_FORMAT)
+    WIN32_CODE(ERROR_MOD_NOT_FOUND)
+};
+#undef WIN32_CODE
 const NamedValue kPlatformTagHelpers[] = {TAG_HELPERS(NAMED_VALUE)};
 
 #undef NAMED_VALUE
@@ -366,6 +386,23 @@ TEST(MessagingConstants, TheOnesTheToolchainLacksEqualThePublishedValues) {
     EXPECT_STREQ(kOurOnlyConstants[i].name, published[i].name);
     EXPECT_EQ(kOurOnlyConstants[i].value, published[i].value) << published[i].name;
   }
+}
+
+TEST(ResultCodeNames, EqualTheToolchainsNamesAndValues) {
+  const std::span<const ResultCodeName> ours = ResultCodeNames();
+  ASSERT_EQ(ours.size(), std::size(kPlatformResultCodes));
+  for (size_t i = 0; i < ours.size(); ++i) {
+    EXPECT_STREQ(ours[i].name, kPlatformResultCodes[i].name);
+    EXPECT_EQ(static_cast<uint32_t>(ours[i].code), kPlatformResultCodes[i].value) << kPlatformResultCodes[i].name;
+  }
+}
+
+TEST(ResultCodeNames, ACodeIsNamedByItsFirstNameAndAnUnknownOneNotAtAll) {
+  EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x80070005)), "MAPI_E_NO_ACCESS");  // also E_ACCESSDENIED
+  EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x80004001)), "E_NOTIMPL");
+  EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x8007007E)), "ERROR_MOD_NOT_FOUND");
+  EXPECT_EQ(NameOfResultCode(S_OK), nullptr);
+  EXPECT_EQ(NameOfResultCode(static_cast<HRESULT>(0x80041234)), nullptr);
 }
 
 }  // namespace

@@ -281,3 +281,56 @@ TEST(ParseArguments, WithoutKeepNoHousekeeping) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the tag read: what the diagnostics say before anything else is done.
+TEST(ParseArguments, TellHowTheTagRead) {
+  struct Case {
+    std::string tag;
+    ULONG value;
+    TagReading reading;
+  };
+  const Case cases[] = {
+      {"3001001E", 0x3001001E, TagReading::kHexadecimal},
+      {"0x3001001e", 0x3001001E, TagReading::kHexadecimal},
+      {" 1E", 0x1E, TagReading::kHexadecimal},  // leading white space is skipped
+      {"FFFFFFFF", 0xFFFFFFFF, TagReading::kHexadecimal},
+      {"zzz", 0, TagReading::kNotHexadecimal},
+      {"1E ", 0, TagReading::kNotHexadecimal},
+      {"3001001G", 0, TagReading::kNotHexadecimal},
+      {" ", 0, TagReading::kNotHexadecimal},
+      {"0x", 0, TagReading::kNotHexadecimal},
+      {"100000000", 0xFFFFFFFF, TagReading::kPastThirtyTwoBits},
+      {"123456789ABCDEF", 0xFFFFFFFF, TagReading::kPastThirtyTwoBits},
+      {"100000000G", 0, TagReading::kNotHexadecimal},  // not to its end, whatever its value
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = Parse({c.tag});
+    EXPECT_EQ(parsed.result, 1) << c.tag;
+    EXPECT_EQ(parsed.options.propertyTag, c.value) << c.tag;
+    EXPECT_EQ(parsed.options.tagReading, c.reading) << c.tag;
+  }
+  // After a well-formed tag the reading of an earlier parse does not linger.
+  EXPECT_EQ(Parse({"1"}).options.tagReading, TagReading::kHexadecimal);
+}
+
+bool NamesVersion(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "korvane.exe");
+  std::vector<char*> vector;
+  for (auto& a : arguments) vector.push_back(a.data());
+  vector.push_back(nullptr);
+  return NamesVersionSwitch(static_cast<int>(arguments.size()), vector.data());
+}
+
+TEST(ParseArguments, VersionSwitchWhereverItStandsButNotAsAProfileName) {
+  const std::vector<std::vector<std::string>> named = {
+      {"-v"}, {"/V"}, {"\\v"}, {"-version"}, {"-v", "-e"}, {"-e", "-v"}, {"-x", "-v"}, {"3001001E", "-d", "-v"},
+      {"-p", "Work", "-v"}, {"-p", "-p", "-v"}, {"-v", "-p"}};
+  for (const auto& arguments : named) EXPECT_TRUE(NamesVersion(arguments)) << Shown(arguments);
+  const std::vector<std::vector<std::string>> notNamed = {
+      {}, {"3001001E"}, {"-p", "-v", "3001001E"}, {"-p", "-V"}, {"v"}, {"-"}, {"-e", "-d", "1"}};
+  for (const auto& arguments : notNamed) EXPECT_FALSE(NamesVersion(arguments)) << Shown(arguments);
+}
+
+}  // namespace

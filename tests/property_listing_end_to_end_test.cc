@@ -55,9 +55,10 @@ class PropertyListing : public ProviderFixture {
  protected:
   // Every list run writes nothing: no backup, no delete, no section opened for writing, and
   // the store as it was.
-  ToolRun ListRun(const std::vector<std::string>& arguments) {
+  // errors: what standard error says, before text mode.
+  ToolRun ListRun(const std::vector<std::string>& arguments, const std::string& errors = "") {
     const json before = ReadStore();
-    ToolRun run = RunToolChecked(arguments);
+    ToolRun run = RunToolChecked(arguments, errors);
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps", "IProfSect::SetProps",
                                  "IProfSect::SaveChanges"}),
               Lines{});
@@ -144,12 +145,12 @@ TEST_F(PropertyListing, RefusedForcedAccessOpensThroughTheInternalOpenerWithoutM
 }
 #else
 // The internal opener's place is not known in a 64-bit build: the account is skipped without a
-// message after its "Examining account" line.
+// message on standard output after its "Examining account" line; standard error says it.
 TEST_F(PropertyListing, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = SeveralTypes();
   section["refuseForceAccess"] = true;
   WriteStore(Store(WorkProfile(section)));
-  const ToolRun run = ListRun({"-l"});
+  const ToolRun run = ListRun({"-l"}, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines("")));
   EXPECT_EQ(Only(run.journal, {"ISectionOpener::"}), Lines{});
 }

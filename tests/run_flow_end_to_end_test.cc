@@ -40,7 +40,9 @@ const std::string kUsage = TextModeBytes(
     "inventories.\n"
     "\n"
     "        -k count   Keep the newest count backups of each profile examined and delete the older ones; alone, "
-    "or after -d.\n");
+    "or after -d.\n"
+    "\n"
+    "        -v         Show the version and the build's bitness (it must match the mail client's).\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
@@ -101,19 +103,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   WriteStore(kOneDefaultProfile);
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"3001001E"}, Header("Work", "0x3001001E")},
-      {{"", "0x3001001e"}, Header("Work", "0x3001001E")},
-      {{"1e"}, Header("Work", "0x0000001E")},
-      {{"3001001G"}, Header("Work", "0x00000000")},
-      {{" "}, Header("Work", "0x00000000")},
-      {{"123456789"}, Header("Work", "0xFFFFFFFF")},
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+    std::string errors;  // what standard error says of a tag that is no tag
   };
-  for (const auto& [arguments, expected] : cases) {
+  const std::vector<Case> cases = {
+      {{"3001001E"}, Header("Work", "0x3001001E"), ""},
+      {{"", "0x3001001e"}, Header("Work", "0x3001001E"), ""},
+      {{"1e"}, Header("Work", "0x0000001E"), ""},
+      {{"3001001G"}, Header("Work", "0x00000000"),
+       "korvane: \"3001001G\" is not a hexadecimal property tag; it is read as 0x00000000\r\n"},
+      {{" "}, Header("Work", "0x00000000"),
+       "korvane: \" \" is not a hexadecimal property tag; it is read as 0x00000000\r\n"},
+      {{"123456789"}, Header("Work", "0xFFFFFFFF"),
+       "korvane: \"123456789\" is not a hexadecimal property tag; it is read as 0xFFFFFFFF\r\n"},
+  };
+  for (const auto& [arguments, expected, errors] : cases) {
     ClearJournal();
     ProcessResult run = RunTool(arguments);
     EXPECT_EQ(run.output, expected) << Shown(arguments);
-    EXPECT_EQ(run.errors, "") << Shown(arguments);
+    EXPECT_EQ(run.errors, errors) << Shown(arguments);
     EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
     EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
     EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u) << Shown(arguments);
@@ -257,6 +267,29 @@ TEST_F(RunFlow, DeleteRunBacksUpBeforeAnnouncingTheDelete) {
       "\tDeleting Property\r\n\r\n");
   EXPECT_TRUE(std::regex_match(run.output, kExpected)) << run.output;
   EXPECT_TRUE(NothingLeftAlive());
+}
+
+// -v: one line, the version from the resource and the build's bitness, status 0 (also with -e);
+// nothing else is done and the messaging subsystem is not touched.
+TEST_F(RunFlow, VersionSwitch) {
+  const std::string kVersion = TextModeBytes(std::string("Korvane ") + KORVANE_EXPECTED_VERSION +
+                                             (sizeof(void*) == 8 ? " (64-bit)\n" : " (32-bit)\n"));
+  WriteStore(kOneDefaultProfile);
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v"}, {"/V"}, {"-version"}, {"-v", "-e"}, {"-e", "-x", "-v"}, {"-d", "3001001E", "-v"}, {"-a", "-l", "-v"}};
+  for (const auto& arguments : cases) {
+    ClearJournal();
+    const ProcessResult run = RunTool(arguments);
+    EXPECT_EQ(run.output, kVersion) << Shown(arguments);
+    EXPECT_EQ(run.errors, "") << Shown(arguments);
+    EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
+    EXPECT_TRUE(JournalLines().empty()) << Shown(arguments);
+  }
+  // Where -p takes the next argument, -v is a profile's name.
+  const ProcessResult named = RunTool({"-p", "-v", "3001001E"});
+  EXPECT_EQ(named.output, Header("-v", "0x3001001E"));
+  EXPECT_EQ(named.errors,
+            TextModeBytes("korvane: the profile \"-v\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
 }
 
 }  // namespace

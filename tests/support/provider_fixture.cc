@@ -81,12 +81,12 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
                     {{"SIMPROVIDER_STORE", storePath_}, {"SIMPROVIDER_JOURNAL", journalPath_}});
 }
 
-ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments) const {
+ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors) const {
   ClearJournal();
   const ProcessResult result = RunTool(arguments);
   EXPECT_TRUE(result.started);
   EXPECT_EQ(result.exitCode, 0u);
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, TextModeBytes(errors));
   ToolRun run{WithoutStamp(result.output), {}};
   for (const std::string& line : JournalLines()) run.journal.push_back(WithoutNumbers(line));
   EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(run.journal);

@@ -50,9 +50,9 @@ class ProviderFixture : public ::testing::Test {
   ProcessResult RunTool(const std::vector<std::string>& arguments) const;
 
   // RunTool after clearing the journal, with the checks that every run reaching the messaging
-  // subsystem passes: exit status 0, nothing on standard error, nothing left alive at
-  // MAPIUninitialize nor at unload.
-  ToolRun RunToolChecked(const std::vector<std::string>& arguments) const;
+  // subsystem passes: exit status 0, standard error as expected (nothing, where nothing failed;
+  // given before text mode), nothing left alive at MAPIUninitialize nor at unload.
+  ToolRun RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors = "") const;
 
   // The journal's lines, without their line ends; empty when there is no journal yet.
   std::vector<std::string> JournalLines() const;

@@ -13,13 +13,14 @@
 struct StatusRun {
   DWORD status = 0;
   std::string output;  // as written, "\r\n" line ends
+  std::string errors;  // standard error
   Lines journal;       // object and buffer numbers replaced by "#"
 };
 
 class StatusRunFixture : public ProviderFixture {
  protected:
   // RunTool after clearing the journal, with the checks that every run passes: it started,
-  // nothing on standard error, and, once the provider was loaded, nothing left alive at
+  // nothing on standard error (unless the caller checks it), and, once the provider was loaded, nothing left alive at
   // MAPIUninitialize (when it was reached) nor at unload.
-  StatusRun RunWithStatus(const std::vector<std::string>& arguments) const;
+  StatusRun RunWithStatus(const std::vector<std::string>& arguments, bool callerChecksErrors = false) const;
 };

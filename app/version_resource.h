@@ -1,0 +1,17 @@
+// The tool's own version, read from the version resource of the running program.
+#pragma once
+
+#include <optional>
+
+struct VersionNumber {
+  unsigned major = 0;
+  unsigned minor = 0;
+  unsigned patch = 0;
+  unsigned build = 0;
+};
+
+// The file version of the resource's fixed part; none when the program has no version resource.
+std::optional<VersionNumber> ReadOwnVersion();
+
+// The fixed part's file version in a version resource's bytes; none when they hold no fixed part.
+std::optional<VersionNumber> VersionInResource(const void* bytes, unsigned long size);

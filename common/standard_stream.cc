@@ -1,0 +1,81 @@
+#include "common/standard_stream.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+class StandardStreamTarget final : public StreamTarget {
+ public:
+  StandardStreamTarget(FILE* file, DWORD handleId) : file_(file), handleId_(handleId) {}
+
+  bool IsConsole() override {
+    if (!asked_) {
+      asked_ = true;
+      DWORD mode = 0;
+      const HANDLE handle = GetStdHandle(handleId_);
+      console_ = handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != FALSE;
+    }
+    return console_;
+  }
+
+  bool WriteCharacters(std::wstring_view text) override {
+    // What the C runtime still holds goes first, so that the order stays as written.
+    std::fflush(file_);
+    const HANDLE handle = GetStdHandle(handleId_);
+    bool wroteAny = false;
+    while (!text.empty()) {
+      // A console takes a bounded piece per call.
+      const DWORD piece = static_cast<DWORD>(text.size() < 8192 ? text.size() : 8192);
+      DWORD written = 0;
+      if (!WriteConsoleW(handle, text.data(), piece, &written, nullptr) || written == 0) return wroteAny;
+      wroteAny = true;
+      text.remove_prefix(written);
+    }
+    return true;
+  }
+
+  void WriteBytes(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), file_); }
+
+ private:
+  FILE* file_;
+  DWORD handleId_;
+  bool asked_ = false;
+  bool console_ = false;
+};
+
+}  // namespace
+
+std::wstring AnsiCharacters(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  if (length <= 0) return {};
+  try {
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length) != length) return {};
+    return text;
+  } catch (...) {
+    return {};  // out of memory
+  }
+}
+
+void WriteText(StreamTarget& target, std::string_view text) {
+  if (text.empty()) return;
+  if (target.IsConsole()) {
+    const std::wstring characters = AnsiCharacters(text);
+    if (!characters.empty() && target.WriteCharacters(characters)) return;
+  }
+  target.WriteBytes(text);
+}
+
+StreamTarget& StandardOutput() {
+  static StandardStreamTarget target(stdout, STD_OUTPUT_HANDLE);
+  return target;
+}
+
+StreamTarget& StandardError() {
+  static StandardStreamTarget target(stderr, STD_ERROR_HANDLE);
+  return target;
+}

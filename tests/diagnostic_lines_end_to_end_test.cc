@@ -1,0 +1,271 @@
+// The diagnostics on standard error, end to end under Wine against the simulated provider: each
+// line in the run that should say it, with the standard output of that run byte for byte that of
+// a run which says nothing on standard error (a twin with the same output), or as it is written
+// here where no such twin exists; with -c the same lines beside the CSV. Nothing on standard
+// error in a clean run is checked by every run of RunToolChecked.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/provider_fixture.h"
+#include "tests/support/registry_key.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kUid[] = "0102030405060708090A0B0C0D0E0F10";
+constexpr char kTag[] = "6620001E";
+const std::string kBitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+
+json Exchange() { return {{"serviceName", "MSEMS"}, {"displayName", "A"}, {"sectionUid", kUid}}; }
+
+json Work(json extra = json::object()) {
+  json profile = {{"name", "Work"},
+                  {"default", true},
+                  {"services", {Exchange()}},
+                  {"sections", {{kUid, {{"properties", {{{"tag", "0x6620001E"}, {"value", "mail.example.com"}}}}}}}}};
+  profile.update(extra);
+  return profile;
+}
+
+json Fault(const std::string& call, const std::string& result, int occurrence = 1) {
+  return {{"call", call}, {"result", result}, {"occurrence", occurrence}};
+}
+
+json WithFault(json fault, json profiles = json::array({Work()})) {
+  return {{"profiles", profiles}, {"faults", {fault}}};
+}
+
+const json kNoProfiles = {{"profiles", json::array()}};
+const json kWorkWithoutServices = {{"profiles", {{{"name", "Work"}, {"default", true}}}}};
+
+struct Scenario {
+  json store;
+  std::vector<std::string> arguments;
+};
+
+// No run has the same standard output without the line: the output is written out instead.
+const Scenario kNoTwin{json(nullptr), {}};
+
+struct Case {
+  const char* what;
+  Scenario run;
+  std::string line;   // what standard error says, before text mode
+  Scenario twin;            // the same standard output, nothing on standard error; null store: none
+  std::string output = ""; // the output itself where there is no twin, before text mode
+};
+
+class DiagnosticLines : public ProviderFixture {
+ protected:
+  ProcessResult Start(const Scenario& run, bool csv) {
+    WriteStore(run.store);
+    std::vector<std::string> arguments = run.arguments;
+    if (csv) arguments.insert(arguments.begin(), "-c");
+    return RunTool(arguments);
+  }
+
+  // Each case as text and as CSV.
+  void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      for (bool csv : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (csv ? " (-c)" : ""));
+        const ProcessResult run = Start(c.run, csv);
+        EXPECT_EQ(run.errors, TextModeBytes(c.line));
+        EXPECT_EQ(run.exitCode, 0u);
+        // The CSV has a row with the code for most failures: its bytes are the CSV's tests' to check.
+        if (csv) continue;
+        if (!c.twin.store.is_null()) {
+          const ProcessResult twin = Start(c.twin, csv);
+          EXPECT_EQ(twin.errors, "");
+          EXPECT_EQ(run.output, twin.output);
+        } else {
+          EXPECT_EQ(WithoutStamp(run.output), TextModeBytes(c.output));
+        }
+      }
+    }
+  }
+};
+
+TEST_F(DiagnosticLines, TheProfileItsServicesOrItsServiceTable) {
+  const Scenario withoutServices{{{"profiles", {{{"name", "Wrok"}}, {{"name", "Work"}}}}}, {"-p", "Wrok", kTag}};
+  const Scenario workWithoutServices{kWorkWithoutServices, {"-p", "Work", kTag}};
+  Check({
+      {"a profile name that no profile has",
+       {{{"profiles", {Work()}}}, {"-p", "Wrok", kTag}},
+       "korvane: the profile \"Wrok\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n",
+       withoutServices},
+      {"no profile administration object",
+       {WithFault(Fault("MAPIAdminProfiles", "0x80040605")), {"-p", "Work", kTag}},
+       "korvane: the profile administration could not be opened for profile \"Work\" "
+       "(MAPI_E_NOT_INITIALIZED 0x80040605)\n",
+       workWithoutServices},
+      {"the service table cannot be had",
+       {WithFault(Fault("IMsgServiceAdmin::GetMsgServiceTable", "0x80040115")), {"-p", "Work", kTag}},
+       "korvane: the service table of profile \"Work\" could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
+       workWithoutServices},
+      {"the service table cannot be queried, a code without a name",
+       {WithFault(Fault("HrQueryAllRows", "0x80041234")), {"-p", "Work", kTag}},
+       "korvane: the service table of profile \"Work\" could not be read (code 0x80041234)\n",
+       workWithoutServices},
+  });
+}
+
+TEST_F(DiagnosticLines, AnAccountsSection) {
+  // The forced open is refused and (in the 32-bit build) the internal opener refuses too.
+  const json refusing = WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"),
+                                  {Work({{"refuseForceAccess", true}})});
+  Check({
+      {"the section cannot be opened",
+       {refusing, {kTag}},
+       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened "
+       "(MAPI_E_NO_ACCESS 0x80070005)\n",
+       kNoTwin,
+       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\n\nExamining account A\n"},
+  });
+}
+
+TEST_F(DiagnosticLines, TheDefaultProfileLookup) {
+  const Scenario noProfiles{kNoProfiles, {kTag}};
+  Check({
+      {"two default profiles",
+       {{{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}}, {kTag}},
+       "korvane: the default profile lookup found 2 default profiles, not one\n",
+       noProfiles},
+      {"none among several profiles",
+       {{{"profiles", {{{"name", "Work"}}, {{"name", "Home"}}, {{"name", "Third"}}}}}, {kTag}},
+       "korvane: the default profile lookup found no default profile among 3 profiles\n",
+       noProfiles},
+      {"a default profile without a name",
+       {{{"profiles", {{{"default", true}}, {{"name", "Home"}}}}}, {kTag}},
+       "korvane: the default profile has no name that can be read\n",
+       noProfiles},
+      {"the profile table cannot be read",
+       {WithFault(Fault("IProfAdmin::GetProfileTable", "0x8007000E")), {kTag}},
+       "korvane: the profile table could not be read (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n",
+       noProfiles},
+  });
+}
+
+TEST_F(DiagnosticLines, TheProfileTableOfEveryProfileAndOfARestore) {
+  Check({
+      {"-a",
+       {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-a", kTag}},
+       "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
+       {kNoProfiles, {"-a", kTag}}},
+      {"-r",
+       {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-r", "-p", "Work", kTag}},
+       "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
+       {{{"profiles", {Work()}}}, {"-r", "-p", "Work", kTag}}},
+  });
+}
+
+TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
+  const std::string walk = "\tDeleting Property\n\nExamining account A\n\tLocated property\n"
+                           "\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n\n\tDeleting Property\n"
+                           "\t\tSucceeded in deleting property.\n";
+  Check({
+      {"the copy is refused",
+       {WithFault(Fault("IProfAdmin::CopyProfile", "0x80040111")), {"-d", "-p", "Work", kTag}},
+       "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n",
+       kNoTwin,
+       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n"
+       "Profile backup failed 0x80040111\n" + walk},
+      {"no administration object for the backup",
+       {WithFault(Fault("MAPIAdminProfiles", "0x80040605")), {"-d", "-p", "Work", kTag}},
+       "korvane: the property is deleted without a backup of the profile (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
+       kNoTwin,
+       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n" + walk},
+  });
+}
+
+TEST_F(DiagnosticLines, MapiNotInitialised) {
+  Check({
+      {"the provider refuses",
+       {WithFault(Fault("MAPIInitialize", "0x80040605")), {kTag}},
+       "korvane: MAPI could not be initialised by the messaging provider; this is the " + kBitness +
+           " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
+       kNoTwin,
+       "Korvane Tool\nError initializing MAPI. HRESULT = 0x80040605\n"},
+  });
+}
+
+// Wine's own mapi32.dll, the system directory's candidate, turned off for korvane.exe.
+class WithoutSystemProvider {
+ public:
+  WithoutSystemProvider() {
+    UniqueRegistryKey key;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Out(), nullptr) ==
+        ERROR_SUCCESS) {
+      RegSetValueExW(key.get(), L"mapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof L"");
+    }
+  }
+  WithoutSystemProvider(const WithoutSystemProvider&) = delete;
+  WithoutSystemProvider& operator=(const WithoutSystemProvider&) = delete;
+  ~WithoutSystemProvider() {
+    RegDeleteKeyW(HKEY_CURRENT_USER, kOverrides);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\korvane.exe");
+  }
+
+ private:
+  static constexpr const wchar_t* kOverrides = L"Software\\Wine\\AppDefaults\\korvane.exe\\DllOverrides";
+};
+
+TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
+  UnregisterProvider();
+  const WithoutSystemProvider withoutSystemProvider;
+  for (bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "-c" : "text");
+    const ProcessResult run = csv ? RunTool({"-c", kTag}) : RunTool({kTag});
+    EXPECT_EQ(run.errors, TextModeBytes("korvane: MAPI could not be initialised: no messaging provider was found; "
+                                        "this is the " + kBitness + " build, which must match the installed mail "
+                                        "client's bitness (MAPI_E_CALL_FAILED 0x80004005)\n"));
+    EXPECT_EQ(run.exitCode, 0u);
+    if (!csv) {
+      EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x80004005\n"));
+    }
+  }
+}
+
+TEST_F(DiagnosticLines, ATagThatIsNoHexadecimalTag) {
+  const json store = {{"profiles", {Work()}}};
+  auto notHex = [](const std::string& argument, const char* readAs) {
+    return "korvane: \"" + argument + "\" is not a hexadecimal property tag; it is read as " + readAs + "\n";
+  };
+  Check({
+      {"a typo", {store, {"zzz"}}, notHex("zzz", "0x00000000"), {store, {"0"}}},
+      {"a trailing blank", {store, {"1E "}}, notHex("1E ", "0x00000000"), {store, {"0"}}},
+      {"a digit that is not hexadecimal", {store, {"3001001G"}}, notHex("3001001G", "0x00000000"), {store, {"0"}}},
+      {"past 32 bits", {store, {"100000000"}}, notHex("100000000", "0xFFFFFFFF"), {store, {"FFFFFFFF"}}},
+      {"in a delete run", {store, {"-d", "zzz"}}, notHex("zzz", "0x00000000"), kNoTwin,
+       "Korvane Tool\nProfile: Work\nProperty: 0x00000000\nBacking up profile Work\n"
+       "Profile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n"
+       "Examining account A\n\tThis property was not found in this account.\n"},
+  });
+}
+
+TEST_F(DiagnosticLines, TheTagIsSaidBeforeAnythingElse) {
+  WriteStore({{"profiles", {Work()}}});
+  const ProcessResult run = RunTool({"-p", "Wrok", "zzz"});
+  EXPECT_EQ(run.errors, TextModeBytes("korvane: \"zzz\" is not a hexadecimal property tag; it is read as 0x00000000\n"
+                                      "korvane: the profile \"Wrok\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
+}
+
+// Names are ANSI text: redirected to a file, every byte 0x20-0xFF of a profile's name arrives as
+// it is, on standard output and on standard error alike.
+TEST_F(DiagnosticLines, RedirectedNamesArriveByteForByte) {
+  std::string name;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte != '"') name += static_cast<char>(byte);  // the store's own quoting aside
+  }
+  WriteStore({{"profiles", {{{"name", "Work"}, {"default", true}}}}});
+  const ProcessResult run = RunTool({"-p", name, kTag});
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: " + name + "\nProperty: 0x6620001E\n\n"));
+  EXPECT_EQ(run.errors, TextModeBytes("korvane: the profile \"" + name +
+                                      "\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
+}
+
+}  // namespace
