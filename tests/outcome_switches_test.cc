@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Wherever it stands: also where -p would have taken it as a name.
                       UsageCase{"OutcomeAsProfileName", {"-p", "-e"}, 2},
                       UsageCase{"ELetterNotLeading", {"e", "-x"}, 0},
-                      UsageCase{"ELetterThird", {"-xe"}, 0}),
+                      UsageCase{"ELetterThird", {"-xe"}, 0},
+                      // -c changes nothing in the usage's status.
+                      UsageCase{"TableAlone", {"-c"}, 0},
+                      UsageCase{"TableWithOutcome", {"-c", "-e"}, 2},
+                      UsageCase{"TableWithOutcomeAndQuestion", {"/E", "/C", "-?"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {
