@@ -61,3 +61,8 @@ korvane_add_test(property_restore_end_to_end_test SOURCES property_restore_end_t
                  LIBS provider_fixture DEPENDS korvane simprovider)
 korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
+
+# The switch -c end to end: the rows of the failures that the text meets in silence, and the
+# table's bytes. Every end-to-end run without -c is also run with it by the fixture.
+korvane_add_test(csv_table_end_to_end_test SOURCES csv_table_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)
