@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # demo.sh BUILD_DIR: runs the real korvane.exe under Wine against the simulated provider on a
-# scratch copy of the bundled sample store: a listing of every profile's sections, a locate run,
-# a delete run, what the delete changed in the store, a restore from the backup and a locate run
-# whose exit status tells the outcome, and a delete over every profile, which leaves the first
-# delete's backup alone.
+# scratch copy of the bundled sample store: a listing of every profile's sections, as text and as
+# the CSV table of a fleet inventory, a locate run, a delete run, what the delete changed in the
+# store, a restore from the backup and a locate run whose exit status tells the outcome, and a
+# delete over every profile, which leaves the first delete's backup alone.
 set -u
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,6 +29,9 @@ run reg add 'HKLM\Software\Clients\Mail\Microsoft Outlook' /v DllPathEx /t REG_E
 tag=6620001E
 echo "== korvane -a -l   (list every property of each account's section, in every profile)"
 run "$build/korvane.exe" -a -l | tr -d '\r'
+echo
+echo "== korvane -a -l -c   (the same as a CSV table: one row per property, for fleet inventories)"
+run "$build/korvane.exe" -a -l -c | tr -d '\r'
 echo
 echo "== korvane $tag   (locate the property in every Exchange account of the default profile)"
 run "$build/korvane.exe" $tag | tr -d '\r'
