@@ -3,7 +3,7 @@ korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS front
 
 # The views of the run's report over scripted events: the text, the CSV table, the tally.
 korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS frontend profile_fakes)
-korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS frontend)
+korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS frontend profile_fakes)
 
 # The tool is one file: it imports only Windows' own DLLs, and its header asks for the
 # hardening that every release image has.

@@ -12,16 +12,18 @@ namespace {
 struct Parsed {
   int result;
   RunOptions options;
+  std::vector<std::string> arguments;  // where options.profileName points
 };
 
-Parsed Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "korvane.exe");
-  std::vector<char*> vector;
-  for (auto& a : arguments) vector.push_back(a.data());
-  vector.push_back(nullptr);
+Parsed Parse(const std::vector<std::string>& arguments) {
   Parsed parsed{};
+  parsed.arguments = arguments;
+  parsed.arguments.insert(parsed.arguments.begin(), "korvane.exe");
+  std::vector<char*> vector;
+  for (auto& a : parsed.arguments) vector.push_back(a.data());
+  vector.push_back(nullptr);
   parsed.options.deleteProperty = 7;  // shows that the record is reset first
-  parsed.result = ParseArguments(static_cast<int>(arguments.size()), vector.data(), &parsed.options);
+  parsed.result = ParseArguments(static_cast<int>(parsed.arguments.size()), vector.data(), &parsed.options);
   return parsed;
 }
 

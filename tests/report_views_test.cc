@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "messaging/constants.h"
+#include "tests/fakes/fake_messaging.h"
 
 namespace {
 
@@ -19,20 +20,8 @@ using K = RunEventKind;
 constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
 constexpr char kBackup[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
 
-SPropValue LongValue(ULONG tag, LONG number) {
-  SPropValue value{};
-  value.ulPropTag = tag;
-  value.Value.l = number;
-  return value;
-}
-SPropValue TextValue(ULONG tag, const char* text) {
-  SPropValue value{};
-  value.ulPropTag = tag;
-  value.Value.lpszA = const_cast<LPSTR>(text);
-  return value;
-}
 const SPropValue kLong = LongValue(0x66000003, 42);
-const SPropValue kText = TextValue(0x6620001E, "mail.example.com");
+const SPropValue kText = StringValue(0x6620001E, "mail.example.com");
 const SPropValue kMultiValued = [] {
   SPropValue value{};
   value.ulPropTag = 0x6604101E;
@@ -270,7 +259,7 @@ TEST(CsvReport, ScriptedRunOfTwoProfiles) {
 
 // Every text field is quoted by the rule, and a line break in it stands as it is.
 TEST(CsvReport, FieldsAreQuotedByTheRule) {
-  const SPropValue value = TextValue(0x6620001E, "a,b\nc");
+  const SPropValue value = StringValue(0x6620001E, "a,b\nc");
   const Table table = Csv({{.kind = K::kBanner},
                            {.kind = K::kProfileStart, .profile = "Team, \"North\""},
                            {.kind = K::kPropertyHeader, .tag = 0x6620001E},

@@ -8,17 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "messaging/constants.h"
+#include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/stdout_capture.h"
 
 namespace {
 
-SPropValue LongValue() {
-  SPropValue value{};
-  value.ulPropTag = 0x66000003;
-  value.Value.l = 42;
-  return value;
-}
-const SPropValue kLong = LongValue();
+const SPropValue kLong = LongValue(0x66000003, 42);
 const std::string kLongLines = "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
 
 std::string Text(const std::vector<RunEvent>& events) {
