@@ -3,6 +3,10 @@ korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS front
 # The standard streams: characters on a console, bytes in a file or a pipe.
 korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS console_output profile_fakes)
 
+# The views of the run's report over scripted events: the text, the CSV table, the tally.
+korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS frontend profile_fakes)
+korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS frontend profile_fakes)
+
 # The tool is one file: it imports only Windows' own DLLs; its header declares the console
 # subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and
 # its code carries the stack protector's and the fortified functions' checks.
@@ -85,3 +89,8 @@ endif()
 # The diagnostics on standard error, each line end to end.
 korvane_add_test(diagnostic_lines_end_to_end_test SOURCES diagnostic_lines_end_to_end_test.cc
                  LIBS provider_fixture advapi32 DEPENDS korvane simprovider)
+
+# The switch -c end to end: the rows of the failures that the text meets in silence, and the
+# table's bytes. Every end-to-end run without -c is also run with it by the fixture.
+korvane_add_test(csv_table_end_to_end_test SOURCES csv_table_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider)

@@ -102,7 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"KeepWithATagAlone", {"-k", "2", "1", "/E"}, 2},
                       UsageCase{"KeepCountNotADigit", {"-k", "x"}, 0},
                       UsageCase{"ELetterNotLeading", {"e", "-x"}, 0},
-                      UsageCase{"ELetterThird", {"-xe"}, 0}),
+                      UsageCase{"ELetterThird", {"-xe"}, 0},
+                      // -c changes nothing in the usage's status.
+                      UsageCase{"TableAlone", {"-c"}, 0},
+                      UsageCase{"TableWithOutcome", {"-c", "-e"}, 2},
+                      UsageCase{"TableWithOutcomeAndQuestion", {"/E", "/C", "-?"}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {

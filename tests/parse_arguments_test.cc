@@ -12,16 +12,18 @@ namespace {
 struct Parsed {
   int result;
   RunOptions options;
+  std::vector<std::string> arguments;  // where options.profileName points
 };
 
-Parsed Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "korvane.exe");
-  std::vector<char*> vector;
-  for (auto& a : arguments) vector.push_back(a.data());
-  vector.push_back(nullptr);
+Parsed Parse(const std::vector<std::string>& arguments) {
   Parsed parsed{};
+  parsed.arguments = arguments;
+  parsed.arguments.insert(parsed.arguments.begin(), "korvane.exe");
+  std::vector<char*> vector;
+  for (auto& a : parsed.arguments) vector.push_back(a.data());
+  vector.push_back(nullptr);
   parsed.options.deleteProperty = 7;  // shows that the record is reset first
-  parsed.result = ParseArguments(static_cast<int>(arguments.size()), vector.data(), &parsed.options);
+  parsed.result = ParseArguments(static_cast<int>(parsed.arguments.size()), vector.data(), &parsed.options);
   return parsed;
 }
 
@@ -131,6 +133,72 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ListOfANamedProfile", {"-list", "-p", "Work"}, "Work", 0, 0, "", 0, 1},
         RunCase{"ListOfEveryProfile", {"-a", "-l"}, nullptr, 0, 0, "", 1, 1}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// -c: any lead character, any case, wherever it stands; it sets csvOutput and nothing else, and
+// an argument list that describes no run describes none with it either.
+struct CsvCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int result;
+  int csv;
+};
+
+void PrintTo(const CsvCase& c, std::ostream* os) { *os << Shown(c.arguments); }
+
+class CsvSwitch : public ::testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvSwitch, SetsOnlyTheTable) {
+  const CsvCase& c = GetParam();
+  const Parsed parsed = Parse(c.arguments);
+  ASSERT_EQ(parsed.result, c.result);
+  if (c.result == 0) return;
+  EXPECT_EQ(parsed.options.csvOutput, c.csv);
+  // The same run without the switch: every other field as it is.
+  std::vector<std::string> without;
+  for (const std::string& a : c.arguments) {
+    if (c.csv == 0 || (a != "-c" && a != "/C" && a != "\\csv" && a != "-Csv")) without.push_back(a);
+  }
+  const Parsed plain = Parse(without);
+  ASSERT_EQ(plain.result, 1) << Shown(without);
+  EXPECT_EQ(parsed.options.profileName == nullptr, plain.options.profileName == nullptr);
+  if (parsed.options.profileName != nullptr && plain.options.profileName != nullptr) {
+    EXPECT_STREQ(parsed.options.profileName, plain.options.profileName);
+  }
+  EXPECT_EQ(parsed.options.deleteProperty, plain.options.deleteProperty);
+  EXPECT_EQ(parsed.options.propertyTag, plain.options.propertyTag);
+  EXPECT_EQ(parsed.options.tagText, plain.options.tagText);
+  EXPECT_EQ(parsed.options.allProfiles, plain.options.allProfiles);
+  EXPECT_EQ(parsed.options.listProperties, plain.options.listProperties);
+  EXPECT_EQ(parsed.options.restoreProperty, plain.options.restoreProperty);
+  EXPECT_EQ(parsed.options.outcomeStatus, plain.options.outcomeStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ParseArguments, CsvSwitch,
+    ::testing::Values(
+        CsvCase{"Locate", {"-c", "3001001E"}, 1, 1},
+        CsvCase{"SlashUpperCase", {"/C", "3001001E"}, 1, 1},
+        CsvCase{"BackslashLongForm", {"\\csv", "3001001E"}, 1, 1},
+        CsvCase{"AfterTheTag", {"3001001E", "-Csv"}, 1, 1},
+        CsvCase{"Twice", {"-c", "/C", "3001001E"}, 1, 1},
+        CsvCase{"Delete", {"-d", "-c", "3001001E"}, 1, 1},
+        CsvCase{"Restore", {"-r", "-c", "3001001E"}, 1, 1},
+        CsvCase{"Outcome", {"-c", "-e", "3001001E"}, 1, 1},
+        CsvCase{"NamedProfile", {"-p", "Work", "-c", "1"}, 1, 1},
+        CsvCase{"List", {"-c", "-l"}, 1, 1},
+        CsvCase{"ListOfEveryProfile", {"-a", "-l", "-c"}, 1, 1},
+        CsvCase{"EveryProfileDelete", {"-a", "-d", "-c", "1"}, 1, 1},
+        CsvCase{"ProfileNamedLikeTheSwitch", {"-p", "-c", "1"}, 1, 0},
+        CsvCase{"Without", {"3001001E"}, 1, 0},
+        // The usage text stays the usage text.
+        CsvCase{"Alone", {"-c"}, 0, 0},
+        CsvCase{"WithQuestion", {"-c", "-?"}, 0, 0},
+        CsvCase{"WithUnknownSwitch", {"-c", "-x", "1"}, 0, 0},
+        CsvCase{"ListWithATag", {"-c", "-l", "1"}, 0, 0},
+        CsvCase{"RestoreWithDelete", {"/C", "-r", "-d", "1"}, 0, 0},
+        CsvCase{"EveryAndNamedProfile", {"-a", "-p", "Work", "-c", "1"}, 0, 0},
+        CsvCase{"ProfileWithoutName", {"-c", "-p"}, 0, 0}),
+    [](const ::testing::TestParamInfo<CsvCase>& info) { return std::string(info.param.name); });
 
 TEST(ParseArguments, ProfileNameIsTheArgumentItselfNotACopy) {
   char program[] = "korvane.exe";

@@ -398,6 +398,9 @@ TEST_F(PropertyRestore, EveryProfileFromItsOwnBackups) {
   EXPECT_EQ(StoredProperties(1, kUid1), Text("home")["properties"]);
   // The backups are read, never examined as profiles of their own: each is administered once.
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}).size(), 4u);
+  // The profile table is read once for the whole run, not again for each profile's backups.
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::GetProfileTable"}).size(), 1u);
+  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows table=IMAPITable# columns=0x3001001E "}).size(), 1u);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # ProviderFixture: a temporary store and journal per test, the provider's registration, and
 # runs of korvane.exe against it.
 add_library(provider_fixture STATIC support/provider_fixture.cc support/journal_text.cc
-            support/store_json.cc support/status_run.cc)
+            support/store_json.cc support/status_run.cc support/csv_rows.cc)
 target_link_libraries(provider_fixture PUBLIC test_support gtest sim_json)
 
 # Drives simprovider.dll directly, through LoadLibrary and its exports.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # demo.sh BUILD_DIR [RECORD_DIR]: runs the real korvane.exe under Wine against the simulated
-# provider on a scratch copy of the bundled sample store: a listing of every profile's sections,
+# provider on a scratch copy of the bundled sample store: a listing of every profile's sections
+# (as text and as the CSV table of a fleet inventory),
 # a locate run, a delete run, what the delete changed in the store, a restore from the backup and
 # a locate run whose exit status tells the outcome, a delete over every profile, which leaves the
 # first delete's backup alone, and last the housekeeping that keeps each profile's newest backup.
@@ -58,6 +59,9 @@ echo
 tag=6620001E
 echo "== korvane -a -l   (list every property of each account's section, in every profile)"
 korvane -a -l
+echo
+echo "== korvane -a -l -c   (the same as a CSV table: one row per property, for fleet inventories)"
+korvane -a -l -c
 echo
 echo "== korvane $tag   (locate the property in every Exchange account of the default profile)"
 korvane $tag

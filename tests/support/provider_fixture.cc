@@ -1,5 +1,6 @@
 #include "tests/support/provider_fixture.h"
 
+#include "tests/support/csv_rows.h"
 #include "tests/support/registry_key.h"
 
 #include <windows.h>
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
+#include <algorithm>
 
 namespace {
 
@@ -76,9 +79,83 @@ nlohmann::json ProviderFixture::ReadStore() const {
   return store;
 }
 
+namespace {
+
+// Whether an argument is the switch -c (any lead character, any case).
+bool NamesTableSwitch(const std::vector<std::string>& arguments) {
+  for (const std::string& a : arguments) {
+    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'c' || a[1] == 'C')) return true;
+  }
+  return false;
+}
+
+// A file's bytes, or none, put back as they were when the holder ends.
+class KeptFile {
+ public:
+  explicit KeptFile(std::string path) : path_(std::move(path)) { bytes_ = ReadFileBytes(path_, &found_); }
+  KeptFile(const KeptFile&) = delete;
+  KeptFile& operator=(const KeptFile&) = delete;
+  ~KeptFile() {
+    if (!found_) {
+      DeleteFileA(path_.c_str());
+      return;
+    }
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << bytes_;
+  }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  bool found_ = false;
+};
+
+Lines WithoutNumbersAll(const Lines& lines) {
+  Lines replaced;
+  for (const std::string& line : lines) replaced.push_back(WithoutNumbers(line));
+  return replaced;
+}
+
+}  // namespace
+
 ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments) const {
-  return RunProcess(CommandLine(ToolPath(), arguments),
-                    {{"SIMPROVIDER_STORE", storePath_}, {"SIMPROVIDER_JOURNAL", journalPath_}});
+  const EnvironmentOverrides environment = {{"SIMPROVIDER_STORE", storePath_}, {"SIMPROVIDER_JOURNAL", journalPath_}};
+  if (NamesTableSwitch(arguments)) return RunProcess(CommandLine(ToolPath(), arguments), environment);
+
+  ProcessResult table;
+  Lines tableJournal;
+  std::string tableStore;
+  size_t journalBefore = 0;
+  {
+    const KeptFile store(storePath_);
+    const KeptFile journal(journalPath_);
+    journalBefore = JournalLines().size();
+    ClearJournal();
+    std::vector<std::string> withTable = arguments;
+    withTable.push_back("-c");
+    table = RunProcess(CommandLine(ToolPath(), withTable), environment);
+    tableJournal = JournalLines();
+    bool found = false;
+    tableStore = ReadFileBytes(storePath_, &found);
+  }
+
+  ProcessResult text = RunProcess(CommandLine(ToolPath(), arguments), environment);
+  if (!table.started || !text.started) return text;
+  const std::string shown = ::testing::PrintToString(arguments) + " with -c";
+  EXPECT_EQ(table.exitCode, text.exitCode) << shown;
+  EXPECT_EQ(table.errors, text.errors) << shown;
+  const Lines journal = JournalLines();
+  EXPECT_EQ(WithoutNumbersAll(tableJournal),
+            WithoutNumbersAll(Lines(journal.begin() + std::min(journalBefore, journal.size()), journal.end())))
+      << shown;
+  bool found = false;
+  EXPECT_EQ(WithoutStamp(tableStore), WithoutStamp(ReadFileBytes(storePath_, &found))) << shown;
+  if (text.output.rfind("Korvane - Korvane Examination Tool\r\n", 0) == 0) {
+    EXPECT_EQ(table.output, text.output) << shown << ": the usage text";
+  } else {
+    EXPECT_TRUE(TableMatchesText(WithoutStamp(table.output), WithoutStamp(text.output))) << shown;
+  }
+  return text;
 }
 
 ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors) const {

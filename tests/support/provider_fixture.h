@@ -46,7 +46,10 @@ class ProviderFixture : public ::testing::Test {
   nlohmann::json ReadStore() const;
 
   // Runs build/x86/korvane.exe with the arguments (each passed unchanged) and the provider's
-  // environment variables.
+  // environment variables. A run without -c is first run with it too, on the same store and
+  // journal, which are then put back as they were: that run must exit with the same status,
+  // write the same to standard error, make the same calls, leave the same store, and print
+  // either the same usage text or a table whose rows match the text run's outcomes.
   ProcessResult RunTool(const std::vector<std::string>& arguments) const;
 
   // RunTool after clearing the journal, with the checks that every run reaching the messaging

@@ -1,0 +1,217 @@
+// korvane.exe -c under Wine against the simulated provider: the rows of the failures that the
+// text report meets in silence, each with its code, and the table's bytes where names and values
+// hold line breaks, commas, quotes and blanks. Every other run's table is checked against its
+// text run by the fixture.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/csv_rows.h"
+#include "tests/support/status_run.h"
+#include "tests/support/store_json.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
+constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
+
+json Work(const json& section = Found()) {
+  json work = Profile("Work", {Exchange("A", kUid1)}, {{kUid1, section}});
+  work["default"] = true;
+  return work;
+}
+json BackupOfWork() {
+  json backup = Work();
+  backup["name"] = kBackupName;
+  backup.erase("default");
+  return backup;
+}
+json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
+  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
+}
+
+struct SilentCase {
+  const char* name;
+  json store;
+  std::vector<std::string> arguments;  // -c added
+  std::string rows;                    // after the header
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class SilentFailure : public StatusRunFixture, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentFailure, HasItsRowWithItsCode) {
+  const SilentCase& c = GetParam();
+  WriteStore(c.store);
+  std::vector<std::string> arguments = c.arguments;
+  arguments.push_back("-c");
+  const StatusRun run = RunWithStatus(arguments);
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(WithoutStamp(run.output), kHeader + c.rows);
+  bool faulted = c.store["faults"].empty();
+  for (const std::string& line : run.journal) faulted = faulted || line.find(" fault") != std::string::npos;
+  EXPECT_TRUE(faulted) << "the fault was not reached";
+}
+
+const std::vector<std::string> kLocate = {"-p", "Work", kFoundTag};
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileUnread, SilentFailure,
+    ::testing::Values(
+        SilentCase{"Administration", Store({Work()}, {Fault("MAPIAdminProfiles", {{"result", "0x80040605"}})}), kLocate,
+                   "Work,,,profile-unread,,0x80040605,\r\n"},
+        SilentCase{"AdministrationWithoutObject", Store({Work()}, {Fault("MAPIAdminProfiles", {{"noObject", true}})}),
+                   kLocate, "Work,,,profile-unread,,0x00000000,\r\n"},
+        SilentCase{"Services", Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}})}),
+                   kLocate, "Work,,,profile-unread,,0x8004010F,\r\n"},
+        SilentCase{"ServicesWithoutObject", Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"noObject", true}})}),
+                   kLocate, "Work,,,profile-unread,,0x00000000,\r\n"},
+        SilentCase{"ServiceTable",
+                   Store({Work()}, {Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}})}), kLocate,
+                   "Work,,,profile-unread,,0x80004005,\r\n"},
+        SilentCase{"ServiceQuery", Store({Work()}, {Fault("HrQueryAllRows", {{"result", "0x8007000E"}})}), kLocate,
+                   "Work,,,profile-unread,,0x8007000E,\r\n"},
+        SilentCase{"ServiceQueryWithoutRows", Store({Work()}, {Fault("HrQueryAllRows", {{"noObject", true}})}), kLocate,
+                   "Work,,,profile-unread,,0x00000000,\r\n"},
+        // The profile's rows before it: its backup, and the delete announced whatever came of it.
+        SilentCase{"DeleteRunServices", Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}})}),
+                   {"-p", "Work", "-d", kFoundTag},
+                   "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\nWork,,,profile-unread,,0x8004010F,\r\n"},
+        SilentCase{"ListRun", Store({Work()}, {Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}})}),
+                   {"-p", "Work", "-l"}, "Work,,,profile-unread,,0x00000000,\r\n"},
+        // A restore's walk: the backups were opened first.
+        SilentCase{"RestoreRun",
+                   Store({Work(SectionWith({})), BackupOfWork()},
+                         {Fault("IProfAdmin::AdminServices", {{"occurrence", 2}, {"result", "0x8004011D"}})}),
+                   {"-p", "Work", "-r", kFoundTag}, "Work,,,profile-unread,,0x8004011D,\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The code of the last attempt: the internal opener's in a 32-bit build, the forced open's in a
+// 64-bit build, which has no internal opener.
+#if defined(_WIN64)
+#define LAST_OPEN_CODE "0x80070005"
+#else
+#define LAST_OPEN_CODE "0x8004011D"
+#endif
+const std::vector<json> kNoSection = {Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}),
+                                      Fault("ISectionOpener::OpenSection", {{"result", "0x8004011D"}})};
+
+INSTANTIATE_TEST_SUITE_P(
+    Unopened, SilentFailure,
+    ::testing::Values(SilentCase{"Locate", Store({Work()}, kNoSection), kLocate,
+                                 "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+                      SilentCase{"Delete", Store({Work()}, kNoSection), {"-p", "Work", "-d", kFoundTag},
+                                 "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\n"
+                                 "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+                      SilentCase{"List", Store({Work()}, kNoSection), {"-p", "Work", "-l"},
+                                 "Work,A,,unopened,," LAST_OPEN_CODE ",\r\n"},
+                      SilentCase{"Restore", Store({Work(), BackupOfWork()}, kNoSection), {"-p", "Work", "-r", kFoundTag},
+                                 "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    BackupFailed, SilentFailure,
+    ::testing::Values(
+        SilentCase{"WithoutAdministration",
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}})}),
+                   {"-p", "Work", "-d", kFoundTag},
+                   "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,deleted,42,,\r\n"},
+        SilentCase{"WithoutAdministrationObject",
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}})}),
+                   {"-p", "Work", "-d", kFoundTag},
+                   "Work,,,backup-failed,,0x00000000,\r\nWork,A,0x66000003,deleted,42,,\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NoProfile, SilentFailure,
+    ::testing::Values(
+        SilentCase{"NoProfiles", Store({}), {kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{"NoDefault", Store({Profile("Home", {}, json::object())}), {kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{"OnlyBackups", Store({BackupOfWork()}), {"-a", kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{"TableUnopened",
+                   Store({Work()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}), {kFoundTag},
+                   ",,,no-profile,,0x8007000E,\r\n"},
+        SilentCase{"AdministrationWithoutObject", Store({Work()}, {Fault("MAPIAdminProfiles", {{"noObject", true}})}),
+                   {kFoundTag}, ",,,no-profile,,0x00000000,\r\n"},
+        SilentCase{"EveryProfileTableQuery", Store({Work()}, {Fault("HrQueryAllRows", {{"result", "0x80040115"}})}),
+                   {"-a", "-l"}, ",,,no-profile,,0x80040115,\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NoBackup, SilentFailure,
+    ::testing::Values(
+        SilentCase{"None", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,,\r\n"},
+        SilentCase{"TableUnopened",
+                   Store({Work(), BackupOfWork()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
+                   {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,0x8007000E,\r\n"},
+        SilentCase{"TableQuery", Store({Work(), BackupOfWork()}, {Fault("HrQueryAllRows", {{"result", "0x80040115"}})}),
+                   {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,0x80040115,\r\n"},
+        SilentCase{"BackupUnopened",
+                   Store({Work(SectionWith({})), BackupOfWork()},
+                         {Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004011D"}})}),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,,,backup-unopened,,0x8004011D,Work-KorvaneBackup-<stamp>\r\n"
+                   "Work,A,0x66000003,in-no-backup,,,\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Bytes ----------------------------------------------------------------------------------
+
+class TableBytes : public StatusRunFixture {};
+
+// A profile and an account whose names hold a line feed, a comma, quotes and blanks at their
+// ends, and values with a line feed and a trailing blank: each field quoted, each line feed as it
+// is (no CR put before it), each row ending with CR LF.
+TEST_F(TableBytes, LineBreaksInsideFieldsStandAsTheyAre) {
+  const char* profile = " Team, \"North\"\nDesk";
+  const char* account = "Ann\n\"A\", desk\t";
+  json team = Profile(profile, {Exchange(account, kUid1)},
+                      {{kUid1, SectionWith({Property("0x66000003", 42), Property("0x6620001E", "one\ntwo "),
+                                            Property("0x6621001E", "plain")})}});
+  team["default"] = true;
+  WriteStore(Store({team}));
+  const std::string profileField = "\" Team, \"\"North\"\"\nDesk\"";
+  const std::string accountField = "\"Ann\n\"\"A\"\", desk\t\"";
+
+  const StatusRun locate = RunWithStatus({"-c", "6620001E"});
+  EXPECT_EQ(locate.output, kHeader + profileField + "," + accountField + ",0x6620001E,located,\"one\ntwo \",,\r\n");
+
+  const StatusRun list = RunWithStatus({"-l", "-c"});
+  EXPECT_EQ(list.output, kHeader + profileField + "," + accountField + ",0x66000003,listed,42,,\r\n" + profileField +
+                             "," + accountField + ",0x6620001E,listed,\"one\ntwo \",,\r\n" + profileField + "," +
+                             accountField + ",0x6621001E,listed,plain,,\r\n");
+  std::vector<CsvRow> rows;
+  ASSERT_TRUE(ParseCsv(list.output, &rows));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[2], (CsvRow{profile, account, "0x6620001E", "listed", "one\ntwo ", "", ""}));
+
+}
+
+// The table's rows as written through the pipe: CR LF after each row and nowhere else, also after
+// a run that printed many rows.
+TEST_F(TableBytes, EveryRowEndsWithCrLf) {
+  std::vector<json> properties;
+  for (int i = 0; i < 300; ++i) properties.push_back(Property("0x66000003", i));
+  json work = Profile("Work", {Exchange("A", kUid1), Exchange("B", kUid2)},
+                      {{kUid1, SectionWith(properties)}, {kUid2, SectionWith(properties)}});
+  work["default"] = true;
+  WriteStore(Store({work}));
+  const StatusRun run = RunWithStatus({"-l", "-c"});
+  std::vector<CsvRow> rows;
+  ASSERT_TRUE(ParseCsv(run.output, &rows));
+  EXPECT_EQ(rows.size(), 601u);
+  size_t lineFeeds = 0;
+  for (size_t i = 0; i < run.output.size(); ++i) {
+    if (run.output[i] != '\n') continue;
+    ++lineFeeds;
+    EXPECT_TRUE(i > 0 && run.output[i - 1] == '\r') << "a bare LF at byte " << i;
+  }
+  EXPECT_EQ(lineFeeds, 601u);
+  EXPECT_EQ(run.output.find("\r\r"), std::string::npos);
+}
+
+}  // namespace
