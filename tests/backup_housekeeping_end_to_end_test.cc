@@ -201,7 +201,8 @@ TEST_F(BackupHousekeeping, ADeleteFailingForOneOfThree) {
 struct UnreadCase {
   const char* name;
   json fault;
-  const char* code;  // the CSV row's
+  const char* code;    // the CSV row's
+  const char* reason;  // the standard error line's name and code
 };
 
 void PrintTo(const UnreadCase& c, std::ostream* os) { *os << c.name; }
@@ -211,13 +212,15 @@ class UnreadableTable : public BackupHousekeeping, public ::testing::WithParamIn
 TEST_P(UnreadableTable, NoBackupFoundAndNothingDeleted) {
   const UnreadCase& c = GetParam();
   WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {c.fault}));
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"});
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"}, true);
   EXPECT_EQ(run.status, 2u);
   EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nNo backup of this profile found\n"));
+  EXPECT_EQ(run.errors, Text("korvane: the profile table could not be read (" + std::string(c.reason) + ")\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
   EXPECT_EQ(StoredNames().size(), 3u);
 
-  const StatusRun csv = RunWithStatus({"-p", "Work", "-k", "0", "-c"});
+  const StatusRun csv = RunWithStatus({"-p", "Work", "-k", "0", "-c"}, true);
+  EXPECT_EQ(csv.errors, run.errors);
   EXPECT_EQ(csv.status, 0u);
   EXPECT_EQ(csv.output, "Profile,Account,Tag,Outcome,Value,Code,Backup\r\nWork,,,no-backup,," + std::string(c.code) +
                             ",\r\n");
@@ -226,9 +229,12 @@ TEST_P(UnreadableTable, NoBackupFoundAndNothingDeleted) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, UnreadableTable,
     ::testing::Values(
-        UnreadCase{"Administration", Fault("MAPIAdminProfiles", {{"result", "0x80040111"}}), "0x80040111"},
-        UnreadCase{"ProfileTable", Fault("IProfAdmin::GetProfileTable", {{"result", "0x80040112"}}), "0x80040112"},
-        UnreadCase{"Query", Fault("HrQueryAllRows", {{"result", "0x80040113"}}), "0x80040113"}),
+        UnreadCase{"Administration", Fault("MAPIAdminProfiles", {{"result", "0x80040111"}}), "0x80040111",
+                   "MAPI_E_LOGON_FAILED 0x80040111"},
+        UnreadCase{"ProfileTable", Fault("IProfAdmin::GetProfileTable", {{"result", "0x80040112"}}), "0x80040112",
+                   "code 0x80040112"},
+        UnreadCase{"Query", Fault("HrQueryAllRows", {{"result", "0x80040113"}}), "0x80040113",
+                   "MAPI_E_USER_CANCEL 0x80040113"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupHousekeeping, WithoutAnAdministrationObjectForTheDeletesEachFails) {
@@ -285,6 +291,7 @@ struct NoBackupCase {
   const char* name;
   json fault;
   std::string backupLines;  // after "Backing up profile Work"
+  std::string errors;       // on standard error
 };
 
 void PrintTo(const NoBackupCase& c, std::ostream* os) { *os << c.name; }
@@ -303,9 +310,10 @@ TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
     WriteStore(store);
     std::vector<std::string> arguments = {"-p", "Work", "-d", "-k", "1", kFoundTag};
     if (outcome) arguments.push_back("-e");
-    const StatusRun run = RunWithStatus(arguments);
+    const StatusRun run = RunWithStatus(arguments, true);
     EXPECT_EQ(run.status, outcome ? 2u : 0u);
     EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.errors, Text(c.errors));
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile", "IProfAdmin::GetProfileTable"}), Lines{});
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB1, kB2}));
   }
@@ -315,10 +323,11 @@ INSTANTIATE_TEST_SUITE_P(
     Backups, DeleteRunWithoutBackup,
     ::testing::Values(
         NoBackupCase{"CopyRefused", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
-                     "Profile backup failed 0x80040111\n"},
+                     "Profile backup failed 0x80040111\n",
+                     "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n"},
         // Occurrence 1 is the backup's (with -p there is no lookup).
         NoBackupCase{"NoAdministrationObject", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}),
-                     ""}),
+                     "", "korvane: the property is deleted without a backup of the profile\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Every profile --------------------------------------------------------------------------
@@ -381,7 +390,9 @@ TEST_F(BackupHousekeeping, CsvRows) {
             "Empty,,,no-backup,,,\r\n");
 
   WriteStore(Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
-  const StatusRun untouched = RunWithStatus({"-c", "-d", "-k", "1", kFoundTag});
+  const StatusRun untouched = RunWithStatus({"-c", "-d", "-k", "1", kFoundTag}, true);
+  EXPECT_EQ(untouched.errors,
+            Text("korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n"));
   EXPECT_EQ(untouched.output,
             "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
             "Work,,,backup-failed,,0x80040111,\r\n"

@@ -2,6 +2,7 @@
 // text report meets in silence, each with its code, and the table's bytes where names and values
 // hold line breaks, commas, quotes and blanks. Every other run's table is checked against its
 // text run by the fixture.
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct SilentCase {
   json store;
   std::vector<std::string> arguments;  // -c added
   std::string rows;                    // after the header
+  int errorLines = 1;                  // on standard error: none where the text says it all
 };
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
@@ -50,9 +52,14 @@ TEST_P(SilentFailure, HasItsRowWithItsCode) {
   WriteStore(c.store);
   std::vector<std::string> arguments = c.arguments;
   arguments.push_back("-c");
-  const StatusRun run = RunWithStatus(arguments);
+  const StatusRun run = RunWithStatus(arguments, true);
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(WithoutStamp(run.output), kHeader + c.rows);
+  // Standard error says it too, in one line of its own (its words are the diagnostics' tests').
+  if (c.errorLines > 0) {
+    EXPECT_EQ(run.errors.rfind("korvane: ", 0), 0u) << run.errors;
+  }
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), c.errorLines) << run.errors;
   bool faulted = c.store["faults"].empty();
   for (const std::string& line : run.journal) faulted = faulted || line.find(" fault") != std::string::npos;
   EXPECT_TRUE(faulted) << "the fault was not reached";
@@ -130,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NoProfile, SilentFailure,
     ::testing::Values(
-        SilentCase{"NoProfiles", Store({}), {kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{"NoProfiles", Store({}), {kFoundTag}, ",,,no-profile,,,\r\n", 0},
         SilentCase{"NoDefault", Store({Profile("Home", {}, json::object())}), {kFoundTag}, ",,,no-profile,,,\r\n"},
-        SilentCase{"OnlyBackups", Store({BackupOfWork()}), {"-a", kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{"OnlyBackups", Store({BackupOfWork()}), {"-a", kFoundTag}, ",,,no-profile,,,\r\n", 0},
         SilentCase{"TableUnopened",
                    Store({Work()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}), {kFoundTag},
                    ",,,no-profile,,0x8007000E,\r\n"},
@@ -145,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NoBackup, SilentFailure,
     ::testing::Values(
-        SilentCase{"None", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,,\r\n"},
+        SilentCase{"None", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,,\r\n", 0},
         SilentCase{"TableUnopened",
                    Store({Work(), BackupOfWork()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
                    {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,0x8007000E,\r\n"},
@@ -156,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004011D"}})}),
                    {"-p", "Work", "-r", kFoundTag},
                    "Work,,,backup-unopened,,0x8004011D,Work-KorvaneBackup-<stamp>\r\n"
-                   "Work,A,0x66000003,in-no-backup,,,\r\n"}),
+                   "Work,A,0x66000003,in-no-backup,,,\r\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Bytes ----------------------------------------------------------------------------------

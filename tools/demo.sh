@@ -3,7 +3,8 @@
 # provider on a scratch copy of the bundled sample store: a listing of every profile's sections
 # (as text and as the CSV table of a fleet inventory),
 # a locate run, a delete run, what the delete changed in the store, a restore from the backup and
-# a locate run whose exit status tells the outcome, a delete over every profile, which leaves the
+# a locate run whose exit status tells the outcome, the delete and the restore again (the delete as
+# a CSV table), a delete over every profile, which leaves the
 # first delete's backup alone, and last the housekeeping that keeps each profile's newest backup.
 # With RECORD_DIR, each run of the tool is also kept there, N.args (its arguments, one a line)
 # and N.out (its output), for the check of the documents' samples; that demo has a Wine prefix
@@ -84,6 +85,12 @@ echo
 echo "== korvane -e $tag   (again: the property is back; with -e the exit status tells it)"
 korvane -e $tag
 echo "Exit status: $? (0 not found, 1 found, 2 a failure, 3 no profile)"
+echo
+echo "== korvane -d -c $tag   (the delete again, reported as a CSV table)"
+korvane -d -c $tag
+echo
+echo "== korvane -r $tag   (and put back once more, from the newest backup)"
+korvane -r $tag
 echo
 echo "== korvane -a -d $tag   (every profile but the backup: back each up, then delete)"
 korvane -a -d $tag

@@ -150,8 +150,10 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
       << shown;
   bool found = false;
   EXPECT_EQ(WithoutStamp(tableStore), WithoutStamp(ReadFileBytes(storePath_, &found))) << shown;
-  if (text.output.rfind("Korvane - Korvane Examination Tool\r\n", 0) == 0) {
-    EXPECT_EQ(table.output, text.output) << shown << ": the usage text";
+  // The usage text and the version line are the same with -c.
+  if (text.output.rfind("Korvane - Korvane Examination Tool\r\n", 0) == 0 ||
+      (text.output.rfind("Korvane ", 0) == 0 && text.output.rfind("Korvane Tool\r\n", 0) != 0)) {
+    EXPECT_EQ(table.output, text.output) << shown << ": the usage text or the version";
   } else {
     EXPECT_TRUE(TableMatchesText(WithoutStamp(table.output), WithoutStamp(text.output))) << shown;
   }
