@@ -1,5 +1,5 @@
-// The benchmarks' clock and their one statistic: QueryPerformanceCounter ticks converted to
-// nanoseconds, and the median of a set of figures.
+// The benchmarks' clock and their statistics: QueryPerformanceCounter ticks converted to
+// nanoseconds, and the median and quartiles of a set of figures.
 #pragma once
 
 #include <windows.h>
@@ -23,10 +23,18 @@ inline double TicksToNanoseconds(LONGLONG ticks) {
   return static_cast<double>(ticks) * nanosecondsPerTick;
 }
 
-// The middle figure (the mean of the two middle ones for an even count); 0 for none.
-inline double Median(std::vector<double> figures) {
+// The figure at fraction p (0..1) of the sorted figures, between neighbours where p falls
+// between two; 0 for none.
+inline double Quantile(std::vector<double> figures, double p) {
   if (figures.empty()) return 0;
   std::sort(figures.begin(), figures.end());
-  const size_t middle = figures.size() / 2;
-  return figures.size() % 2 == 1 ? figures[middle] : (figures[middle - 1] + figures[middle]) / 2;
+  const double at = p * static_cast<double>(figures.size() - 1);
+  const size_t below = static_cast<size_t>(at);
+  if (below + 1 >= figures.size()) return figures.back();
+  return figures[below] + (at - static_cast<double>(below)) * (figures[below + 1] - figures[below]);
 }
+
+// The middle figure (the mean of the two middle ones for an even count); 0 for none.
+inline double Median(const std::vector<double>& figures) { return Quantile(figures, 0.5); }
+inline double LowerQuartile(const std::vector<double>& figures) { return Quantile(figures, 0.25); }
+inline double UpperQuartile(const std::vector<double>& figures) { return Quantile(figures, 0.75); }

@@ -8,7 +8,8 @@
 //   forwarded_ns, direct_ns   one call through the entry point `UlPropSize` (resolved), and
 //                             through the pointer that GetProcAddress returned: the median of
 //                             the rounds, which alternate between the two in the same process
-//   forwarded_direct_ratio    the median of the rounds' forwarded/direct ratios
+//   forwarded_direct_ratio    the median of the rounds' forwarded/direct ratios; _low and
+//                             _high, their lower and upper quartiles
 //   calls_per_method, rounds
 //   resolve_bound_ns          a call whose record is stale while the provider stays bound: the
 //                             lookup in the bound module, then the call
@@ -180,6 +181,8 @@ int main() {
   std::printf("forwarded_ns %.3f\n", Median(forwarded));
   std::printf("direct_ns %.3f\n", Median(directs));
   std::printf("forwarded_direct_ratio %.3f\n", Median(ratios));
+  std::printf("forwarded_direct_ratio_low %.3f\n", LowerQuartile(ratios));
+  std::printf("forwarded_direct_ratio_high %.3f\n", UpperQuartile(ratios));
   std::printf("calls_per_method %lu\n", static_cast<unsigned long>(kCallsPerRound) * kRounds);
   std::printf("rounds %d\n", kRounds);
 

@@ -1,17 +1,20 @@
 // The provider module's entry point: when the module is unloaded (FreeLibrary or the end of the
-// process), the journal's last line tells what was still alive.
+// process), a change that no stop wrote is written, and the journal's last line tells what was
+// still alive.
 #include <windows.h>
 
 #include <string>
 
 #include "sim/journal.h"
 #include "sim/object_registry.h"
+#include "sim/provider_state.h"
 
 std::string ProviderLeftOver();
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_DETACH) {
     try {
+      UnloadProvider();
       JournalLine("Unload " + ProviderLeftOver());
     } catch (...) {
     }

@@ -3,6 +3,7 @@
 
 #include "messaging/constants.h"
 #include "sim/buffers.h"
+#include "sim/fault_injection.h"
 #include "sim/guarded.h"
 #include "sim/journal.h"
 #include "sim/object_registry.h"

@@ -1,7 +1,5 @@
 #include "sim/journal.h"
 
-#include <cstdio>
-
 #include "sim/environment.h"
 
 namespace {
@@ -60,31 +58,6 @@ void JournalAnomaly(const std::string& line) {
 }
 
 unsigned AnomalyCount() { return anomalies; }
-
-std::string HexBytes(const BYTE* bytes, size_t count) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    text.push_back(digits[bytes[i] >> 4]);
-    text.push_back(digits[bytes[i] & 0xF]);
-  }
-  return text;
-}
-
-std::string Quoted(const std::string& bytes) {
-  std::string text = "\"";
-  for (unsigned char c : bytes) {
-    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
-      text += escape;
-    } else {
-      text.push_back(static_cast<char>(c));
-    }
-  }
-  return text + "\"";
-}
 
 std::string QuotedName(const char* name) { return name ? Quoted(name) : "null"; }
 

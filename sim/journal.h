@@ -9,6 +9,7 @@
 
 #include "common/hex_text.h"
 #include "messaging/records.h"
+#include "sim/text_codec.h"
 
 // Reads SIMPROVIDER_JOURNAL again and opens that file; called when the provider starts.
 void ReopenJournal();
@@ -19,11 +20,8 @@ void JournalLine(const std::string& line);
 void JournalAnomaly(const std::string& line);
 unsigned AnomalyCount();
 
-// Formats for the journal's fields (and Hex32, "0x%08X").
-std::string HexBytes(const BYTE* bytes, size_t count);  // upper-case digits, no prefix
-std::string QuotedName(const char* name);               // "..." or null; see Quoted
-// Bytes between double quotes; control bytes, DEL, '"' and '\' are written as \xNN.
-std::string Quoted(const std::string& bytes);
+// Formats for the journal's fields (and Hex32, "0x%08X"; HexBytes and Quoted, text_codec.h).
+std::string QuotedName(const char* name);  // "..." or null; see Quoted
 std::string TagList(const SPropTagArray* tags);  // 0x...,0x... or null
 // " -> 0x%08X": the result part of a call's line.
 std::string Arrow(HRESULT result);

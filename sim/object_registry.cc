@@ -17,6 +17,7 @@ struct Registry {
   std::unordered_map<const void*, Entry> live;
   std::vector<std::pair<void*, void (*)(void*)>> retired;
   unsigned lastNumber = 0;
+  void (*noObjectLeft)() = nullptr;
 };
 
 Registry& TheRegistry() {
@@ -32,7 +33,12 @@ unsigned RegisterObject(const void* object, const char* kind) {
   return number;
 }
 
-void UnregisterObject(const void* object) { TheRegistry().live.erase(object); }
+void UnregisterObject(const void* object) {
+  Registry& registry = TheRegistry();
+  if (registry.live.erase(object) && registry.live.empty() && registry.noObjectLeft) registry.noObjectLeft();
+}
+
+void WhenNoObjectIsLeft(void (*handler)()) { TheRegistry().noObjectLeft = handler; }
 
 bool IsLiveObject(const void* object, const char* kind) {
   auto found = TheRegistry().live.find(object);

@@ -7,7 +7,10 @@
 #include <string>
 
 unsigned RegisterObject(const void* object, const char* kind);
+// Calls the handler given to WhenNoObjectIsLeft when this was the last live object.
 void UnregisterObject(const void* object);
+// The one handler of the layer above for the moment the last live object goes.
+void WhenNoObjectIsLeft(void (*handler)());
 // True when object is a live object of the given kind.
 bool IsLiveObject(const void* object, const char* kind);
 size_t LiveObjectCount();

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "sim/fault_injection.h"
 #include "sim/service_admin.h"
+#include "sim/store_session.h"
 #include "sim/table.h"
 
 HRESULT ProfileAdmin::GetProfileTable(ULONG flags, IMAPITable** table) {

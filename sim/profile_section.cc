@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "sim/buffers.h"
+#include "sim/fault_injection.h"
 #include "sim/property_value.h"
+#include "sim/store_session.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/hex_text.h"
 #include "messaging/constants.h"
-#include "sim/journal.h"
 #include "sim/text_codec.h"
 
 namespace {

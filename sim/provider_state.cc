@@ -1,10 +1,9 @@
 #include "sim/provider_state.h"
 
-#include <unordered_map>
-
-#include "messaging/constants.h"
 #include "sim/environment.h"
 #include "sim/journal.h"
+#include "sim/object_registry.h"
+#include "sim/store_session.h"
 
 namespace {
 
@@ -12,9 +11,6 @@ struct ProviderState {
   int initializeCount = 0;
   bool started = false;
   std::wstring storePath;
-  Store store;
-  bool changed = false;
-  std::unordered_map<std::string, unsigned> calls;
 };
 
 ProviderState& State() {
@@ -22,57 +18,44 @@ ProviderState& State() {
   return state;
 }
 
+// One write per run: the changes of the whole run go together, once nothing can change the
+// store any more.
+void WriteBackIfChanged() {
+  if (!StoreChanged()) return;
+  ClearStoreChanged();
+  const std::wstring& path = State().storePath;
+  if (path.empty()) return;
+  std::string error;
+  if (!WriteStoreFile(path, TheStore(), &error)) JournalLine("StoreWrite failed: " + error);
+}
+
+// The last object released after the provider stopped.
+void NoObjectLeft() {
+  if (!State().started) WriteBackIfChanged();
+}
+
 }  // namespace
 
 bool StartProvider(std::string* error) {
   ProviderState& s = State();
+  // Changes of an earlier run whose objects outlived its stop are not lost to the new read.
+  WriteBackIfChanged();
+  WhenNoObjectIsLeft(&NoObjectLeft);
   s.storePath = EnvironmentValue(L"SIMPROVIDER_STORE");
-  s.changed = false;
   Store store;
   if (!s.storePath.empty() && !ReadStoreFile(s.storePath, &store, error)) return false;
-  s.store = std::move(store);
+  ReplaceStore(std::move(store));
   s.started = true;
   return true;
 }
 
 void StopProvider() {
-  WriteBackIfChanged();
   State().started = false;
+  if (LiveObjectCount() == 0) WriteBackIfChanged();
 }
 
 bool ProviderStarted() { return State().started; }
 
 int& InitializeCount() { return State().initializeCount; }
 
-Store& TheStore() { return State().store; }
-
-void MarkStoreChanged() { State().changed = true; }
-
-void WriteBackIfChanged() {
-  ProviderState& s = State();
-  if (!s.changed) return;
-  s.changed = false;
-  if (s.storePath.empty()) return;
-  std::string error;
-  if (!WriteStoreFile(s.storePath, s.store, &error)) JournalLine("StoreWrite failed: " + error);
-}
-
-const Fault* NextFault(const char* call) {
-  unsigned occurrence = ++State().calls[call];
-  for (const auto& fault : State().store.faults) {
-    if (fault.call == call && (fault.occurrence == 0 || fault.occurrence == occurrence)) return &fault;
-  }
-  return nullptr;
-}
-
-HRESULT FaultResult(const Fault& fault) {
-  if (fault.result) return *fault.result;
-  if (fault.noArray || fault.errorValue) return MAPI_W_ERRORS_RETURNED;
-  if (fault.noObject || fault.otherTag) return S_OK;
-  return MAPI_E_CALL_FAILED;
-}
-
-bool FaultPerforms(const Fault& fault) {
-  if (fault.withObject) return true;
-  return SUCCEEDED(FaultResult(fault)) && !fault.noObject;
-}
+void UnloadProvider() { WriteBackIfChanged(); }

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "sim/fault_injection.h"
 #include "sim/profile_section.h"
+#include "sim/store_session.h"
 #include "sim/table.h"
 
 namespace {

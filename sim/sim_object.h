@@ -1,8 +1,7 @@
 // The common part of the provider's messaging objects: a reference count, a number in the
 // object registry, IUnknown, and the journal lines for AddRef and Release. Derived names the
 // final class, which gives its interface name as kKind; the last Release retires it (its memory
-// stays until the module is unloaded, so that a release too many is seen), and when no object
-// is left the store is written back if it changed.
+// stays until the module is unloaded, so that a release too many is seen).
 #pragma once
 
 #include <windows.h>
@@ -13,7 +12,6 @@
 #include "sim/guarded.h"
 #include "sim/journal.h"
 #include "sim/object_registry.h"
-#include "sim/provider_state.h"
 
 template <class Interface, class Derived>
 class SimObject : public Interface {
@@ -56,9 +54,8 @@ class SimObject : public Interface {
     ULONG left = --refs_;
     Journal("Release", " refs=" + std::to_string(left));
     if (left == 0) {
-      UnregisterObject(this);
       RetireObject(static_cast<Derived*>(this), [](void* object) { delete static_cast<Derived*>(object); });
-      if (LiveObjectCount() == 0) WriteBackIfChanged();
+      UnregisterObject(this);
     }
     return left;
   }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "common/hex_text.h"
 #include "common/unique_handle.h"
 #include "messaging/constants.h"
-#include "sim/journal.h"
 #include "sim/property_value.h"
 #include "sim/text_codec.h"
 
@@ -177,17 +177,28 @@ ordered ProfileToJson(const Profile& profile) {
     services.push_back(std::move(service));
   }
   p["services"] = std::move(services);
+  // The keys come sorted and unique from the map, so each is appended: inserting by key would
+  // search the keys so far for every one.
   ordered sections = ordered::object();
+  auto& sectionEntries = sections.get_ref<ordered::object_t&>();
+  sectionEntries.reserve(profile.sections.size());
   for (const auto& [uid, section] : profile.sections) {
     ordered s = ordered::object();
     if (section.refuseForceAccess) s["refuseForceAccess"] = true;
     ordered properties = ordered::array();
     for (const auto& property : section.properties) properties.push_back(PropertyToJson(property));
     s["properties"] = std::move(properties);
-    sections[HexFromBytes(uid)] = std::move(s);
+    sectionEntries.Container::emplace_back(HexFromBytes(uid), std::move(s));
   }
   p["sections"] = std::move(sections);
   return p;
+}
+
+char FoldedChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string FoldedName(std::string name) {
+  for (char& c : name) c = FoldedChar(c);
+  return name;
 }
 
 std::string SystemError(const char* what, DWORD code) { return std::string(what) + " failed, error " + std::to_string(code); }
@@ -219,9 +230,10 @@ Store StoreFromJson(const json& document) {
   if (document.contains("profiles")) {
     if (!document["profiles"].is_array()) Fail("profiles", "expected an array");
     size_t index = 0;
+    std::set<std::string> names;  // folded as SameProfileName compares them
     for (const auto& p : document["profiles"]) {
       Profile profile = ProfileFromJson(p, "profiles[" + std::to_string(index++) + "]");
-      if (profile.name && FindProfile(store, *profile.name)) {
+      if (profile.name && !names.insert(FoldedName(*profile.name)).second) {
         Fail("profiles[" + std::to_string(index - 1) + "]", "the name " + Quoted(*profile.name) + " is given twice");
       }
       store.profiles.push_back(std::move(profile));
@@ -250,9 +262,8 @@ ordered StoreToJson(const Store& store) {
 }
 
 bool SameProfileName(const std::string& a, const std::string& b) {
-  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldedChar(x) == FoldedChar(y); });
 }
 
 Profile* FindProfile(Store& store, const std::string& name) {

@@ -1,6 +1,6 @@
 #include "sim/text_codec.h"
 
-#include "sim/journal.h"
+#include <cstdio>
 
 namespace {
 
@@ -41,6 +41,31 @@ std::string TextFromBytes(const std::string& bytes) {
     }
   }
   return utf8;
+}
+
+std::string HexBytes(const BYTE* bytes, size_t count) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(count * 2);
+  for (size_t i = 0; i < count; ++i) {
+    text.push_back(digits[bytes[i] >> 4]);
+    text.push_back(digits[bytes[i] & 0xF]);
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& bytes) {
+  std::string text = "\"";
+  for (unsigned char c : bytes) {
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      text += escape;
+    } else {
+      text.push_back(static_cast<char>(c));
+    }
+  }
+  return text + "\"";
 }
 
 bool BytesFromHex(const std::string& hex, std::string* bytes) {

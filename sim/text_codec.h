@@ -12,6 +12,11 @@
 bool BytesFromText(const std::string& utf8, std::string* bytes);
 std::string TextFromBytes(const std::string& bytes);
 
+// Upper-case hexadecimal digits of the bytes, no prefix.
+std::string HexBytes(const BYTE* bytes, size_t count);
+// Bytes between double quotes; control bytes, DEL, '"' and '\' are written as \xNN.
+std::string Quoted(const std::string& bytes);
+
 // Hexadecimal digits (either case, even count) to bytes.
 bool BytesFromHex(const std::string& hex, std::string* bytes);
 std::string HexFromBytes(const std::string& bytes);

@@ -7,6 +7,7 @@ target_include_directories(echo_provider PRIVATE ${PROJECT_SOURCE_DIR})
 set_target_properties(echo_provider PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+korvane_test_module(echo_provider)
 
 # A stand-in for a messaging stub planted beside a program (copied there as "mapi32.dll" by the
 # test): leaves a trace file when loaded, so a test can show that it never is.
@@ -16,6 +17,7 @@ set_target_properties(loader_planted_stub PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
 # Its export is the stub's undecorated "FGetComponentPath".
 target_link_options(loader_planted_stub PRIVATE -Wl,--kill-at)
+korvane_test_module(loader_planted_stub)
 
 # A provider that imports a companion DLL found in its own folder; the companion leaves a trace
 # of the path it was loaded from, so a test can show which copy was loaded.
@@ -25,6 +27,7 @@ target_link_libraries(loader_companion_provider PRIVATE loader_companion)
 set_target_properties(loader_companion loader_companion_provider PROPERTIES
   PREFIX ""
   RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+korvane_test_module(loader_companion loader_companion_provider)
 
 # Calls functions of any arity (stdcall on the 32-bit platform, the 64-bit platform's one
 # convention there), the scripted platform of the unit tests, and the description of every

@@ -639,8 +639,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Changes and write-back -------------------------------------------------------------------
 
-TEST_F(SimulatedProvider, DeletePropsIsWrittenBackWhenTheLastObjectGoes) {
+// The changes of a whole run are written once, when the provider stops: a run that releases
+// every object between its steps (a backup, then the deletes) does not write in between.
+TEST_F(SimulatedProvider, DeletePropsIsWrittenBackOnceWhenTheProviderStops) {
   Start(SampleStore());
+  {
+    auto admin = ProfAdmin();
+    ASSERT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Copy"), 0, 0), S_OK);
+  }
+  EXPECT_EQ(ReadStore()["profiles"].size(), 2u) << "not written when the last object goes before the stop";
   {
     auto admin = ProfAdmin();
     auto services = ServiceAdmin(admin.get(), "Work");
@@ -651,10 +658,12 @@ TEST_F(SimulatedProvider, DeletePropsIsWrittenBackWhenTheLastObjectGoes) {
       EXPECT_EQ(hr, MAPI_W_ERRORS_RETURNED);
       EXPECT_EQ(v[0].Value.err, MAPI_E_NOT_FOUND);
     });
-    EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUidA]["properties"].size(), 2u)
-        << "not written while objects are alive";
   }
+  EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUidA]["properties"].size(), 2u)
+      << "not written before the stop";
+  uninitialize_();
   json written = ReadStore();
+  EXPECT_EQ(written["profiles"].size(), 3u);
   EXPECT_EQ(written["profiles"][0]["sections"][kUidA]["properties"],
             json::parse(R"([{"tag": "0x66210003", "value": 7}])"));
   EXPECT_EQ(written["profiles"][0]["sections"][kUidB]["properties"][0]["value"], "bob");
@@ -663,6 +672,38 @@ TEST_F(SimulatedProvider, DeletePropsIsWrittenBackWhenTheLastObjectGoes) {
   EXPECT_NE(LinesStartingWith(Lines(), "IProfSect::DeleteProps")[0].find(" -> 0x00000000 removed=1"),
             std::string::npos);
 }
+
+// A change still goes to the store when the run does not end by the book: objects that outlive
+// the stop write it when the last of them goes, a run that never stops when the module unloads.
+struct LateWriteCase {
+  const char* name;
+  bool stop;           // MAPIUninitialize before the release
+  bool keepAdmin;      // the administration object outlives the stop
+};
+
+class ChangesOfAnUnfinishedRun : public SimulatedProvider, public ::testing::WithParamInterface<LateWriteCase> {};
+
+TEST_P(ChangesOfAnUnfinishedRun, AreWrittenOnce) {
+  const LateWriteCase& c = GetParam();
+  Start(SampleStore());
+  auto admin = ProfAdmin();
+  ASSERT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Copy"), 0, 0), S_OK);
+  if (!c.keepAdmin) admin.reset();
+  if (c.stop) uninitialize_();
+  EXPECT_EQ(ReadStore()["profiles"].size(), c.stop && !c.keepAdmin ? 3u : 2u);
+  admin.reset();
+  EXPECT_EQ(ReadStore()["profiles"].size(), c.stop ? 3u : 2u) << "the last object went";
+  Unload();
+  EXPECT_EQ(ReadStore()["profiles"].size(), 3u) << "the module was unloaded";
+  EXPECT_TRUE(LinesStartingWith(Lines(), "StoreWrite").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedProvider, ChangesOfAnUnfinishedRun,
+    ::testing::Values(LateWriteCase{"StoppedAfterTheLastRelease", true, false},
+                      LateWriteCase{"ObjectOutlivesTheStop", true, true},
+                      LateWriteCase{"NeverStopped", false, false}),
+    [](const ::testing::TestParamInfo<LateWriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SimulatedProvider, DeletePropsNeedsASectionOpenedForWriting) {
   Start(SampleStore());
@@ -706,6 +747,7 @@ TEST_F(SimulatedProvider, SetPropsStoresCopiesReplacingTheSameTag) {
     auto fresh = OpenSection(services.get(), kUidNew, MAPI_MODIFY);
     EXPECT_EQ(fresh->SetProps(2, values, nullptr), S_OK);
   }
+  uninitialize_();
   const json sections = ReadStore()["profiles"][0]["sections"];
   EXPECT_EQ(sections[kUidA]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "new"},
                                                           {"tag": "0x66210003", "value": 7},
@@ -852,6 +894,7 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
     HANDLE held = CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     admin.reset();
+    uninitialize_();
     CloseHandle(held);
   }
   std::vector<std::string> failures = LinesStartingWith(Lines(), "StoreWrite failed: replacing the store");

@@ -3,28 +3,35 @@
 # BUILD_DIR/wine/bench, and prints one table of figures for this machine (none are kept).
 #   1. Forwarded against direct calls of one trivial provider export (korvane_bench.exe).
 #   2. First-call cost of an entry point: through the provider search, and already bound.
-#   3. Whole locate runs of korvane.exe over generated stores of the simulated provider with
-#      1, 100, 1,000 and 10,000 Exchange accounts, beside the same provider calls made by
-#      provider_driver.exe without the tool; peak memory.
-#   4. The baseline: a trivial console program, run the same way, turn about with the others.
+#   3. Locate runs of korvane.exe over generated stores of the simulated provider with 1, 100,
+#      1,000 and 10,000 Exchange accounts, each paired with the same provider calls made by
+#      provider_driver.exe without the tool (the tool's own time) and with a trivial console
+#      program (the baseline); peak memory beside a trivial program that loads the provider.
+#   4. Every switch at scale, each paired with the trivial program: -a over 1, 100 and 1,000
+#      profiles, -l over 100 and 1,000 properties, -r over 10 accounts with 1, 10 and 100
+#      backups (the property in the oldest), -d over 1,000 and 10,000 accounts.
+# Every "A against B" figure comes from runs that take turns in one loop (A, B, B, A, ...): the
+# median of the rounds' differences or ratios, with their interquartile range as the spread.
 # Progress goes to standard error, the table to standard output. KORVANE_BENCH_RUNS sets the
-# number of timed runs of each program (default 9).
+# number of timed rounds of each set of long runs (default 10); sets of short runs, whose
+# differences are small beside the machine's noise, take three times as many.
 set -u
 build=$(cd "$1" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$build/wine/bench
 bin=$build/bench
 work=$bin/runs
-runs=${KORVANE_BENCH_RUNS:-9}
+runs=${KORVANE_BENCH_RUNS:-10}
+short_runs=$((3 * runs))
 tag=6620001E
-account_counts=(1 100 1000 10000)
 
 run() { "$root/tools/wine-run" "$prefix" "$@"; }
 stop() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1; return 0; }
 trap stop EXIT
 note() { echo "bench: $*" >&2; }
 die() { echo "bench: $*" >&2; exit 1; }
-windows_path() { run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+# Wine's drive Z: is the root of the file system.
+windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 # The one provider registration that the loader's search reads.
 register_provider() {
   run reg add 'HKLM\Software\Clients\Mail\Microsoft Outlook' /v DllPathEx /t REG_SZ \
@@ -32,13 +39,15 @@ register_provider() {
 }
 # figure FILE NAME: the value of the line "NAME value" in FILE.
 figure() { awk -v name="$2" '$1 == name { print $2; exit }' "$1"; }
+# count FILE TEXT: how many lines of FILE hold TEXT.
+count() { tr -d '\r' <"$1" | grep -c -- "$2"; }
 
 for f in korvane.exe simprovider.dll bench/korvane_bench.exe bench/bench_provider.dll \
          bench/bench_launcher.exe bench/provider_driver.exe bench/trivial_console.exe; do
   [ -f "$build/$f" ] || die "$build/$f is missing: build first (make build)"
 done
 rm -rf "$work" && mkdir -p "$work"
-# The locate runs measure the provider and the tool, not journal writes.
+# The runs measure the provider and the tool, not journal writes.
 unset SIMPROVIDER_JOURNAL SIMPROVIDER_STORE
 export WINEPREFIX=$prefix
 
@@ -51,104 +60,108 @@ register_provider "$bin/bench_provider.dll"
 run "$bin/korvane_bench.exe" | tr -d '\r' >"$work/loader.txt"
 grep -q '^forwarded_direct_ratio ' "$work/loader.txt" || die "korvane_bench: $(cat "$work/loader.txt")"
 
-# 3 and 4: each store's locate run, provider-only run and trivial run, taking turns.
 register_provider "$build/simprovider.dll"
 korvane=$(windows_path "$build/korvane.exe")
 driver=$(windows_path "$bin/provider_driver.exe")
 provider=$(windows_path "$build/simprovider.dll")
 trivial=$(windows_path "$bin/trivial_console.exe")
-for n in "${account_counts[@]}"; do
+
+# store NAME AWK-ASSIGNMENTS...: generates $work/NAME.json and points the provider at it.
+store() {
+  local name=$1; shift
+  local assignments=()
+  for a in "$@"; do assignments+=(-v "$a"); done
+  awk "${assignments[@]}" -f "$root/bench/generate_store.awk" >"$work/$name.json"
+  export SIMPROVIDER_STORE=$(windows_path "$work/$name.json")
+}
+# launch NAME ROUNDS [--reset] COMMAND [-- COMMAND]...: the commands' rounds into $work/NAME.txt;
+# each command is OUTPUT-NAME PROGRAM ARGUMENTS. With --reset every run starts from the store as
+# generated.
+launch() {
+  local name=$1 rounds=$2; shift 2
+  local reset=()
+  if [ "$1" = --reset ]; then
+    shift
+    cp "$work/$name.json" "$work/$name.pristine.json"
+    reset=(--reset "$(windows_path "$work/$name.pristine.json")" "$SIMPROVIDER_STORE")
+  fi
+  local arguments=() first=1
+  while [ $# -gt 0 ]; do
+    if [ $first = 1 ]; then arguments+=("$(windows_path "$work/$name-$1.out")"); first=0; shift; continue; fi
+    [ "$1" = -- ] && first=1
+    arguments+=("$1"); shift
+  done
+  run "$bin/bench_launcher.exe" "${reset[@]}" "$rounds" "${arguments[@]}" | tr -d '\r' >"$work/$name.txt"
+  grep -q '^c1.rounds_ms ' "$work/$name.txt" || die "bench_launcher: $(cat "$work/$name.txt")"
+}
+# rounds SIZE LARGEST: the rounds of a set of that size; sets up to LARGEST count as short.
+rounds() { if [ "$1" -le "$2" ]; then echo "$short_runs"; else echo "$runs"; fi; }
+# expect WHAT FOUND WANTED: every run must have done the whole work.
+expect() { [ "$2" = "$3" ] || die "$1: $2 where $3 were expected"; }
+# feed LINE-LEAD NAME COMMANDS: "LEAD rounds_c1 rounds_c2 ... peak_c1 peak_c2 ..." for the summary.
+feed() {
+  local file=$work/$2.txt commands=$3 line=$1 k
+  for k in $(seq 1 "$commands"); do line="$line $(figure "$file" "c$k.rounds_ms")"; done
+  for k in $(seq 1 "$commands"); do line="$line $(figure "$file" "c$k.peak_working_set_kb")"; done
+  echo "$line" >>"$work/feed.txt"
+}
+
+# 3: locate runs: korvane, provider-only, trivial, trivial with the provider loaded.
+for n in 1 100 1000 10000; do
   note "locate runs over $n account(s)"
-  awk -v ACCOUNTS="$n" -f "$root/bench/generate_store.awk" >"$work/store-$n.json"
-  export SIMPROVIDER_STORE=$(windows_path "$work/store-$n.json")
-  run "$bin/bench_launcher.exe" "$runs" \
-      "$(windows_path "$work/korvane-$n.out")" "$korvane" -p Bench "$tag" -- \
-      "$(windows_path "$work/driver-$n.out")" "$driver" "$provider" Bench "$tag" -- \
-      "$(windows_path "$work/trivial-$n.out")" "$trivial" | tr -d '\r' >"$work/runs-$n.txt"
-  grep -q '^c3.wall_ms ' "$work/runs-$n.txt" || die "bench_launcher: $(cat "$work/runs-$n.txt")"
-  # Every run must have done the whole work.
-  located=$(grep -c 'Located property' "$work/korvane-$n.out")
-  [ "$located" = "$n" ] || die "korvane located the property in $located of $n accounts"
-  [ "$(tr -d '\r' <"$work/driver-$n.out" | awk '$1 == "located" { print $2 }')" = "$n" ] ||
-    die "provider_driver: $(cat "$work/driver-$n.out")"
+  store "locate-$n" ACCOUNTS="$n"
+  launch "locate-$n" "$(rounds "$n" 1000)" \
+         korvane "$korvane" -p Bench "$tag" -- driver "$driver" "$provider" Bench "$tag" -- \
+         trivial "$trivial" -- loaded "$trivial" "$provider"
+  expect "korvane located the property" "$(count "$work/locate-$n-korvane.out" 'Located property')" "$n"
+  expect "provider_driver located the property" \
+         "$(tr -d '\r' <"$work/locate-$n-driver.out" | awk '$1 == "located" { print $2 }')" "$n"
+  feed "locate $n" "locate-$n" 4
 done
+
+# 4: every switch at scale, each against the trivial program.
+for p in 1 100 1000; do
+  note "-a over $p profile(s)"
+  store "all-$p" ACCOUNTS=1 PROFILES="$p"
+  launch "all-$p" "$(rounds "$p" 100)" korvane "$korvane" -a "$tag" -- trivial "$trivial"
+  expect "-a located the property" "$(count "$work/all-$p-korvane.out" 'Located property')" "$p"
+  feed "switch -a $p profiles" "all-$p" 2
+done
+for k in 100 1000; do
+  note "-l over $k properties"
+  store "list-$k" ACCOUNTS=1 PROPERTIES=$((k - 3))
+  launch "list-$k" "$short_runs" korvane "$korvane" -p Bench -l -- trivial "$trivial"
+  expect "-l listed the properties" "$(count "$work/list-$k-korvane.out" "Properties: $k\$")" 1
+  feed "switch -l $k properties" "list-$k" 2
+done
+for b in 1 10 100; do
+  note "-r over 10 accounts with $b backup(s)"
+  store "restore-$b" ACCOUNTS=10 BACKUPS="$b"
+  launch "restore-$b" "$(rounds "$b" 10)" --reset \
+         korvane "$korvane" -p Bench -r "$tag" -- trivial "$trivial"
+  expect "-r restored the property" "$(count "$work/restore-$b-korvane.out" 'Succeeded in restoring property.')" 10
+  feed "switch -r $b backups" "restore-$b" 2
+done
+for n in 1000 10000; do
+  note "-d over $n accounts"
+  store "delete-$n" ACCOUNTS="$n"
+  launch "delete-$n" "$runs" --reset korvane "$korvane" -p Bench -d "$tag" -- trivial "$trivial"
+  expect "-d deleted the property" "$(count "$work/delete-$n-korvane.out" 'Succeeded in deleting property.')" "$n"
+  feed "switch -d $n accounts" "delete-$n" 2
+done
+# -c (CSV output) gets its rows here, beside the others, once the tool has the switch.
 unset SIMPROVIDER_STORE
+csv=0
+run "$build/korvane.exe" -? | tr -d '\r' | grep -q -- '-c' && csv=1
 
 # The table.
 L=$work/loader.txt
 {
   echo "loader $(figure $L forwarded_ns) $(figure $L direct_ns) $(figure $L forwarded_direct_ratio)" \
+       "$(figure $L forwarded_direct_ratio_low) $(figure $L forwarded_direct_ratio_high)" \
        "$(figure $L calls_per_method) $(figure $L rounds)"
   echo "first $(figure $L resolve_search_us) $(figure $L resolve_search_load_us)" \
        "$(figure $L first_call_cold_us) $(figure $L resolve_bound_ns) $(figure $L search_probes_us)"
-  for n in "${account_counts[@]}"; do
-    R=$work/runs-$n.txt
-    echo "scale $n $(figure $R c1.wall_ms) $(figure $R c2.wall_ms) $(figure $R c3.wall_ms)" \
-         "$(figure $R c1.peak_working_set_kb) $(figure $R c1.peak_pagefile_kb)"
-  done
-} | awk -v runs="$runs" -v wine="$(wine --version 2>/dev/null)" -v tag="$tag" '
-  function row(measure, value, detail) { printf "| %-44s | %-10s | %-72s |\n", measure, value, detail }
-  function dashes(n,   s) { s = ""; while (n-- > 0) s = s "-"; return s }
-  function rule() { printf "|%s|%s|%s|\n", dashes(46), dashes(12), dashes(74) }
-  function verdict(ok) { return ok ? "met" : "MISSED" }
-  function median(a, count,   i, j, t, b) {
-    for (i = 1; i <= count; i++) b[i] = a[i]
-    for (i = 2; i <= count; i++) for (j = i; j > 1 && b[j - 1] > b[j]; j--) { t = b[j]; b[j] = b[j - 1]; b[j - 1] = t }
-    return count % 2 ? b[(count + 1) / 2] : (b[count / 2] + b[count / 2 + 1]) / 2
-  }
-  $1 == "loader" { fwd = $2; dir = $3; ratio = $4; calls = $5; rounds = $6 }
-  $1 == "first"  { search = $2; load = $3; cold = $4; bound = $5; probes = $6 }
-  $1 == "scale"  { k++; n[k] = $2; wall[k] = $3; drv[k] = $4; triv[k] = $5; ws[k] = $6; pf[k] = $7 }
-  END {
-    base = median(triv, k)
-    for (i = 1; i <= k; i++) { if (n[i] == 1000) mid = i; if (n[i] == 10000) big = i }
-    printf "Korvane benchmarks on this machine (%s); medians; no figure is kept\n", wine
-    rule(); row("Measurement", "Result", "Detail"); rule()
-    row("1. Forwarded call, entry point UlPropSize", sprintf("%.2f ns", fwd),
-        sprintf("%d calls in %d rounds, interleaved with the direct calls", calls, rounds))
-    row("   Direct call, pointer from GetProcAddress", sprintf("%.2f ns", dir),
-        "the same export \"UlPropSize@4\" of bench_provider.dll, as often")
-    row("   Ratio forwarded/direct", sprintf("%.2f", ratio),
-        sprintf("median of the rounds; target 1.5 or below: %s", verdict(ratio <= 1.5)))
-    row("2. First call, provider via \"DllPathEx\"", sprintf("%.0f us", search),
-        sprintf("search, bind, lookup, module mapped; %.0f us of it: the probes", probes))
-    row("", "", "for a loaded olmapi32.dll and msmapi32.dll (GetModuleHandleExW)")
-    row("   First call, provider loaded from its file", sprintf("%.0f us", load),
-        "the same, with the module loaded afresh each time")
-    row("   First call of the process", sprintf("%.0f us", cold), "cold: one sample")
-    row("   First call, provider already bound", sprintf("%.0f ns", bound),
-        "a stale record: lookup in the bound module, then the call")
-    for (i = 1; i <= k; i++) {
-      net = wall[i] - base; own = wall[i] - drv[i]
-      row(sprintf("%s Locate run, %d account%s", i == 1 ? "3." : "  ", n[i], n[i] == 1 ? "" : "s"),
-          sprintf("%.1f ms", wall[i]),
-          sprintf("provider-only %.1f ms; tool own %.1f ms = %.0f%% of the %.1f ms net",
-                  drv[i], own, net > 0 ? 100 * own / net : 0, net))
-    }
-    row("   Ratio 10,000/1,000 accounts", sprintf("%.2f", wall[big] / wall[mid]),
-        sprintf("whole runs (linear is 10); net of the baseline %.2f",
-                (wall[big] - base) / (wall[mid] - base)))
-    steps = ""; linear = 1
-    for (i = 2; i <= k; i++) {
-      r = (wall[i] - base) / (wall[i - 1] - base); a = n[i] / n[i - 1]
-      steps = steps sprintf("%s%.1fx for %dx", i > 2 ? ", " : "", r, a)
-      if (r > a) linear = 0
-    }
-    row("   Steps, net of the baseline", verdict(linear), "none worse than linear: " steps " accounts")
-    own = wall[big] - drv[big]; prov = drv[big] - base
-    row("   Tool own share, 10,000 accounts", sprintf("%.0f%%", 100 * own / (own + prov)),
-        sprintf("tool own %.1f ms beside %.1f ms in the provider", own, prov))
-    row("   Peak memory, 10,000 accounts", sprintf("%.1f MB", ws[big] / 1024),
-        sprintf("peak working set (1 account: %.1f MB); peak pagefile usage %.1f MB",
-                ws[1] / 1024, pf[big] / 1024))
-    row("4. Trivial console program, whole run", sprintf("%.1f ms", base),
-        sprintf("the baseline; korvane with 1 account takes %.2fx as long", wall[1] / base))
-    rule()
-    printf "Whole runs: %d timed runs of each program after a warm-up, korvane, provider-only and trivial\n", runs
-    printf "taking turns, started and timed by bench_launcher.exe (memory: one more run, sampled every ms).\n"
-    printf "Locate run: korvane -p Bench %s over a generated store; store journal off (SIMPROVIDER_JOURNAL unset).\n", tag
-    printf "Share: provider_driver.exe loads simprovider.dll itself and makes the run%ss provider calls without\n", "\047"
-    printf "the tool (provider-only). Tool own = korvane - provider-only; in the provider = provider-only - trivial;\n"
-    printf "net = korvane - trivial (the start-up that every program pays taken off).\n"
-  }'
+  cat "$work/feed.txt"
+} | awk -v runs="$runs" -v short_runs="$short_runs" -v csv="$csv" -v wine="$(wine --version 2>/dev/null)" -v tag="$tag" -f "$root/tools/bench_summary.awk"
 exit 0
