@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   *threadStarted.Out() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   { testing::ScopedTrace startsTheWatcher(__FILE__, __LINE__, ""); }
-  WaitForSingleObject(threadStarted.get(), INFINITE);
+  // A GoogleTest that starts no watcher leaves nothing to wait for: the tests run after a while.
+  constexpr DWORD kWatcherStartMilliseconds = 10000;
+  WaitForSingleObject(threadStarted.get(), kWatcherStartMilliseconds);
   return RUN_ALL_TESTS();
 }
