@@ -1,6 +1,7 @@
 // build/x86/bench/trivial_console.exe: the baseline of a whole run under Wine. A console
 // program built and linked like the tool that prints one line and ends, so that the tool's own
-// start-up cost shows beside what any program pays to start.
+// start-up cost shows beside what any program pays to start. hardened_console.exe is the same
+// program compiled with the tool's stack protector and fortified functions.
 //
 //   trivial_console [MODULE]
 //

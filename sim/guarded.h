@@ -1,5 +1,5 @@
 // Keeps exceptions inside the provider: every exported function and method runs its body
-// through Guarded, which turns an escaping exception into a result code.
+// through Guarded, which turns an escaping exception into a result code and times the call.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,11 @@
 #include <new>
 
 #include "messaging/constants.h"
+#include "sim/call_timing.h"
 
 template <class Body>
 HRESULT Guarded(Body&& body) {
+  ProviderCallTimer timer;
   try {
     return body();
   } catch (const std::bad_alloc&) {

@@ -104,17 +104,20 @@ HRESULT ServiceAdmin::OpenProfileSection(MAPIUID* uid, const IID* iid, ULONG fla
 }
 
 HRESULT SectionOpener::QueryInterface(REFIID, void** out) {
+  ProviderCallTimer timer;
   if (out) *out = nullptr;
   JournalLine("ISectionOpener::QueryInterface #" + std::to_string(owner_->Number()) + Arrow(E_NOINTERFACE));
   return E_NOINTERFACE;
 }
 
 ULONG SectionOpener::AddRef() {
+  ProviderCallTimer timer;
   JournalLine("ISectionOpener::AddRef #" + std::to_string(owner_->Number()));
   return owner_->AddRef();
 }
 
 ULONG SectionOpener::Release() {
+  ProviderCallTimer timer;
   JournalLine("ISectionOpener::Release #" + std::to_string(owner_->Number()));
   return owner_->Release();
 }

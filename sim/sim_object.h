@@ -36,12 +36,14 @@ class SimObject : public Interface {
   }
 
   ULONG STDMETHODCALLTYPE AddRef() override {
+    ProviderCallTimer timer;
     ++refs_;
     Journal("AddRef", " refs=" + std::to_string(refs_));
     return refs_;
   }
 
   ULONG STDMETHODCALLTYPE Release() override {
+    ProviderCallTimer timer;
     if (refs_ == 0) {
       // Released again after its last release: the caller used what it had given back.
       try {

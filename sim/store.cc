@@ -1,6 +1,7 @@
 #include "sim/store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "common/hex_text.h"
@@ -152,46 +153,135 @@ Fault FaultFromJson(const json& j, const std::string& where) {
   return fault;
 }
 
-using ordered = nlohmann::ordered_json;
+// The store's text, laid out as nlohmann's dump(2) lays out a document, written straight from
+// the store: no second document of the whole store is built to be dumped.
+class StoreText {
+ public:
+  std::string Take() { return std::move(text_); }
 
-ordered PropertyToJson(const StoredProperty& property) {
-  ordered p = ordered::object();
-  p["tag"] = Hex32(property.tag);
-  if (property.value) p["value"] = ordered(*property.value);
-  return p;
-}
+  // An object or array: Open, then Key or Item before each member, then Close.
+  void Open(char bracket) {
+    text_ += bracket;
+    empty_.push_back(true);
+  }
+  void Close(char bracket) {
+    const bool empty = empty_.back();
+    empty_.pop_back();
+    if (!empty) NewLine();
+    text_ += bracket;
+  }
+  void Key(const char* key) {
+    Item();
+    String(key);
+    text_ += ": ";
+  }
+  void Item() {
+    if (!empty_.back()) text_ += ',';
+    empty_.back() = false;
+    NewLine();
+  }
 
-ordered ProfileToJson(const Profile& profile) {
-  ordered p = ordered::object();
-  if (profile.name) p["name"] = TextFromBytes(*profile.name);
-  p["default"] = profile.isDefault;
-  if (profile.refuseForceAccess) p["refuseForceAccess"] = true;
-  if (!profile.sectionOpener) p["sectionOpener"] = false;
-  if (profile.inUse) p["inUse"] = true;
-  ordered services = ordered::array();
+  void StringMember(const char* key, const std::string& utf8) {
+    Key(key);
+    String(utf8);
+  }
+  void FlagMember(const char* key, bool value) {
+    Key(key);
+    text_ += value ? "true" : "false";
+  }
+  void ValueMember(const char* key, const json& value) {
+    Key(key);
+    Value(value);
+  }
+  // The escapes of dump(): the two-letter ones, other control bytes as \u00xx, all else as is.
+  void String(const std::string& utf8) {
+    text_ += '"';
+    for (unsigned char c : utf8) {
+      switch (c) {
+        case '"': text_ += "\\\""; break;
+        case '\\': text_ += "\\\\"; break;
+        case '\b': text_ += "\\b"; break;
+        case '\t': text_ += "\\t"; break;
+        case '\n': text_ += "\\n"; break;
+        case '\f': text_ += "\\f"; break;
+        case '\r': text_ += "\\r"; break;
+        default:
+          if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            text_ += escape;
+          } else {
+            text_ += static_cast<char>(c);
+          }
+      }
+    }
+    text_ += '"';
+  }
+  // A value kept as written: its own dump(2), each of its lines indented to this depth (a dumped
+  // string holds no line break of its own).
+  void Value(const json& value) {
+    if (!value.is_structured()) {
+      text_ += value.dump();
+      return;
+    }
+    for (char c : value.dump(2)) {
+      text_ += c;
+      if (c == '\n') Indent();
+    }
+  }
+
+ private:
+  void NewLine() {
+    text_ += '\n';
+    Indent();
+  }
+  void Indent() { text_.append(2 * empty_.size(), ' '); }
+
+  std::string text_;
+  std::vector<bool> empty_;  // per open object or array: no member yet
+};
+
+// Keys in a fixed order (a profile's name, flags, services, sections; a property's tag, value),
+// so that a written store reads like a hand-written one and changes show as small differences.
+void WriteProfile(const Profile& profile, StoreText* out) {
+  out->Open('{');
+  if (profile.name) out->StringMember("name", TextFromBytes(*profile.name));
+  out->FlagMember("default", profile.isDefault);
+  if (profile.refuseForceAccess) out->FlagMember("refuseForceAccess", true);
+  if (!profile.sectionOpener) out->FlagMember("sectionOpener", false);
+  if (profile.inUse) out->FlagMember("inUse", true);
+  out->Key("services");
+  out->Open('[');
   for (const auto& s : profile.services) {
-    ordered service = ordered::object();
-    if (s.serviceName) service["serviceName"] = TextFromBytes(*s.serviceName);
-    if (s.displayName) service["displayName"] = TextFromBytes(*s.displayName);
-    if (s.sectionUid) service["sectionUid"] = HexFromBytes(*s.sectionUid);
-    services.push_back(std::move(service));
+    out->Item();
+    out->Open('{');
+    if (s.serviceName) out->StringMember("serviceName", TextFromBytes(*s.serviceName));
+    if (s.displayName) out->StringMember("displayName", TextFromBytes(*s.displayName));
+    if (s.sectionUid) out->StringMember("sectionUid", HexFromBytes(*s.sectionUid));
+    out->Close('}');
   }
-  p["services"] = std::move(services);
-  // The keys come sorted and unique from the map, so each is appended: inserting by key would
-  // search the keys so far for every one.
-  ordered sections = ordered::object();
-  auto& sectionEntries = sections.get_ref<ordered::object_t&>();
-  sectionEntries.reserve(profile.sections.size());
+  out->Close(']');
+  // Sorted by UID, as the map holds them.
+  out->Key("sections");
+  out->Open('{');
   for (const auto& [uid, section] : profile.sections) {
-    ordered s = ordered::object();
-    if (section.refuseForceAccess) s["refuseForceAccess"] = true;
-    ordered properties = ordered::array();
-    for (const auto& property : section.properties) properties.push_back(PropertyToJson(property));
-    s["properties"] = std::move(properties);
-    sectionEntries.Container::emplace_back(HexFromBytes(uid), std::move(s));
+    out->Key(HexFromBytes(uid).c_str());
+    out->Open('{');
+    if (section.refuseForceAccess) out->FlagMember("refuseForceAccess", true);
+    out->Key("properties");
+    out->Open('[');
+    for (const auto& property : section.properties) {
+      out->Item();
+      out->Open('{');
+      out->StringMember("tag", Hex32(property.tag));
+      if (property.value) out->ValueMember("value", *property.value);
+      out->Close('}');
+    }
+    out->Close(']');
+    out->Close('}');
   }
-  p["sections"] = std::move(sections);
-  return p;
+  out->Close('}');
+  out->Close('}');
 }
 
 char FoldedChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -250,15 +340,20 @@ Store StoreFromJson(const json& document) {
   return store;
 }
 
-ordered StoreToJson(const Store& store) {
-  ordered profiles = ordered::array();
+std::string StoreFileText(const Store& store) {
+  StoreText out;
+  out.Open('{');
+  out.Key("profiles");
+  out.Open('[');
   for (const auto& p : store.profiles) {
-    if (!p.deletePending) profiles.push_back(ProfileToJson(p));
+    if (p.deletePending) continue;
+    out.Item();
+    WriteProfile(p, &out);
   }
-  ordered document = ordered::object();
-  document["profiles"] = std::move(profiles);
-  if (!store.faultsText.empty()) document["faults"] = ordered(store.faultsText);
-  return document;
+  out.Close(']');
+  if (!store.faultsText.empty()) out.ValueMember("faults", store.faultsText);
+  out.Close('}');
+  return out.Take() + "\n";
 }
 
 bool SameProfileName(const std::string& a, const std::string& b) {
@@ -314,7 +409,7 @@ bool ReadStoreFile(const std::wstring& path, Store* store, std::string* error) {
 }
 
 bool WriteStoreFile(const std::wstring& path, const Store& store, std::string* error) {
-  std::string text = StoreToJson(store).dump(2) + "\n";
+  const std::string text = StoreFileText(store);
   std::wstring temporary = path + L".tmp";
   {
     UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

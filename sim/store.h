@@ -70,9 +70,9 @@ const std::vector<std::string>& FaultableCalls();
 
 // Throw StoreError naming the place of what is wrong.
 Store StoreFromJson(const nlohmann::json& document);
-// Keys in a fixed order (a profile's name, flags, services, sections; a property's tag, value),
-// so that a written store reads like a hand-written one and changes show as small differences.
-nlohmann::ordered_json StoreToJson(const Store& store);
+// The text of the store's file (what WriteStoreFile writes): two-space indents, one member a
+// line, the keys in a fixed order.
+std::string StoreFileText(const Store& store);
 
 // Profile names compare without regard to the case of ASCII letters, as the platform's do.
 bool SameProfileName(const std::string& a, const std::string& b);

@@ -7,11 +7,17 @@
 #      1,000 and 10,000 Exchange accounts, each paired with the same provider calls made by
 #      provider_driver.exe without the tool (the tool's own time) and with a trivial console
 #      program (the baseline); peak memory beside a trivial program that loads the provider.
-#   4. Every switch at scale, each paired with the trivial program: -a over 1, 100 and 1,000
-#      profiles, -l over 100 and 1,000 properties, -r over 10 accounts with 1, 10 and 100
-#      backups (the property in the oldest), -d over 1,000 and 10,000 accounts.
+#   4. Every switch at scale, each paired with the hardened trivial program that loads the
+#      provider: -a
+#      over 1, 100 and 1,000 profiles, -l over 100 and 1,000 properties, -r over 10 accounts with
+#      1, 10 and 100 backups (the property in the oldest), -d over 1,000 and 10,000 accounts, -c
+#      over 1,000 and 10,000 accounts, -a -l -c over 10 and 100 profiles of 10 accounts.
 # Every "A against B" figure comes from runs that take turns in one loop (A, B, B, A, ...): the
 # median of the rounds' differences or ratios, with their interquartile range as the spread.
+# The tool's own time in a switch's run is its wall time less, from the same run, the time that
+# the provider spent in its calls (the provider times them itself: SIMPROVIDER_TIMING) and less
+# the run, in the same round, of the trivial program hardened as the tool is that loads the
+# provider (the stack protector's start-up, which every hardened program pays, is shown apart).
 # Progress goes to standard error, the table to standard output. KORVANE_BENCH_RUNS sets the
 # number of timed rounds of each set of long runs (default 10); sets of short runs, whose
 # differences are small beside the machine's noise, take three times as many.
@@ -43,7 +49,8 @@ figure() { awk -v name="$2" '$1 == name { print $2; exit }' "$1"; }
 count() { tr -d '\r' <"$1" | grep -c -- "$2"; }
 
 for f in korvane.exe simprovider.dll bench/korvane_bench.exe bench/bench_provider.dll \
-         bench/bench_launcher.exe bench/provider_driver.exe bench/trivial_console.exe; do
+         bench/bench_launcher.exe bench/provider_driver.exe bench/trivial_console.exe \
+         bench/hardened_console.exe; do
   [ -f "$build/$f" ] || die "$build/$f is missing: build first (make build)"
 done
 rm -rf "$work" && mkdir -p "$work"
@@ -65,6 +72,7 @@ korvane=$(windows_path "$build/korvane.exe")
 driver=$(windows_path "$bin/provider_driver.exe")
 provider=$(windows_path "$build/simprovider.dll")
 trivial=$(windows_path "$bin/trivial_console.exe")
+hardened=$(windows_path "$bin/hardened_console.exe")
 
 # store NAME AWK-ASSIGNMENTS...: generates $work/NAME.json and points the provider at it.
 store() {
@@ -91,68 +99,97 @@ launch() {
     [ "$1" = -- ] && first=1
     arguments+=("$1"); shift
   done
-  run "$bin/bench_launcher.exe" "${reset[@]}" "$rounds" "${arguments[@]}" | tr -d '\r' >"$work/$name.txt"
+  rm -f "$work/$name.timing"
+  SIMPROVIDER_TIMING=$(windows_path "$work/$name.timing") \
+    run "$bin/bench_launcher.exe" "${reset[@]}" "$rounds" "${arguments[@]}" | tr -d '\r' >"$work/$name.txt"
   grep -q '^c1.rounds_ms ' "$work/$name.txt" || die "bench_launcher: $(cat "$work/$name.txt")"
+}
+# provider_rounds NAME ROUNDS: the provider's own time in ms in each timed run of korvane
+# ("1.25,1.31,..."), from the lines that it appended to $work/NAME.timing, one per process of
+# korvane: the warm-up, the timed rounds in order, the memory run.
+provider_rounds() {
+  tr -d '\r' <"$work/$1.timing" | awk -v rounds="$2" '
+    $1 == "korvane.exe" { if (++k < 2 || k > rounds + 1) next
+                          for (i = 2; i <= NF; i++) if ($i ~ /^provider_us=/) v = substr($i, 13) / 1000
+                          list = list (list == "" ? "" : ",") v }
+    END { if (k == rounds + 2) print list }'
 }
 # rounds SIZE LARGEST: the rounds of a set of that size; sets up to LARGEST count as short.
 rounds() { if [ "$1" -le "$2" ]; then echo "$short_runs"; else echo "$runs"; fi; }
 # expect WHAT FOUND WANTED: every run must have done the whole work.
 expect() { [ "$2" = "$3" ] || die "$1: $2 where $3 were expected"; }
-# feed LINE-LEAD NAME COMMANDS: "LEAD rounds_c1 rounds_c2 ... peak_c1 peak_c2 ..." for the summary.
+# feed LINE-LEAD NAME COMMANDS ROUNDS: "LEAD rounds_c1 rounds_c2 ... peak_c1 peak_c2 ...
+# provider_rounds" for the summary, korvane being c1.
 feed() {
-  local file=$work/$2.txt commands=$3 line=$1 k
+  local file=$work/$2.txt commands=$3 line=$1 k provider
   for k in $(seq 1 "$commands"); do line="$line $(figure "$file" "c$k.rounds_ms")"; done
   for k in $(seq 1 "$commands"); do line="$line $(figure "$file" "c$k.peak_working_set_kb")"; done
-  echo "$line" >>"$work/feed.txt"
+  provider=$(provider_rounds "$2" "$4")
+  [ -n "$provider" ] || die "$2: the provider's timing lines do not match the runs"
+  echo "$line $provider" >>"$work/feed.txt"
 }
 
-# 3: locate runs: korvane, provider-only, trivial, trivial with the provider loaded.
+# 3: locate runs: korvane, provider-only, trivial, trivial with the provider loaded, hardened
+# trivial with the provider loaded.
 for n in 1 100 1000 10000; do
   note "locate runs over $n account(s)"
   store "locate-$n" ACCOUNTS="$n"
-  launch "locate-$n" "$(rounds "$n" 1000)" \
+  r=$(rounds "$n" 1000)
+  launch "locate-$n" "$r" \
          korvane "$korvane" -p Bench "$tag" -- driver "$driver" "$provider" Bench "$tag" -- \
-         trivial "$trivial" -- loaded "$trivial" "$provider"
+         trivial "$trivial" -- loaded "$trivial" "$provider" -- hardened "$hardened" "$provider"
   expect "korvane located the property" "$(count "$work/locate-$n-korvane.out" 'Located property')" "$n"
   expect "provider_driver located the property" \
          "$(tr -d '\r' <"$work/locate-$n-driver.out" | awk '$1 == "located" { print $2 }')" "$n"
-  feed "locate $n" "locate-$n" 4
+  feed "locate $n" "locate-$n" 5 "$r"
 done
 
-# 4: every switch at scale, each against the trivial program.
+# 4: every switch at scale, each against the hardened trivial program that loads the provider.
+# switch_row NAME SWITCH-LABEL SIZE UNIT ROUNDS [--reset] KORVANE-ARGUMENTS...
+switch_row() {
+  local name=$1 label=$2 size=$3 unit=$4 r=$5; shift 5
+  local reset=()
+  if [ "$1" = --reset ]; then reset=(--reset); shift; fi
+  launch "$name" "$r" "${reset[@]}" korvane "$korvane" "$@" -- hardened "$hardened" "$provider"
+  feed "switch $label $size $unit" "$name" 2 "$r"
+}
 for p in 1 100 1000; do
   note "-a over $p profile(s)"
   store "all-$p" ACCOUNTS=1 PROFILES="$p"
-  launch "all-$p" "$(rounds "$p" 100)" korvane "$korvane" -a "$tag" -- trivial "$trivial"
+  switch_row "all-$p" -a "$p" profiles "$(rounds "$p" 100)" -a "$tag"
   expect "-a located the property" "$(count "$work/all-$p-korvane.out" 'Located property')" "$p"
-  feed "switch -a $p profiles" "all-$p" 2
 done
 for k in 100 1000; do
   note "-l over $k properties"
   store "list-$k" ACCOUNTS=1 PROPERTIES=$((k - 3))
-  launch "list-$k" "$short_runs" korvane "$korvane" -p Bench -l -- trivial "$trivial"
+  switch_row "list-$k" -l "$k" properties "$short_runs" -p Bench -l
   expect "-l listed the properties" "$(count "$work/list-$k-korvane.out" "Properties: $k\$")" 1
-  feed "switch -l $k properties" "list-$k" 2
 done
 for b in 1 10 100; do
   note "-r over 10 accounts with $b backup(s)"
   store "restore-$b" ACCOUNTS=10 BACKUPS="$b"
-  launch "restore-$b" "$(rounds "$b" 10)" --reset \
-         korvane "$korvane" -p Bench -r "$tag" -- trivial "$trivial"
+  switch_row "restore-$b" -r "$b" backups "$(rounds "$b" 10)" --reset -p Bench -r "$tag"
   expect "-r restored the property" "$(count "$work/restore-$b-korvane.out" 'Succeeded in restoring property.')" 10
-  feed "switch -r $b backups" "restore-$b" 2
 done
 for n in 1000 10000; do
   note "-d over $n accounts"
   store "delete-$n" ACCOUNTS="$n"
-  launch "delete-$n" "$runs" --reset korvane "$korvane" -p Bench -d "$tag" -- trivial "$trivial"
+  switch_row "delete-$n" -d "$n" accounts "$runs" --reset -p Bench -d "$tag"
   expect "-d deleted the property" "$(count "$work/delete-$n-korvane.out" 'Succeeded in deleting property.')" "$n"
-  feed "switch -d $n accounts" "delete-$n" 2
 done
-# -c (CSV output) gets its rows here, beside the others, once the tool has the switch.
+for n in 1000 10000; do
+  note "-c over $n accounts"
+  store "csv-$n" ACCOUNTS="$n"
+  switch_row "csv-$n" -c "$n" accounts "$(rounds "$n" 1000)" -p Bench -c "$tag"
+  expect "-c located the property" "$(count "$work/csv-$n-korvane.out" ',located,')" "$n"
+done
+for p in 10 100; do
+  note "-a -l -c over $p profiles of 10 accounts"
+  store "all-list-csv-$p" ACCOUNTS=10 PROFILES="$p"
+  switch_row "all-list-csv-$p" -a_-l_-c "$p" profiles "$(rounds "$p" 10)" -a -l -c
+  expect "-a -l -c listed the properties" "$(count "$work/all-list-csv-$p-korvane.out" ',listed,')" $((p * 30))
+done
 unset SIMPROVIDER_STORE
-csv=0
-run "$build/korvane.exe" -? | tr -d '\r' | grep -q -- '-c' && csv=1
 
 # The table.
 L=$work/loader.txt
@@ -163,5 +200,5 @@ L=$work/loader.txt
   echo "first $(figure $L resolve_search_us) $(figure $L resolve_search_load_us)" \
        "$(figure $L first_call_cold_us) $(figure $L resolve_bound_ns) $(figure $L search_probes_us)"
   cat "$work/feed.txt"
-} | awk -v runs="$runs" -v short_runs="$short_runs" -v csv="$csv" -v wine="$(wine --version 2>/dev/null)" -v tag="$tag" -f "$root/tools/bench_summary.awk"
+} | awk -v runs="$runs" -v short_runs="$short_runs" -v wine="$(wine --version 2>/dev/null)" -v tag="$tag" -f "$root/tools/bench_summary.awk"
 exit 0
