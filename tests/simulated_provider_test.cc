@@ -17,9 +17,8 @@
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
-#include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
-#include "messaging/unique_row_set.h"
+#include "testing/exported_owners.h"
 #include "tests/support/provider_fixture.h"
 
 using nlohmann::json;

@@ -8,10 +8,10 @@
 #include <set>
 #include <utility>
 
-#include "common/hex_text.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
+#include "testing/hex_text.h"
 
 namespace {
 
