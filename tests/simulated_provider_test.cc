@@ -422,11 +422,11 @@ TEST_F(SimulatedProvider, OpenerAtByte0x48OpensWhatForcedAccessRefuses) {
     });
   }
   uninitialize_();
-  std::vector<std::string> opens = LinesStartingWith(Lines(), "IMsgServiceAdmin::OpenProfileSection");
+  std::vector<std::string> opens = Only(Lines(), {"IMsgServiceAdmin::OpenProfileSection"});
   ASSERT_EQ(opens.size(), 3u);
   EXPECT_EQ(opens[0], std::string("IMsgServiceAdmin::OpenProfileSection #2 uid=") + kUidA +
                           " interface=null flags=0x00080001 -> 0x80070005 out=null");
-  EXPECT_EQ(LinesStartingWith(Lines(), "ISectionOpener::OpenSection"),
+  EXPECT_EQ(Only(Lines(), {"ISectionOpener::OpenSection"}),
             std::vector<std::string>{std::string("ISectionOpener::OpenSection #2 uid=") + kUidA +
                                      " flags=0x00000001 -> 0x00000000 out=IProfSect#5"});
   EXPECT_TRUE(NothingLeftAlive());
@@ -668,7 +668,7 @@ TEST_F(SimulatedProvider, DeletePropsIsWrittenBackOnceWhenTheProviderStops) {
   EXPECT_EQ(written["profiles"][0]["sections"][kUidB]["properties"][0]["value"], "bob");
   EXPECT_EQ(GetFileAttributesA((StorePath() + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES)
       << "the temporary file is moved over the store";
-  EXPECT_NE(LinesStartingWith(Lines(), "IProfSect::DeleteProps")[0].find(" -> 0x00000000 removed=1"),
+  EXPECT_NE(Only(Lines(), {"IProfSect::DeleteProps"})[0].find(" -> 0x00000000 removed=1"),
             std::string::npos);
 }
 
@@ -694,7 +694,7 @@ TEST_P(ChangesOfAnUnfinishedRun, AreWrittenOnce) {
   EXPECT_EQ(ReadStore()["profiles"].size(), c.stop ? 3u : 2u) << "the last object went";
   Unload();
   EXPECT_EQ(ReadStore()["profiles"].size(), 3u) << "the module was unloaded";
-  EXPECT_TRUE(LinesStartingWith(Lines(), "StoreWrite").empty());
+  EXPECT_TRUE(Only(Lines(), {"StoreWrite"}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -754,7 +754,7 @@ TEST_F(SimulatedProvider, SetPropsStoresCopiesReplacingTheSameTag) {
   EXPECT_EQ(sections[kUidB]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "bob"}])"));
   EXPECT_EQ(sections[kUidNew]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "xew"},
                                                             {"tag": "0x66220003", "value": -5}])"));
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfSect::SetProps"),
+  EXPECT_EQ(Only(Lines(), {"IProfSect::SetProps"}),
             (std::vector<std::string>{
                 "IProfSect::SetProps #3 values=0x6620001E,0x66220003,0x6623000A,0x6624000D problems=null -> "
                 "0x00000000 stored=2",
@@ -790,7 +790,7 @@ TEST_F(SimulatedProvider, CopyProfileCopiesAndRefusesATakenName) {
   EXPECT_EQ(original["default"], true);
   EXPECT_EQ(copy["services"], original["services"]);
   EXPECT_EQ(copy["sections"], original["sections"]);
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::CopyProfile")[0],
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::CopyProfile"})[0],
             "IProfAdmin::CopyProfile #1 old=\"Work\" password=null new=\"Work-Copy \xE9\" ui=0x00000000 "
             "flags=0x00000000 -> 0x00000000");
   EXPECT_TRUE(NothingLeftAlive());
@@ -825,7 +825,7 @@ TEST_F(SimulatedProvider, DeleteProfileRemovesTheProfile) {
   const json written = ReadStore();
   ASSERT_EQ(written["profiles"].size(), 1u);
   EXPECT_EQ(written["profiles"][0]["name"], "Work");
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::DeleteProfile"),
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::DeleteProfile"}),
             (std::vector<std::string>{
                 "IProfAdmin::DeleteProfile #1 profile=\"home\" flags=0x00000000 -> 0x00000000",
                 "IProfAdmin::DeleteProfile #1 profile=\"Home\" flags=0x00000000 -> 0x8004010F",
@@ -853,7 +853,7 @@ TEST_F(SimulatedProvider, AProfileInUseIsOnlyMarkedForDeletion) {
   EXPECT_EQ(written["profiles"][0]["name"], "Work");
   EXPECT_EQ(written["profiles"][1]["name"], "Home-Copy");
   EXPECT_FALSE(written["profiles"][1].contains("inUse"));
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::DeleteProfile")[0],
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::DeleteProfile"})[0],
             "IProfAdmin::DeleteProfile #1 profile=\"Home\" flags=0x00000000 -> 0x00000000 pending");
   EXPECT_TRUE(NothingLeftAlive());
 }
@@ -880,7 +880,7 @@ TEST_F(SimulatedProvider, AMissingStoreIsEmptyAndNotWrittenUnchanged) {
     EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("A"), nullptr, const_cast<LPSTR>("B"), 0, 0), MAPI_E_NOT_FOUND);
   }
   uninitialize_();
-  EXPECT_TRUE(LinesStartingWith(Lines(), "StoreWrite").empty()) << "nothing changed, nothing written";
+  EXPECT_TRUE(Only(Lines(), {"StoreWrite"}).empty()) << "nothing changed, nothing written";
 }
 
 TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
@@ -896,7 +896,7 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
     uninitialize_();
     CloseHandle(held);
   }
-  std::vector<std::string> failures = LinesStartingWith(Lines(), "StoreWrite failed: replacing the store");
+  std::vector<std::string> failures = Only(Lines(), {"StoreWrite failed: replacing the store"});
   EXPECT_EQ(failures.size(), 1u);
   EXPECT_EQ(ReadStore().dump(), before);
   EXPECT_EQ(GetFileAttributesA((StorePath() + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -1217,7 +1217,7 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
     c.misuse();
     uninitialize_();
     std::vector<std::string> lines = Lines();
-    EXPECT_EQ(LinesStartingWith(lines, "Anomaly"), std::vector<std::string>{c.anomaly}) << c.what;
+    EXPECT_EQ(Only(lines, {"Anomaly"}), std::vector<std::string>{c.anomaly}) << c.what;
     EXPECT_EQ(lines.back(), "MAPIUninitialize alive=0 buffers=0 anomalies=1") << c.what;
     EXPECT_FALSE(NothingLeftAlive()) << c.what;
     Unload();
@@ -1231,7 +1231,7 @@ TEST_F(SimulatedProvider, JournalQuotesNamesByteForByte) {
     auto admin = ProfAdmin();
     admin->CopyProfile(const_cast<LPSTR>("Work"), const_cast<LPSTR>(""), const_cast<LPSTR>("a\"b\\c\td\xE9"), 0, 0);
   }
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::CopyProfile")[0],
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::CopyProfile"})[0],
             "IProfAdmin::CopyProfile #1 old=\"Work\" password=\"\" new=\"a\\x22b\\x5Cc\\x09d\xE9\" "
             "ui=0x00000000 flags=0x00000000 -> 0x00000000");
 }
