@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,12 +14,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/unique_handle.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 #include "messaging/unique_interface.h"
 #include "testing/exported_owners.h"
+#include "testing/unique_library.h"
 #include "tests/support/provider_fixture.h"
 
 using nlohmann::json;
@@ -79,13 +82,13 @@ struct DefaultQuery {
 class SimulatedProvider : public ProviderFixture {
  protected:
   void TearDown() override {
-    if (module_) FreeLibrary(module_);
+    module_.reset();
     ProviderFixture::TearDown();
   }
 
   void Load() {
-    module_ = LoadLibraryW(Wide(ProviderPath()).c_str());
-    ASSERT_NE(module_, nullptr) << "cannot load " << ProviderPath();
+    module_ = UniqueLibrary(LoadLibraryW(Wide(ProviderPath()).c_str()));
+    ASSERT_TRUE(module_) << "cannot load " << ProviderPath();
     Resolve(&initialize_, "MAPIInitialize@4");
     Resolve(&uninitialize_, "MAPIUninitialize@0");
     Resolve(&adminProfiles_, "MAPIAdminProfiles@8");
@@ -104,10 +107,7 @@ class SimulatedProvider : public ProviderFixture {
   }
 
   // Unloads the module, so that its last journal line is written.
-  void Unload() {
-    if (module_) FreeLibrary(module_);
-    module_ = nullptr;
-  }
+  void Unload() { module_.reset(); }
 
   // The profile table's rows under the default-profile query. Members go out in reverse order:
   // the rows are freed before the table is released, the table before the administration object.
@@ -159,7 +159,7 @@ class SimulatedProvider : public ProviderFixture {
 
   std::vector<std::string> Lines() const { return JournalLines(); }
 
-  HMODULE module_ = nullptr;
+  UniqueLibrary module_;
   decltype(&MAPIInitialize) initialize_ = nullptr;
   decltype(&MAPIUninitialize) uninitialize_ = nullptr;
   decltype(&MAPIAdminProfiles) adminProfiles_ = nullptr;
@@ -178,7 +178,7 @@ class SimulatedProvider : public ProviderFixture {
 #else
     const std::string key = name;
 #endif
-    *slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, key.c_str())));
+    *slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_.get(), key.c_str())));
     ASSERT_NE(*slot, nullptr) << "no export " << key;
   }
 };
@@ -190,9 +190,9 @@ class SimulatedProvider : public ProviderFixture {
 TEST_F(SimulatedProvider, ExportsThePlatformsNames) {
   ASSERT_NO_FATAL_FAILURE(Load());
 #if defined(_WIN64)
-  EXPECT_EQ(GetProcAddress(module_, "MAPIInitialize@4"), nullptr) << "decorated names are not exported";
+  EXPECT_EQ(GetProcAddress(module_.get(), "MAPIInitialize@4"), nullptr) << "decorated names are not exported";
 #else
-  EXPECT_EQ(GetProcAddress(module_, "MAPIInitialize"), nullptr) << "undecorated names are not exported";
+  EXPECT_EQ(GetProcAddress(module_.get(), "MAPIInitialize"), nullptr) << "undecorated names are not exported";
 #endif
 }
 
@@ -596,15 +596,14 @@ class StoresThatAreNotValid : public SimulatedProvider, public ::testing::WithPa
 TEST_P(StoresThatAreNotValid, FailInitialisationWithTheReason) {
   const InvalidStoreCase& c = GetParam();
   {
-    std::FILE* f = std::fopen(StorePath().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(c.store.c_str(), f);
-    std::fclose(f);
+    std::ofstream out(StorePath(), std::ios::binary | std::ios::trunc);
+    out << c.store;
+    ASSERT_TRUE(out.good());
   }
   ASSERT_NO_FATAL_FAILURE(Load());
   EXPECT_EQ(initialize_(nullptr), MAPI_E_CALL_FAILED);
-  IProfAdmin* admin = nullptr;
-  EXPECT_EQ(adminProfiles_(0, &admin), MAPI_E_NOT_INITIALIZED);
+  UniqueInterface<IProfAdmin> admin;
+  EXPECT_EQ(adminProfiles_(0, admin.Out()), MAPI_E_NOT_INITIALIZED);
   std::vector<std::string> lines = Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].rfind("MAPIInitialize init=null -> 0x80004005 store: ", 0), 0u) << lines[0];
@@ -890,11 +889,11 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
     auto admin = ProfAdmin();
     ASSERT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Copy"), 0, 0), S_OK);
     // Another program holds the store open without leave to replace it.
-    HANDLE held = CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    UniqueHandle held(CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     admin.reset();
     uninitialize_();
-    CloseHandle(held);
+    held.reset();
   }
   std::vector<std::string> failures = Only(Lines(), {"StoreWrite failed: replacing the store"});
   EXPECT_EQ(failures.size(), 1u);
@@ -1088,8 +1087,8 @@ TEST_F(SimulatedProvider, MAPIInitializeCanFail) {
   WriteStore(store);
   ASSERT_NO_FATAL_FAILURE(Load());
   EXPECT_EQ(initialize_(nullptr), kCustomError);
-  IProfAdmin* admin = nullptr;
-  EXPECT_EQ(adminProfiles_(0, &admin), MAPI_E_NOT_INITIALIZED);
+  UniqueInterface<IProfAdmin> admin;
+  EXPECT_EQ(adminProfiles_(0, admin.Out()), MAPI_E_NOT_INITIALIZED);
   EXPECT_EQ(initialize_(nullptr), S_OK) << "only the first call was to fail";
   uninitialize_();
   Unload();
@@ -1107,27 +1106,27 @@ TEST_F(SimulatedProvider, MAPIInitializeCanFail) {
 
 TEST_F(SimulatedProvider, UninitializeTellsWhatWasLeft) {
   Start(SampleStore());
-  IProfAdmin* admin = nullptr;
-  ASSERT_EQ(adminProfiles_(0, &admin), S_OK);
-  IMAPITable* table = nullptr;
-  ASSERT_EQ(admin->GetProfileTable(0, &table), S_OK);
-  SRowSet* rows = nullptr;
-  ASSERT_EQ(queryAllRows_(table, nullptr, nullptr, nullptr, 0, &rows), S_OK);
-  void* buffer = nullptr;
-  ASSERT_EQ(allocateBuffer_(8, &buffer), S_OK);
-  void* more = nullptr;
-  ASSERT_EQ(allocateMore_(8, buffer, &more), S_OK);
+  UniqueInterface<IProfAdmin> admin;
+  ASSERT_EQ(adminProfiles_(0, admin.Out()), S_OK);
+  UniqueInterface<IMAPITable> table;
+  ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+  ExportedRowSet rows({{}, freeProws_});
+  ASSERT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out()), S_OK);
+  ExportedBuffer<void> buffer({{}, freeBuffer_});
+  ASSERT_EQ(allocateBuffer_(8, buffer.Out()), S_OK);
+  void* more = nullptr;  // freed with the buffer
+  ASSERT_EQ(allocateMore_(8, buffer.get(), &more), S_OK);
   uninitialize_();
   EXPECT_EQ(Lines().back(),
             "MAPIUninitialize alive=2 buffers=4 objects=IProfAdmin#1,IMAPITable#2 "
             "unfreed=buffer#1,buffer#2,buffer#3,buffer#4");
   EXPECT_FALSE(NothingLeftAlive());
-  freeProws_(rows);
-  freeBuffer_(buffer);
+  rows.reset();
+  buffer.reset();
   EXPECT_EQ(table->AddRef(), 2u);
-  table->Release();
-  table->Release();
-  admin->Release();
+  table->Release();  // the reference that AddRef added
+  table.reset();
+  admin.reset();
   Unload();
   std::vector<std::string> lines = Lines();
   std::vector<std::string> tail(lines.end() - 7, lines.end());

@@ -11,6 +11,7 @@
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
+#include "messaging/unique_interface.h"
 #include "testing/hex_text.h"
 #include "tests/support/pages.h"
 
@@ -372,10 +373,8 @@ SPropValue LongValue(ULONG tag, LONG number) {
 IMsgServiceAdmin* NewFakeServiceAdmin() { return new FakeServiceAdmin; }
 
 bool FakeServiceAdminLayoutMatches() {
-  FakeServiceAdmin* admin = new FakeServiceAdmin;
-  const bool matches = admin->OpenerOffset() == kFakeOpenerOffset;
-  admin->Release();
-  return matches;
+  const UniqueInterface<FakeServiceAdmin> admin(new FakeServiceAdmin);
+  return admin->OpenerOffset() == kFakeOpenerOffset;
 }
 
 extern "C" {
