@@ -1,25 +1,12 @@
-// The one table of the messaging runtime's exported functions: every forwarding entry point, and
-// everything generated from them (the thunks, their records, the description array, the test
-// provider's exports), comes from this list.
+// The one table of the messaging functions that the loader forwards; the thunks, their records
+// and the tests' providers and descriptions are generated from it, in this order.
 //
 //   X(name, argumentBytes, keyForm, resultKind, failureResult)
 //
-// - name: the function's name, the entry point's C name.
-// - argumentBytes: the byte count of its arguments on the 32-bit platform, which the callee
-//   removes from the stack (stdcall). It plays no part in the 64-bit build, where the caller
-//   removes the arguments.
-// - keyForm: DECORATED when the export is looked up as "name@argumentBytes", BARE when it is
-//   looked up by its name alone (12 functions). A 64-bit build looks every export up by its
-//   bare name: see KORVANE_ENTRY_KEY.
-// - resultKind: VALUE (a 32-bit result in EAX), FILETIME (a 64-bit FILETIME in EDX:EAX on the
-//   32-bit platform, in RAX on the 64-bit one) or NONE (no result).
-// - failureResult: what the entry point returns when the call cannot be forwarded (0 for the
-//   FILETIME ones, both halves; unused for NONE).
-//
-// The order is the order in which the entry points are defined.
-//
-// The thunks' assembly (forwarding_thunks_x86.S, forwarding_thunks_x64.S) includes this file
-// too, so it holds preprocessor definitions only.
+// argumentBytes: what the callee pops on the 32-bit platform (stdcall). keyForm: the 32-bit
+// export is "name@argumentBytes" (DECORATED) or "name" (BARE); a 64-bit one is always "name".
+// resultKind: VALUE (EAX), FILETIME (EDX:EAX; RAX on 64-bit) or NONE. failureResult: returned
+// when the call cannot be forwarded. Assembly includes this file: preprocessor lines only.
 #pragma once
 
 // The export name that an entry point looks up, as a string literal.
