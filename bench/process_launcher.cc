@@ -28,7 +28,6 @@
 // A failure prints "error <what>" and ends with exit status 1.
 #include <windows.h>
 #include <psapi.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,8 +37,9 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "bench/command_line_quoting.h"
 #include "common/unique_handle.h"
+#include "testing/command_line.h"
+#include "testing/process_start.h"
 
 namespace {
 
@@ -50,29 +50,6 @@ struct RunFigures {
   SIZE_T peakPagefile = 0;
   DWORD exitCode = 0;
 };
-
-// Owns the argument array of CommandLineToArgvW.
-class ArgumentList {
- public:
-  ArgumentList() : arguments_(CommandLineToArgvW(GetCommandLineW(), &count_)) {}
-  ArgumentList(const ArgumentList&) = delete;
-  ArgumentList& operator=(const ArgumentList&) = delete;
-  ~ArgumentList() {
-    if (arguments_ != nullptr) LocalFree(arguments_);
-  }
-  int count() const { return arguments_ != nullptr ? count_ : 0; }
-  const wchar_t* operator[](int i) const { return arguments_[i]; }
-
- private:
-  int count_ = 0;
-  wchar_t** arguments_;
-};
-
-UniqueHandle OpenInheritable(const wchar_t* path, DWORD access, DWORD disposition) {
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  return UniqueHandle(CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
 
 void SampleMemory(HANDLE process, RunFigures* figures) {
   PROCESS_MEMORY_COUNTERS memory{};
@@ -88,23 +65,9 @@ RunFigures RunOnce(const std::wstring& commandLine, const wchar_t* outputPath, b
   UniqueHandle output = OpenInheritable(outputPath, GENERIC_WRITE, CREATE_ALWAYS);
   if (!input || !output) return figures;
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.get();
-  startup.hStdOutput = output.get();
-  startup.hStdError = output.get();
-  PROCESS_INFORMATION created{};
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
-
   const LONGLONG start = ClockTicks();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &created)) {
-    return figures;
-  }
-  UniqueHandle process(created.hProcess);
-  UniqueHandle thread(created.hThread);
+  const UniqueHandle process = StartProcess(commandLine, {input.get(), output.get(), output.get()});
+  if (!process) return figures;
   if (sampleMemory) {
     while (WaitForSingleObject(process.get(), 1) == WAIT_TIMEOUT) SampleMemory(process.get(), &figures);
     SampleMemory(process.get(), &figures);
@@ -139,27 +102,29 @@ struct Command {
 }  // namespace
 
 int main() {
-  ArgumentList arguments;
+  const std::vector<std::wstring> given = SplitCommandLine(GetCommandLineW());
+  const int count = static_cast<int>(given.size());
+  const auto arguments = [&](int i) { return given[i].c_str(); };
   int first = 1;
   Reset reset;
-  if (arguments.count() > 3 && std::wcscmp(arguments[1], L"--reset") == 0) {
-    reset.source = arguments[2];
-    reset.target = arguments[3];
+  if (count > 3 && std::wcscmp(arguments(1), L"--reset") == 0) {
+    reset.source = arguments(2);
+    reset.target = arguments(3);
     first = 4;
   }
-  if (arguments.count() < first + 3) {
+  if (count < first + 3) {
     return Fail("usage: bench_launcher [--reset SOURCE TARGET] RUNS OUTPUT PROGRAM [ARGUMENT...] "
                 "[-- OUTPUT PROGRAM ...]");
   }
-  const int runs = _wtoi(arguments[first]);
+  const int runs = _wtoi(arguments(first));
   if (runs < 1) return Fail("RUNS must be at least 1");
   std::vector<Command> commands;
-  for (int i = first + 1; i < arguments.count();) {
+  for (int i = first + 1; i < count;) {
     Command command;
-    command.outputPath = arguments[i++];
+    command.outputPath = arguments(i++);
     std::vector<std::wstring> program;
-    for (; i < arguments.count() && std::wcscmp(arguments[i], L"--") != 0; ++i) {
-      program.emplace_back(arguments[i]);
+    for (; i < count && std::wcscmp(arguments(i), L"--") != 0; ++i) {
+      program.emplace_back(arguments(i));
     }
     ++i;  // the separator
     if (program.empty()) return Fail("a command without a program");

@@ -19,15 +19,14 @@
 #include <utility>
 
 #include "bench/bench_clock.h"
-#include "common/unique_library.h"
 #include "loader/entry_point_table.h"
 #include "messaging/constants.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
-#include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
-#include "messaging/unique_row_set.h"
 #include "profile/service_section_opener.h"
+#include "testing/exported_owners.h"
+#include "testing/unique_library.h"
 
 namespace {
 

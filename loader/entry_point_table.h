@@ -1,31 +1,15 @@
-// The one table of the messaging runtime's exported functions: every forwarding entry point, and
-// everything generated from them (the thunks, their records, the description array, the test
-// provider's exports), comes from this list.
+// The one table of the messaging functions that the loader forwards; the thunks, their records
+// and the tests' providers and descriptions are generated from it, in this order.
 //
 //   X(name, argumentBytes, keyForm, resultKind, failureResult)
 //
-// - name: the function's name, the entry point's C name.
-// - argumentBytes: the byte count of its arguments on the 32-bit platform, which the callee
-//   removes from the stack (stdcall). It plays no part in the 64-bit build, where the caller
-//   removes the arguments; there only the argument count matters to the tests' providers (see
-//   KORVANE_ARGUMENT_COUNT_64).
-// - keyForm: DECORATED when the export is looked up as "name@argumentBytes", BARE when it is
-//   looked up by its name alone (12 functions). A 64-bit build looks every export up by its
-//   bare name: see KORVANE_ENTRY_KEY.
-// - resultKind: VALUE (a 32-bit result in EAX), FILETIME (a 64-bit FILETIME in EDX:EAX on the
-//   32-bit platform, in RAX on the 64-bit one) or NONE (no result).
-// - failureResult: what the entry point returns when the call cannot be forwarded (0 for the
-//   FILETIME ones, both halves; unused for NONE).
-//
-// The order is the order in which the entry points are defined.
-//
-// The thunks' assembly (forwarding_thunks_x86.S, forwarding_thunks_x64.S) includes this file
-// too, so it holds preprocessor definitions only.
+// argumentBytes: what the callee pops on the 32-bit platform (stdcall). keyForm: the 32-bit
+// export is "name@argumentBytes" (DECORATED) or "name" (BARE); a 64-bit one is always "name".
+// resultKind: VALUE (EAX), FILETIME (EDX:EAX; RAX on 64-bit) or NONE. failureResult: returned
+// when the call cannot be forwarded. Assembly includes this file: preprocessor lines only.
 #pragma once
 
 // The export name that an entry point looks up, as a string literal.
-#define KORVANE_STRINGIZE_(x) #x
-#define KORVANE_STRINGIZE(x) KORVANE_STRINGIZE_(x)
 #if defined(_WIN64)
 #define KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) #name
 #else
@@ -33,26 +17,6 @@
 #define KORVANE_KEY_BARE(name, argumentBytes) #name
 #define KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) KORVANE_KEY_##keyForm(name, argumentBytes)
 #endif
-
-// The number of FILETIME arguments that an entry point takes by value: 0 for every entry point
-// not listed here. A FILETIME takes two 4-byte slots on the 32-bit platform (and counts 8 in
-// argumentBytes) but one 8-byte slot on the 64-bit platform, where every other argument takes
-// one slot too; so there the function takes argumentBytes / 4 - KORVANE_FILETIME_ARGUMENTS
-// arguments (KORVANE_ARGUMENT_COUNT_64). No entry point takes a floating-point argument.
-#define KORVANE_FILETIME_ARGUMENTS_FtAdcFt ~, 2,
-#define KORVANE_FILETIME_ARGUMENTS_FtAddFt ~, 2,
-#define KORVANE_FILETIME_ARGUMENTS_FtMulDw ~, 1,
-#define KORVANE_FILETIME_ARGUMENTS_FtNegFt ~, 1,
-#define KORVANE_FILETIME_ARGUMENTS_FtSubFt ~, 2,
-// A listed name expands to "~, N," and so yields N; any other name leaves its unexpanded token
-// as the first argument and yields the 0 that follows it.
-#define KORVANE_SECOND_(first, second, ...) second
-#define KORVANE_SECOND(...) KORVANE_SECOND_(__VA_ARGS__)
-#define KORVANE_FILETIME_ARGUMENTS(name) KORVANE_SECOND(KORVANE_FILETIME_ARGUMENTS_##name, 0, )
-#define KORVANE_ARGUMENT_COUNT_64(name, argumentBytes) \
-  ((argumentBytes) / 4 - KORVANE_FILETIME_ARGUMENTS(name))
-
-#define KORVANE_ENTRY_POINT_COUNT 141
 
 // clang-format off
 #define KORVANE_ENTRY_POINTS(X) \

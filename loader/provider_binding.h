@@ -1,6 +1,5 @@
-// The process-wide binding of the messaging provider module: the handle of the bound module and
-// a counter of binds, so that a forwarding entry point can tell whether the export address it
-// cached still belongs to the current binding.
+// The process's one bound provider module, and a count of binds by which a forwarding entry
+// point tells whether its cached address is still current.
 #pragma once
 
 #include <windows.h>
@@ -8,39 +7,32 @@
 #include "loader/unique_hmodule.h"
 
 extern "C" {
-// The bound provider module, null while none is bound. While non-null it owns one counted
-// reference to the module. Written only by interlocked exchange, read by plain loads (the
-// forwarding entry points read it from assembly, under this C name).
+// Null while none is bound, else owns one reference. Written by interlocked exchange; the
+// thunks read it, under this C name.
 extern HMODULE volatile ActiveProviderModule;
 
-// Starts at 1 and rises by one, interlocked, at every bind with a module, also a bind that
-// loses to the module already bound. Never lowered or reset; wraps silently; only ever
-// compared for equality. A forwarding entry point's stamp starts at 0, so it never matches
-// before that entry point's first resolution.
+// 1 at start, one more at every bind with a module (also one that loses); only compared for
+// equality. An entry point's stamp starts at 0, so it matches only once resolved.
 extern volatile ULONG BindingGeneration;
 }
 
-// The current content of ActiveProviderModule (one plain read); never searches, never binds.
+// ActiveProviderModule, read once; never binds.
 inline HMODULE PeekProviderModule() { return ActiveProviderModule; }
 
-// The bound module; when none is bound, first binds "olmapi32.dll" or "msmapi32.dll" if the
-// process has one loaded, else the first candidate of a provider search that loads. Null when
-// nothing can be found, and then nothing is bound and BindingGeneration keeps its value.
+// The bound module, binding one first if none is: "olmapi32.dll" or "msmapi32.dll" if loaded,
+// else a provider search's. Null, and nothing changed, when none is found.
 HMODULE ResolveProviderModule();
 
-// Takes over the one reference that `module` carries. With a module: installs it if nothing is
-// bound (otherwise the bound module stays and the newcomer's reference is given back) and raises
-// BindingGeneration by one either way. Empty: the release path, which unbinds the bound module,
-// frees its reference and leaves BindingGeneration as it is.
+// Binds `module` unless one is bound (then gives its reference back) and raises
+// BindingGeneration; empty: unbinds and frees, the generation unchanged.
 void BindProviderModule(UniqueHModule module);
 
-// Unbinds and frees the bound module, if there is one; otherwise does nothing.
+// Unbinds and frees the bound module, if any. The tool never calls it (the binding lasts the
+// process); the tests and the bench do.
 void ReleaseProviderModule();
 
-// The module named `fileName` if it is already loaded in the process, with its reference count
-// raised (GetModuleHandleExW with flags 0); empty when it is not loaded. Loads nothing.
+// A new reference to the module `fileName` if it is loaded already; loads nothing.
 UniqueHModule AcquireLoadedModule(const wchar_t* fileName);
 
-// Stores `value` into the pointer-sized `slot` with one interlocked exchange and returns the
-// slot's previous content.
+// One interlocked exchange of `slot`; returns its previous content.
 HMODULE ExchangeModuleSlot(HMODULE volatile* slot, HMODULE value);

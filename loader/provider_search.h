@@ -1,9 +1,6 @@
-// The search for a messaging provider module that is not yet loaded: candidate module paths
-// from the registration of the mail client "Microsoft Outlook" under HKEY_LOCAL_MACHINE
-// "Software\Clients\Mail" (its installer component, its "DllPathEx" value, its "DllPath"
-// value) and last "mapi32.dll" in the system directory, tried in that order until one loads.
-// The search only reads the registry, prints nothing and reports failure only as the absence
-// of a candidate.
+// Finds a provider module to load: the registration of the mail client "Microsoft Outlook"
+// (HKLM "Software\Clients\Mail": installer component, "DllPathEx", "DllPath"), then
+// "mapi32.dll" in the system directory. Reads the registry only; prints nothing.
 #pragma once
 
 #include <windows.h>
@@ -28,16 +25,12 @@ using CandidatePath = std::unique_ptr<wchar_t[]>;
 // The size, in characters, of every path buffer of the search.
 constexpr DWORD kPathCapacity = MAX_PATH;
 
-// Process-wide preferences, both false at process start; the tool never sets them.
-// ClientProviderOnly: a search that honours the preferences never tries the system directory
-// (read when the search leaves DllPathRoute). SystemProviderOnly: such a search tries the
-// system directory only (read when the search is created); it takes precedence.
+// Process-wide preferences, false at start; the tool never sets them, the tests do. Client only:
+// never the system directory; system only (wins): nothing else.
 void SetClientProviderOnly(bool value);
 void SetSystemProviderOnly(bool value);
 
-// One search, created, used and ended by one call of LoadFirstCandidate. It owns the registry
-// keys that it opens and closes them when it ends: "Software\Clients\Mail" first, then
-// "Microsoft Outlook".
+// One search, for one call of LoadFirstCandidate; owns the registry keys it opens.
 class ProviderSearch {
  public:
   explicit ProviderSearch(bool ignorePreferences);
@@ -45,13 +38,11 @@ class ProviderSearch {
   ProviderSearch& operator=(const ProviderSearch&) = delete;
   ~ProviderSearch();
 
-  // The next route's candidate, trying routes until one yields one; null once the routes are
-  // used up. Each route is tried at most once.
+  // The next route's candidate; null once every route was tried (each once).
   CandidatePath NextCandidate();
 
-  // A candidate of the client "Microsoft Outlook": its "DllPathEx" (extended) or "DllPath"
-  // value when useDllPathValue is true, else its installer component path. Opens the two keys
-  // on first need; a key that failed to open is tried again by the next client route.
+  // The client's "DllPathEx" (extended) or "DllPath" value, or its installer component path;
+  // opens the keys on first need, again on the next route if that failed.
   CandidatePath ReadClientCandidate(bool useDllPathValue, bool extended);
 
   SearchState state() const { return state_; }
@@ -63,37 +54,28 @@ class ProviderSearch {
   bool ignorePreferences_;
 };
 
-// Loads the first candidate of a new search (ignoring no preference) that loads: a full path
-// with LoadLibraryExW and LOAD_WITH_ALTERED_SEARCH_PATH, so that the provider's own imports are
-// found in its folder first, anything else with LoadLibraryW. The handle carries the reference
-// that the load took. Empty when no candidate loads.
+// The first candidate that loads, holding the load's reference; empty when none does. A full
+// path loads with its own folder searched first, so the provider's companions come from there.
 UniqueHModule LoadFirstCandidate();
 
 // A candidate from the client key's "DllPathEx" (extended) or "DllPath" value, or null.
 CandidatePath ReadDllPathValue(HKEY key, bool extended);
 
-// A candidate from the client key's installer component ("MSIComponentID" and
-// "MSIApplicationLCID", resolved by the system messaging stub), or null.
+// A candidate from the client key's "MSIComponentID" and "MSIApplicationLCID", or null.
 CandidatePath ReadInstallerCandidate(HKEY key);
 
-// Asks the system messaging stub's "FGetComponentPath" for the module path of an installer
-// component; the stub is loaded from the system directory only. True when the export was
-// found and reported success. `capacity` counts characters of `path`.
+// The system messaging stub's "FGetComponentPath" (the stub from the system directory only).
 bool QueryInstallerComponentPath(const char* component, const char* qualifier, char* path,
                                  DWORD capacity, bool install);
 
 // "mapi32.dll" in the system directory, or null.
 CandidatePath SystemDirectoryCandidate();
 
-// Reads the path value `valueName` of `key` into `destination` (`capacity` wide characters):
-// a REG_EXPAND_SZ value expanded, a REG_SZ value copied. Returns 0 on success, 122
-// (ERROR_INSUFFICIENT_BUFFER) when an expansion fails or the text does not fit, otherwise the
-// code that RegQueryValueExW returned. A value of any other type reports success and leaves
-// `destination` untouched; `valueType`, when given, receives the type read so that the caller
-// can tell.
+// A path value into `destination` (`capacity` characters), REG_EXPAND_SZ expanded: 0,
+// ERROR_INSUFFICIENT_BUFFER when it does not fit or expand, or RegQueryValueExW's code. Another
+// type succeeds without writing; *valueType tells.
 LSTATUS QueryPathValue(HKEY key, const wchar_t* valueName, wchar_t* destination, DWORD capacity,
                        DWORD* valueType = nullptr);
 
-// Converts narrow text in the ANSI code page (`length` bytes, -1 through the terminator) into a
-// new wide string in *output; *output is null when there is no text or the conversion fails.
+// ANSI text (`length` bytes, -1: to the terminator) as a new wide string; null on failure.
 void AnsiToWide(const char* text, CandidatePath* output, int length);

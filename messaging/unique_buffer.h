@@ -14,13 +14,3 @@ struct MessagingBufferTraits {
 template <class T>
 using UniqueBuffer = UniqueResource<MessagingBufferTraits<T>>;
 
-// The same, for a program that calls a provider module's MAPIFreeBuffer export directly.
-template <class T>
-struct ExportedBufferTraits : MessagingBufferTraits<T> {
-  void Close(T* buffer) const { freeBuffer(buffer); }
-
-  decltype(&MAPIFreeBuffer) freeBuffer = nullptr;
-};
-
-template <class T>
-using ExportedBuffer = UniqueResource<ExportedBufferTraits<T>>;

@@ -15,11 +15,3 @@ struct RowSetTraits {
 
 using UniqueRowSet = UniqueResource<RowSetTraits>;
 
-// The same, for a program that calls a provider module's FreeProws export directly.
-struct ExportedRowSetTraits : RowSetTraits {
-  void Close(Value rows) const { freeProws(rows); }
-
-  decltype(&FreeProws) freeProws = nullptr;
-};
-
-using ExportedRowSet = UniqueResource<ExportedRowSetTraits>;

@@ -1,41 +1,31 @@
 #include "sim/journal.h"
 
+#include "common/unique_handle.h"
 #include "sim/environment.h"
 
 namespace {
 
-// Owns the journal's file handle.
+// The journal's file, opened at the first line written after a (re)open.
 class JournalFile {
  public:
-  JournalFile() = default;
-  JournalFile(const JournalFile&) = delete;
-  JournalFile& operator=(const JournalFile&) = delete;
-  ~JournalFile() { Close(); }
-
   void Open() {
-    Close();
     opened_ = true;
     std::wstring path = EnvironmentValue(L"SIMPROVIDER_JOURNAL");
-    if (path.empty()) return;
-    handle_ = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                          FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file_ = UniqueHandle(path.empty() ? INVALID_HANDLE_VALUE
+                                      : CreateFileW(path.c_str(), FILE_APPEND_DATA,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
 
   void Write(const std::string& text) {
     if (!opened_) Open();
-    if (handle_ == INVALID_HANDLE_VALUE) return;
+    if (!file_) return;
     DWORD written = 0;
-    WriteFile(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    WriteFile(file_.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   }
 
  private:
-  void Close() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    opened_ = false;
-  }
-
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  UniqueHandle file_;
   bool opened_ = false;
 };
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/hex_text.h"
 #include "messaging/constants.h"
 #include "sim/text_codec.h"
+#include "testing/hex_text.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <set>
 
-#include "common/hex_text.h"
 #include "common/unique_handle.h"
 #include "messaging/constants.h"
 #include "sim/property_value.h"
 #include "sim/text_codec.h"
+#include "testing/hex_text.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/found_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/store_json.h"
 
@@ -13,13 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-// The store of one profile "Work" with these services and sections, and faults.
-json Store(const std::vector<json>& services, const json& sections, const std::vector<json>& faults = {},
-           const json& profileExtras = json::object()) {
-  json profile = Profile("Work", services, sections);
-  profile["default"] = true;
+// The store of one profile "Work", the default, with these services and sections, and faults.
+json WorkStore(const std::vector<json>& services, const json& sections, const std::vector<json>& faults = {},
+               const json& profileExtras = json::object()) {
+  json profile = DefaultProfile("Work", services, sections);
   for (const auto& [key, value] : profileExtras.items()) profile[key] = value;
-  return {{"profiles", json::array({profile})}, {"faults", json(faults)}};
+  return Store({profile}, faults);
 }
 
 const std::string kLocateHeader = "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n\n";
@@ -27,9 +27,6 @@ const std::string kDeleteHeader =
     "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n"
     "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n"
     "\tDeleting Property\n\n";
-const std::string kLocated =
-    "\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
-const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
 
 class AccountScanEndToEnd : public ProviderFixture {
  protected:
@@ -58,7 +55,7 @@ const Lines kAccountGivenBack = {"MAPIFreeBuffer", "IProfSect::Release"};
 const Lines kWalkGivenBack = {"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"};
 
 TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
-  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
+  WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
   const Lines expected = {
@@ -91,7 +88,7 @@ TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
 }
 
 TEST_F(AccountScanEndToEnd, LocateOnlyRunStillOpensForWritingWithForcedAccess) {
-  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
+  WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
   const ToolRun run = Run(false);
   EXPECT_EQ(run.output, TextModeBytes(kLocateHeader + "Examining account Mailbox - Ann\n" + kLocated));
   EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "IProfAdmin::CopyProfile"}),
@@ -115,7 +112,7 @@ TEST_P(RefusedForcedAccess, OpensThroughTheInternalOpenerWithModifyAlone) {
   } else {
     extras["refuseForceAccess"] = true;
   }
-  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
+  WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
@@ -137,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(AccountScanEndToEnd, RefusedForcedAccess, ::testing::Bo
 TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = Found();
   section["refuseForceAccess"] = true;
-  WriteStore(Store({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
+  WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
   const ToolRun run = Run(true, kFoundTag, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
@@ -148,7 +145,7 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
 #endif
 
 TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
-  WriteStore(Store({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
+  WriteStore(WorkStore({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
                    {{kUid1, Found()}, {kUid2, Found()}}));
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Second\n" + kDeleted +
@@ -215,7 +212,7 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
   };
   for (const Situation& s : situations) {
     SCOPED_TRACE(s.name);
-    WriteStore(Store(s.services, s.sections, s.faults));
+    WriteStore(WorkStore(s.services, s.sections, s.faults));
     const ToolRun run = Run(true, kFoundTag, s.errors);
     EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + s.lines));
     EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), s.deletes ? 1u : 0u);
@@ -223,7 +220,7 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
 }
 
 TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSilently) {
-  WriteStore(Store({Exchange("Locked", kUid1), Exchange("Open", kUid2)},
+  WriteStore(WorkStore({Exchange("Locked", kUid1), Exchange("Open", kUid2)},
                    {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
                    {}, {{"sectionOpener", false}}));
   // Standard output passes over it; standard error says it.
@@ -261,7 +258,7 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
   };
   for (const Value& v : values) {
     SCOPED_TRACE(std::string(v.tag) + " " + v.value.dump());
-    WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, SectionWith({Property(v.tag, v.value)})}}));
+    WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, SectionWith({Property(v.tag, v.value)})}}));
     const std::string tag = std::string(v.tag).substr(2);
     const ToolRun run = Run(false, tag);
     EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\nProperty: " + std::string(v.tag) +
@@ -271,7 +268,7 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
 }
 
 TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
-  WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
+  WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
                    {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
   const ToolRun run =
       Run(true, kFoundTag,
@@ -397,7 +394,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
     json section = Found();
     // The internal opener is only reached when the forced open is refused.
     if (f.fault["call"] == "ISectionOpener::OpenSection") section["refuseForceAccess"] = true;
-    WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
+    WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
     const ToolRun run = Run(true, kFoundTag, f.errors);
     EXPECT_EQ(run.output, TextModeBytes(f.output));
     EXPECT_EQ(GivenBack(run.journal), f.givenBack);
@@ -421,7 +418,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheD
   };
   for (const auto& [occurrence, output] : cases) {
     SCOPED_TRACE(occurrence);
-    WriteStore(Store({Exchange("A", kUid1)}, {{kUid1, Found()}},
+    WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
                      {Fault("MAPIAdminProfiles", {{"occurrence", occurrence}, {"result", "0x80040605"}})}));
     ClearJournal();
     ProcessResult result = RunTool({"-d", kFoundTag});

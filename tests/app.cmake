@@ -1,11 +1,11 @@
 # The front end's own tests.
-korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS frontend)
+korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS app)
 # The standard streams: characters on a console, bytes in a file or a pipe.
-korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS console_output profile_fakes)
+korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS common profile_fakes)
 
 # The views of the run's report over scripted events: the text, the CSV table, the tally.
-korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS frontend profile_fakes)
-korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS frontend profile_fakes)
+korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS app profile_fakes)
+korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS app profile_fakes)
 
 # The tool is one file: it imports only Windows' own DLLs; its header declares the console
 # subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and
@@ -61,7 +61,7 @@ korvane_add_test(property_listing_end_to_end_test SOURCES property_listing_end_t
 
 # The switches -r (restore from the backups) and -e (the exit status tells the outcome): parsing
 # and the status of each outcome, and end to end.
-korvane_add_test(outcome_switches_test SOURCES outcome_switches_test.cc LIBS frontend)
+korvane_add_test(outcome_switches_test SOURCES outcome_switches_test.cc LIBS app)
 korvane_add_test(property_restore_end_to_end_test SOURCES property_restore_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
 korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test.cc

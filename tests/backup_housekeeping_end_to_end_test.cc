@@ -30,13 +30,7 @@ json Work(bool isDefault = true) {
 }
 json Home() { return Profile("Home", {Exchange("Mailbox - Home", kUid2)}, {{kUid2, Found()}}); }
 // A backup as a delete run leaves it: the profile's services and sections under its own name.
-json BackupNamed(const std::string& name) {
-  return Profile(name.c_str(), {Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}});
-}
-
-json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
-  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
-}
+json BackupNamed(const std::string& name) { return BackupCopy(Work(), name); }
 
 std::string Text(const std::string& text) { return TextModeBytes(text); }
 std::string Deleted(const std::string& backup) {

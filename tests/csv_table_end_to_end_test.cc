@@ -20,21 +20,8 @@ using nlohmann::json;
 constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
 constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
 
-json Work(const json& section = Found()) {
-  json work = Profile("Work", {Exchange("A", kUid1)}, {{kUid1, section}});
-  work["default"] = true;
-  return work;
-}
-json BackupOfWork() {
-  json backup = Work();
-  backup["name"] = kBackupName;
-  backup.erase("default");
-  return backup;
-}
-json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
-  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
-}
-
+json Work(const json& section = Found()) { return DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, section}}); }
+json BackupOfWork() { return BackupCopy(Work(), kBackupName); }
 struct SilentCase {
   const char* name;
   json store;
@@ -176,10 +163,9 @@ class TableBytes : public StatusRunFixture {};
 TEST_F(TableBytes, LineBreaksInsideFieldsStandAsTheyAre) {
   const char* profile = " Team, \"North\"\nDesk";
   const char* account = "Ann\n\"A\", desk\t";
-  json team = Profile(profile, {Exchange(account, kUid1)},
-                      {{kUid1, SectionWith({Property("0x66000003", 42), Property("0x6620001E", "one\ntwo "),
-                                            Property("0x6621001E", "plain")})}});
-  team["default"] = true;
+  const json team = DefaultProfile(profile, {Exchange(account, kUid1)},
+                                   {{kUid1, SectionWith({Property("0x66000003", 42), Property("0x6620001E", "one\ntwo "),
+                                                         Property("0x6621001E", "plain")})}});
   WriteStore(Store({team}));
   const std::string profileField = "\" Team, \"\"North\"\"\nDesk\"";
   const std::string accountField = "\"Ann\n\"\"A\"\", desk\t\"";
@@ -203,9 +189,8 @@ TEST_F(TableBytes, LineBreaksInsideFieldsStandAsTheyAre) {
 TEST_F(TableBytes, EveryRowEndsWithCrLf) {
   std::vector<json> properties;
   for (int i = 0; i < 300; ++i) properties.push_back(Property("0x66000003", i));
-  json work = Profile("Work", {Exchange("A", kUid1), Exchange("B", kUid2)},
-                      {{kUid1, SectionWith(properties)}, {kUid2, SectionWith(properties)}});
-  work["default"] = true;
+  const json work = DefaultProfile("Work", {Exchange("A", kUid1), Exchange("B", kUid2)},
+                                   {{kUid1, SectionWith(properties)}, {kUid2, SectionWith(properties)}});
   WriteStore(Store({work}));
   const StatusRun run = RunWithStatus({"-l", "-c"});
   std::vector<CsvRow> rows;

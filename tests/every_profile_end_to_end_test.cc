@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/found_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/store_json.h"
 
@@ -16,9 +17,8 @@ using nlohmann::json;
 // "Work" (the default) and "Home", each with an Exchange account holding the property, a
 // profile without a name column (no name to examine it by) and "Empty" without services.
 json SeveralProfiles() {
-  json work = Profile("Work", {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr)},
-                      {{kUid1, Found()}});
-  work["default"] = true;
+  const json work =
+      DefaultProfile("Work", {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr)}, {{kUid1, Found()}});
   json unnamed = Profile("", {}, json::object());
   unnamed.erase("name");
   return {{"profiles",
@@ -26,9 +26,6 @@ json SeveralProfiles() {
             Profile("Empty", {}, json::object())}}};
 }
 
-const std::string kLocated =
-    "\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
-const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
 const std::string kNoProfile = "Korvane Tool\nNo profile found\n";
 
 class EveryProfile : public ProviderFixture {
@@ -94,10 +91,7 @@ TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSk
 TEST_F(EveryProfile, DeleteBacksUpEachProfileAndDeletesInEachButNeverInABackup) {
   // A backup of "Work" from an earlier day's delete run, so that no new name can equal it.
   json store = SeveralProfiles();
-  json backupBefore = store["profiles"][0];  // with the property
-  backupBefore["name"] = "Work-KorvaneBackup-2026-01-02-03:04:05";
-  backupBefore.erase("default");
-  store["profiles"].push_back(backupBefore);
+  store["profiles"].push_back(BackupCopy(store["profiles"][0], "Work-KorvaneBackup-2026-01-02-03:04:05"));
   WriteStore(store);
 
   const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag});

@@ -13,8 +13,9 @@
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/section_run.h"
-#include "tests/support/lines.h"
 #include "tests/fakes/stdout_capture.h"
+#include "tests/support/found_text.h"
+#include "tests/support/lines.h"
 
 namespace {
 
@@ -54,13 +55,6 @@ Calls ReadDeleteAndGiveBack(const std::string& id) {
           "Section[" + id + "].DeleteProps tags=0x66000003 problems=null", "MAPIFreeBuffer values",
           "Release Section[" + id + "]"};
 }
-
-const std::string kLocated =
-    "\tLocated property\n"
-    "\t\tProperty tag: 0x66000003\n"
-    "\t\tValue: 42\n"
-    "\t\tAlternate value: 0x2A\n";
-const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
 
 // ---------------------------------------------------------------------------------------------
 // One account: ExamineAccountSection on section 01.

@@ -25,14 +25,8 @@ json Work(const json& sectionA, const json& sectionB, bool isDefault = true) {
   return work;
 }
 json Home(const json& section) { return Profile("Home", {Exchange("Mailbox - Home", kUid1)}, {{kUid1, section}}); }
-json Backup(const char* name, const json& section) {
-  return Profile(name, {Exchange("Mailbox - Ann", kUid1), Exchange("Mailbox - Desk", kUid2)},
-                 {{kUid1, section}, {kUid2, section}});
-}
+json Backup(const char* name, const json& section) { return BackupCopy(Work(section, section), name); }
 
-json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
-  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
-}
 json OneFault(const std::vector<json>& profiles, const char* call, const json& answer) {
   return Store(profiles, {Fault(call, answer)});
 }

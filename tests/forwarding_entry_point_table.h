@@ -5,7 +5,7 @@
 // The assembly includes it too, for the numbers of the result kinds.
 #pragma once
 
-#include "loader/entry_point_table.h"
+#include "tests/entry_point_arguments.h"
 
 // The number of each result kind, as EntryPointDescription::resultKind holds it.
 #define KORVANE_KIND_NUMBER_NONE 0

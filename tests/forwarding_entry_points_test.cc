@@ -16,10 +16,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/unique_library.h"
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
+#include "testing/unique_library.h"
 #include "tests/echo_provider/echo_value.h"
+#include "tests/entry_point_arguments.h"
 #include "tests/forwarding_entry_point_table.h"
 #include "tests/loader_fake_platform.h"
 #if defined(_WIN64)

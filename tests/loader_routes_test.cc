@@ -14,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "common/hex_text.h"
+#include "testing/hex_text.h"
 #include "tests/echo_provider/echo_value.h"
 #include "tests/support/registry_key.h"
+#include "tests/support/remove_folder.h"
 #include "tests/support/run_process.h"
 
 namespace {
@@ -94,27 +95,7 @@ class LoaderRoutesTest : public ::testing::Test {
   }
   void TearDown() override {
     RemoveRegistration();
-    RemoveTree(folder_);
-  }
-
-  // Deletes a folder and everything in it (the probes that loaded its DLLs have ended).
-  static void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        const std::string path = folder + "\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveTree(path);
-        } else {
-          DeleteFileA(path.c_str());
-        }
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
+    RemoveFolder(folder_);  // the probes that loaded its DLLs have ended
   }
 
   static void RemoveRegistration() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kMailClientKey); }

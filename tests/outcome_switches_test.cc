@@ -8,20 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/argument_vector.h"
+
 namespace {
-
-struct Arguments {
-  explicit Arguments(std::vector<std::string> given) : strings(std::move(given)) {
-    strings.insert(strings.begin(), "korvane.exe");
-    for (auto& s : strings) vector.push_back(s.data());
-    vector.push_back(nullptr);
-  }
-  int Count() const { return static_cast<int>(strings.size()); }
-  char** Vector() { return vector.data(); }
-
-  std::vector<std::string> strings;
-  std::vector<char*> vector;
-};
 
 struct ParseCase {
   const char* name;
@@ -35,7 +24,7 @@ class OutcomeSwitchParsing : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(OutcomeSwitchParsing, SetsTheSwitchesOrDescribesNoRun) {
   const ParseCase& c = GetParam();
-  Arguments arguments(c.arguments);
+  ArgumentVector arguments(c.arguments);
   RunOptions options;
   const int result = ParseArguments(arguments.Count(), arguments.Vector(), &options);
   ASSERT_EQ(result, c.result);
@@ -79,7 +68,7 @@ class UsageStatus : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageStatus, TwoWhenAnyArgumentNamesOutcome) {
   const UsageCase& c = GetParam();
-  Arguments arguments(c.arguments);
+  ArgumentVector arguments(c.arguments);
   RunOptions options;
   ASSERT_EQ(ParseArguments(arguments.Count(), arguments.Vector(), &options), 0) << "the case must show usage";
   EXPECT_EQ(UsageExitStatus(arguments.Count(), arguments.Vector()), c.status);

@@ -7,23 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/argument_vector.h"
+
 namespace {
 
 struct Parsed {
-  int result;
-  RunOptions options;
-  std::vector<std::string> arguments;  // where options.profileName points
+  int result = 0;
+  RunOptions options{};
+  ArgumentVector arguments;  // where options.profileName points
 };
 
 Parsed Parse(const std::vector<std::string>& arguments) {
-  Parsed parsed{};
-  parsed.arguments = arguments;
-  parsed.arguments.insert(parsed.arguments.begin(), "korvane.exe");
-  std::vector<char*> vector;
-  for (auto& a : parsed.arguments) vector.push_back(a.data());
-  vector.push_back(nullptr);
+  Parsed parsed{0, {}, ArgumentVector(arguments)};
   parsed.options.deleteProperty = 7;  // shows that the record is reset first
-  parsed.result = ParseArguments(static_cast<int>(parsed.arguments.size()), vector.data(), &parsed.options);
+  parsed.result = ParseArguments(parsed.arguments.Count(), parsed.arguments.Vector(), &parsed.options);
   return parsed;
 }
 
@@ -383,12 +380,9 @@ TEST(ParseArguments, TellHowTheTagRead) {
   EXPECT_EQ(Parse({"1"}).options.tagReading, TagReading::kHexadecimal);
 }
 
-bool NamesVersion(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "korvane.exe");
-  std::vector<char*> vector;
-  for (auto& a : arguments) vector.push_back(a.data());
-  vector.push_back(nullptr);
-  return NamesVersionSwitch(static_cast<int>(arguments.size()), vector.data());
+bool NamesVersion(const std::vector<std::string>& arguments) {
+  ArgumentVector vector(arguments);
+  return NamesVersionSwitch(vector.Count(), vector.Vector());
 }
 
 TEST(ParseArguments, VersionSwitchWhereverItStandsButNotAsAProfileName) {

@@ -34,15 +34,10 @@ const std::string kSeveralTypesLines =
 // "Work" (the default): one account with properties of several types, one whose section holds
 // none, a service that is no Exchange account, and an "MSEMS" one without a section UID.
 json WorkProfile(const json& firstSection = SeveralTypes()) {
-  json work = Profile("Work",
-                      {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", kUid1),
-                       Exchange("Mailbox - Empty", kUid2), Exchange("Broken", nullptr)},
-                      {{kUid1, firstSection}, {kUid2, SectionWith({})}});
-  work["default"] = true;
-  return work;
-}
-json Store(const json& work, const std::vector<json>& faults = {}) {
-  return {{"profiles", json::array({work})}, {"faults", json(faults)}};
+  return DefaultProfile("Work",
+                        {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", kUid1),
+                         Exchange("Mailbox - Empty", kUid2), Exchange("Broken", nullptr)},
+                        {{kUid1, firstSection}, {kUid2, SectionWith({})}});
 }
 
 std::string WorkLines(const std::string& firstAccount) {
@@ -73,7 +68,7 @@ class PropertyListing : public ProviderFixture {
 };
 
 TEST_F(PropertyListing, EveryPropertyOfEachAccountInStoredOrderReadOnly) {
-  WriteStore(Store(WorkProfile()));
+  WriteStore(Store({WorkProfile()}));
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-l"}, {"-p", "Work", "/L"}}) {
     SCOPED_TRACE(arguments.size());
     const ToolRun run = ListRun(arguments);
@@ -123,7 +118,7 @@ TEST_F(PropertyListing, WhatGetPropsAnswers) {
   };
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.fault.dump());
-    WriteStore(Store(WorkProfile(SectionWith({Property("0x6620001E", "a"), Property("0x66000003", 1)})), {a.fault}));
+    WriteStore(Store({WorkProfile(SectionWith({Property("0x6620001E", "a"), Property("0x66000003", 1)}))}, {a.fault}));
     const ToolRun run = ListRun({"-l"});
     EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(a.lines)));
     EXPECT_EQ(Only(run.journal, {"MAPIFreeBuffer"}).size(), a.arraysFreed);
@@ -134,7 +129,7 @@ TEST_F(PropertyListing, WhatGetPropsAnswers) {
 TEST_F(PropertyListing, RefusedForcedAccessOpensThroughTheInternalOpenerWithoutModify) {
   json section = SeveralTypes();
   section["refuseForceAccess"] = true;
-  WriteStore(Store(WorkProfile(section)));
+  WriteStore(Store({WorkProfile(section)}));
   const ToolRun run = ListRun({"-l"});
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines)));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
@@ -149,7 +144,7 @@ TEST_F(PropertyListing, RefusedForcedAccessOpensThroughTheInternalOpenerWithoutM
 TEST_F(PropertyListing, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = SeveralTypes();
   section["refuseForceAccess"] = true;
-  WriteStore(Store(WorkProfile(section)));
+  WriteStore(Store({WorkProfile(section)}));
   const ToolRun run = ListRun({"-l"}, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines("")));
   EXPECT_EQ(Only(run.journal, {"ISectionOpener::"}), Lines{});

@@ -24,24 +24,15 @@ json Without() { return SectionWith({Property("0x66000003", 7)}); }
 
 // "Work", the default profile: accounts A and B (and a personal folder between them).
 json Work(const json& sectionA, const json& sectionB) {
-  json work = Profile("Work",
-                      {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr),
-                       Exchange("Mailbox - Desk", kUid2)},
-                      {{kUid1, sectionA}, {kUid2, sectionB}});
-  work["default"] = true;
-  return work;
+  return DefaultProfile("Work",
+                        {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr),
+                         Exchange("Mailbox - Desk", kUid2)},
+                        {{kUid1, sectionA}, {kUid2, sectionB}});
 }
 
 // A backup of Work as a delete run leaves it: the same services, these sections.
 json BackupOfWork(const char* name, const json& sectionA, const json& sectionB) {
-  json backup = Work(sectionA, sectionB);
-  backup["name"] = name;
-  backup.erase("default");
-  return backup;
-}
-
-json Store(const std::vector<json>& profiles, const std::vector<json>& faults = {}) {
-  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
+  return BackupCopy(Work(sectionA, sectionB), name);
 }
 
 std::string Header(const std::string& profile = "Work") {

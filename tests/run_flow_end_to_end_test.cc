@@ -126,7 +126,7 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
     EXPECT_EQ(run.errors, errors) << Shown(arguments);
     EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
     EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
-    EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u) << Shown(arguments);
+    EXPECT_EQ(Only(JournalLines(), {"MAPIUninitialize"}).size(), 1u) << Shown(arguments);
   }
   // The lookup gives back what it obtained in reverse order: the row set, the profile table,
   // the profile administration object; only then does the walk begin.
@@ -163,8 +163,8 @@ TEST_F(RunFlow, NamedProfileIsUsedAsGivenWithoutLookingUpTheDefault) {
     ProcessResult run = RunTool(arguments);
     EXPECT_EQ(run.output, expected) << Shown(arguments);
     auto journal = JournalLines();
-    EXPECT_TRUE(LinesStartingWith(journal, "IProfAdmin::GetProfileTable").empty()) << Shown(arguments);
-    EXPECT_TRUE(LinesStartingWith(journal, "IProfAdmin::CopyProfile").empty()) << Shown(arguments);
+    EXPECT_TRUE(Only(journal, {"IProfAdmin::GetProfileTable"}).empty()) << Shown(arguments);
+    EXPECT_TRUE(Only(journal, {"IProfAdmin::CopyProfile"}).empty()) << Shown(arguments);
     EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
   }
 }
@@ -190,9 +190,9 @@ TEST_F(RunFlow, InitialisationResults) {
     EXPECT_EQ(run.output, c.expected) << c.result;
     EXPECT_EQ(run.exitCode, 0u) << c.result;
     auto journal = JournalLines();
-    EXPECT_EQ(LinesStartingWith(journal, "MAPIInitialize").size(), 1u) << c.result;
-    EXPECT_EQ(LinesStartingWith(journal, "MAPIUninitialize").size(), c.runGoesOn ? 1u : 0u) << c.result;
-    EXPECT_EQ(LinesStartingWith(journal, "MAPIAdminProfiles").empty(), !c.runGoesOn) << c.result;
+    EXPECT_EQ(Only(journal, {"MAPIInitialize"}).size(), 1u) << c.result;
+    EXPECT_EQ(Only(journal, {"MAPIUninitialize"}).size(), c.runGoesOn ? 1u : 0u) << c.result;
+    EXPECT_EQ(Only(journal, {"MAPIAdminProfiles"}).empty(), !c.runGoesOn) << c.result;
     EXPECT_TRUE(NothingLeftAtUnload()) << c.result;
   }
 }
@@ -253,7 +253,7 @@ TEST_F(RunFlow, DefaultProfileLookupFailuresGiveNoProfile) {
     ProcessResult run = RunTool({"3001001E"});
     EXPECT_EQ(run.output, kNoProfile) << fault.dump();
     EXPECT_TRUE(NothingLeftAlive()) << fault.dump();
-    EXPECT_EQ(LinesStartingWith(JournalLines(), "MAPIUninitialize").size(), 1u) << fault.dump();
+    EXPECT_EQ(Only(JournalLines(), {"MAPIUninitialize"}).size(), 1u) << fault.dump();
   }
 }
 

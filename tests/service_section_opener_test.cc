@@ -12,6 +12,7 @@
 #include "messaging/constants.h"
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
+#include "tests/support/pages.h"
 
 namespace {
 
@@ -127,27 +128,6 @@ HRESULT STDMETHODCALLTYPE GenuineOpen(ISectionOpener*, MAPIUID*, ULONG, IProfSec
   return MAPI_E_NOT_FOUND;
 }
 
-// Pages of the process's own, given back at the end of the test.
-class Pages {
- public:
-  Pages(size_t count, DWORD protection)
-      : size_(count * PageSize()),
-        base_(static_cast<BYTE*>(VirtualAlloc(nullptr, size_, MEM_COMMIT | MEM_RESERVE, protection))) {}
-  Pages(const Pages&) = delete;
-  Pages& operator=(const Pages&) = delete;
-  ~Pages() { VirtualFree(base_, 0, MEM_RELEASE); }
-  BYTE* get() const { return base_; }
-  static size_t PageSize() {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return info.dwPageSize;
-  }
-
- private:
-  size_t size_;
-  BYTE* base_;
-};
-
 // Breakpoint bytes: a call into them would end the test program.
 BYTE moduleData[64];
 
@@ -175,10 +155,8 @@ TEST_F(ServiceSectionOpenerTest, OnlyAPlausibleOpenerIsCalled) {
   const Opener unreadableTable{unreadable.get()};
   const Opener noTable{nullptr};
   // A method table that ends on the page before an unreadable one, short of the opening method.
-  Pages shortTable(2, PAGE_READWRITE);
-  DWORD previous = 0;
-  VirtualProtect(shortTable.get() + Pages::PageSize(), Pages::PageSize(), PAGE_NOACCESS, &previous);
-  const Method* shortMethods = reinterpret_cast<const Method*>(shortTable.get() + Pages::PageSize()) - 3;
+  const GuardedBytes shortTable(3 * sizeof(Method));
+  const Method* shortMethods = reinterpret_cast<const Method*>(shortTable.get());
   const Opener shortTableOpener{shortMethods};
   struct Case {
     const char* what;
@@ -213,10 +191,8 @@ TEST_F(ServiceSectionOpenerTest, OnlyAPlausibleOpenerIsCalled) {
 // An object that ends on the page before an unreadable one, too small to hold the opener
 // pointer: nothing past its end is read (a read would end the test program).
 TEST_F(ServiceSectionOpenerTest, AnObjectTooSmallToHoldTheOpenerIsNotReadPastItsEnd) {
-  Pages pages(2, PAGE_READWRITE);
-  DWORD previous = 0;
-  ASSERT_TRUE(VirtualProtect(pages.get() + Pages::PageSize(), Pages::PageSize(), PAGE_NOACCESS, &previous));
-  auto* object = reinterpret_cast<const Method**>(pages.get() + Pages::PageSize()) - 1;
+  const GuardedBytes pages(sizeof(const Method*));
+  auto* object = reinterpret_cast<const Method**>(pages.get());
   *object = kRefusingAdminMethods;
   MAPIUID uid = FakeUid(0x01);
   IProfSect* section = nullptr;

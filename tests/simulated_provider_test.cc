@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,13 +14,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/unique_handle.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
-#include "messaging/unique_buffer.h"
 #include "messaging/unique_interface.h"
-#include "messaging/unique_row_set.h"
+#include "testing/exported_owners.h"
+#include "testing/unique_library.h"
 #include "tests/support/provider_fixture.h"
 
 using nlohmann::json;
@@ -80,13 +82,13 @@ struct DefaultQuery {
 class SimulatedProvider : public ProviderFixture {
  protected:
   void TearDown() override {
-    if (module_) FreeLibrary(module_);
+    module_.reset();
     ProviderFixture::TearDown();
   }
 
   void Load() {
-    module_ = LoadLibraryW(Wide(ProviderPath()).c_str());
-    ASSERT_NE(module_, nullptr) << "cannot load " << ProviderPath();
+    module_ = UniqueLibrary(LoadLibraryW(Wide(ProviderPath()).c_str()));
+    ASSERT_TRUE(module_) << "cannot load " << ProviderPath();
     Resolve(&initialize_, "MAPIInitialize@4");
     Resolve(&uninitialize_, "MAPIUninitialize@0");
     Resolve(&adminProfiles_, "MAPIAdminProfiles@8");
@@ -105,10 +107,7 @@ class SimulatedProvider : public ProviderFixture {
   }
 
   // Unloads the module, so that its last journal line is written.
-  void Unload() {
-    if (module_) FreeLibrary(module_);
-    module_ = nullptr;
-  }
+  void Unload() { module_.reset(); }
 
   // The profile table's rows under the default-profile query. Members go out in reverse order:
   // the rows are freed before the table is released, the table before the administration object.
@@ -160,7 +159,7 @@ class SimulatedProvider : public ProviderFixture {
 
   std::vector<std::string> Lines() const { return JournalLines(); }
 
-  HMODULE module_ = nullptr;
+  UniqueLibrary module_;
   decltype(&MAPIInitialize) initialize_ = nullptr;
   decltype(&MAPIUninitialize) uninitialize_ = nullptr;
   decltype(&MAPIAdminProfiles) adminProfiles_ = nullptr;
@@ -179,7 +178,7 @@ class SimulatedProvider : public ProviderFixture {
 #else
     const std::string key = name;
 #endif
-    *slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_, key.c_str())));
+    *slot = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module_.get(), key.c_str())));
     ASSERT_NE(*slot, nullptr) << "no export " << key;
   }
 };
@@ -191,9 +190,9 @@ class SimulatedProvider : public ProviderFixture {
 TEST_F(SimulatedProvider, ExportsThePlatformsNames) {
   ASSERT_NO_FATAL_FAILURE(Load());
 #if defined(_WIN64)
-  EXPECT_EQ(GetProcAddress(module_, "MAPIInitialize@4"), nullptr) << "decorated names are not exported";
+  EXPECT_EQ(GetProcAddress(module_.get(), "MAPIInitialize@4"), nullptr) << "decorated names are not exported";
 #else
-  EXPECT_EQ(GetProcAddress(module_, "MAPIInitialize"), nullptr) << "undecorated names are not exported";
+  EXPECT_EQ(GetProcAddress(module_.get(), "MAPIInitialize"), nullptr) << "undecorated names are not exported";
 #endif
 }
 
@@ -423,11 +422,11 @@ TEST_F(SimulatedProvider, OpenerAtByte0x48OpensWhatForcedAccessRefuses) {
     });
   }
   uninitialize_();
-  std::vector<std::string> opens = LinesStartingWith(Lines(), "IMsgServiceAdmin::OpenProfileSection");
+  std::vector<std::string> opens = Only(Lines(), {"IMsgServiceAdmin::OpenProfileSection"});
   ASSERT_EQ(opens.size(), 3u);
   EXPECT_EQ(opens[0], std::string("IMsgServiceAdmin::OpenProfileSection #2 uid=") + kUidA +
                           " interface=null flags=0x00080001 -> 0x80070005 out=null");
-  EXPECT_EQ(LinesStartingWith(Lines(), "ISectionOpener::OpenSection"),
+  EXPECT_EQ(Only(Lines(), {"ISectionOpener::OpenSection"}),
             std::vector<std::string>{std::string("ISectionOpener::OpenSection #2 uid=") + kUidA +
                                      " flags=0x00000001 -> 0x00000000 out=IProfSect#5"});
   EXPECT_TRUE(NothingLeftAlive());
@@ -597,15 +596,14 @@ class StoresThatAreNotValid : public SimulatedProvider, public ::testing::WithPa
 TEST_P(StoresThatAreNotValid, FailInitialisationWithTheReason) {
   const InvalidStoreCase& c = GetParam();
   {
-    std::FILE* f = std::fopen(StorePath().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs(c.store.c_str(), f);
-    std::fclose(f);
+    std::ofstream out(StorePath(), std::ios::binary | std::ios::trunc);
+    out << c.store;
+    ASSERT_TRUE(out.good());
   }
   ASSERT_NO_FATAL_FAILURE(Load());
   EXPECT_EQ(initialize_(nullptr), MAPI_E_CALL_FAILED);
-  IProfAdmin* admin = nullptr;
-  EXPECT_EQ(adminProfiles_(0, &admin), MAPI_E_NOT_INITIALIZED);
+  UniqueInterface<IProfAdmin> admin;
+  EXPECT_EQ(adminProfiles_(0, admin.Out()), MAPI_E_NOT_INITIALIZED);
   std::vector<std::string> lines = Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].rfind("MAPIInitialize init=null -> 0x80004005 store: ", 0), 0u) << lines[0];
@@ -669,7 +667,7 @@ TEST_F(SimulatedProvider, DeletePropsIsWrittenBackOnceWhenTheProviderStops) {
   EXPECT_EQ(written["profiles"][0]["sections"][kUidB]["properties"][0]["value"], "bob");
   EXPECT_EQ(GetFileAttributesA((StorePath() + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES)
       << "the temporary file is moved over the store";
-  EXPECT_NE(LinesStartingWith(Lines(), "IProfSect::DeleteProps")[0].find(" -> 0x00000000 removed=1"),
+  EXPECT_NE(Only(Lines(), {"IProfSect::DeleteProps"})[0].find(" -> 0x00000000 removed=1"),
             std::string::npos);
 }
 
@@ -695,7 +693,7 @@ TEST_P(ChangesOfAnUnfinishedRun, AreWrittenOnce) {
   EXPECT_EQ(ReadStore()["profiles"].size(), c.stop ? 3u : 2u) << "the last object went";
   Unload();
   EXPECT_EQ(ReadStore()["profiles"].size(), 3u) << "the module was unloaded";
-  EXPECT_TRUE(LinesStartingWith(Lines(), "StoreWrite").empty());
+  EXPECT_TRUE(Only(Lines(), {"StoreWrite"}).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -755,7 +753,7 @@ TEST_F(SimulatedProvider, SetPropsStoresCopiesReplacingTheSameTag) {
   EXPECT_EQ(sections[kUidB]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "bob"}])"));
   EXPECT_EQ(sections[kUidNew]["properties"], json::parse(R"([{"tag": "0x6620001E", "value": "xew"},
                                                             {"tag": "0x66220003", "value": -5}])"));
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfSect::SetProps"),
+  EXPECT_EQ(Only(Lines(), {"IProfSect::SetProps"}),
             (std::vector<std::string>{
                 "IProfSect::SetProps #3 values=0x6620001E,0x66220003,0x6623000A,0x6624000D problems=null -> "
                 "0x00000000 stored=2",
@@ -791,7 +789,7 @@ TEST_F(SimulatedProvider, CopyProfileCopiesAndRefusesATakenName) {
   EXPECT_EQ(original["default"], true);
   EXPECT_EQ(copy["services"], original["services"]);
   EXPECT_EQ(copy["sections"], original["sections"]);
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::CopyProfile")[0],
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::CopyProfile"})[0],
             "IProfAdmin::CopyProfile #1 old=\"Work\" password=null new=\"Work-Copy \xE9\" ui=0x00000000 "
             "flags=0x00000000 -> 0x00000000");
   EXPECT_TRUE(NothingLeftAlive());
@@ -826,7 +824,7 @@ TEST_F(SimulatedProvider, DeleteProfileRemovesTheProfile) {
   const json written = ReadStore();
   ASSERT_EQ(written["profiles"].size(), 1u);
   EXPECT_EQ(written["profiles"][0]["name"], "Work");
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::DeleteProfile"),
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::DeleteProfile"}),
             (std::vector<std::string>{
                 "IProfAdmin::DeleteProfile #1 profile=\"home\" flags=0x00000000 -> 0x00000000",
                 "IProfAdmin::DeleteProfile #1 profile=\"Home\" flags=0x00000000 -> 0x8004010F",
@@ -854,7 +852,7 @@ TEST_F(SimulatedProvider, AProfileInUseIsOnlyMarkedForDeletion) {
   EXPECT_EQ(written["profiles"][0]["name"], "Work");
   EXPECT_EQ(written["profiles"][1]["name"], "Home-Copy");
   EXPECT_FALSE(written["profiles"][1].contains("inUse"));
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::DeleteProfile")[0],
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::DeleteProfile"})[0],
             "IProfAdmin::DeleteProfile #1 profile=\"Home\" flags=0x00000000 -> 0x00000000 pending");
   EXPECT_TRUE(NothingLeftAlive());
 }
@@ -881,7 +879,7 @@ TEST_F(SimulatedProvider, AMissingStoreIsEmptyAndNotWrittenUnchanged) {
     EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("A"), nullptr, const_cast<LPSTR>("B"), 0, 0), MAPI_E_NOT_FOUND);
   }
   uninitialize_();
-  EXPECT_TRUE(LinesStartingWith(Lines(), "StoreWrite").empty()) << "nothing changed, nothing written";
+  EXPECT_TRUE(Only(Lines(), {"StoreWrite"}).empty()) << "nothing changed, nothing written";
 }
 
 TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
@@ -891,13 +889,13 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
     auto admin = ProfAdmin();
     ASSERT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Copy"), 0, 0), S_OK);
     // Another program holds the store open without leave to replace it.
-    HANDLE held = CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    UniqueHandle held(CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
     admin.reset();
     uninitialize_();
-    CloseHandle(held);
+    held.reset();
   }
-  std::vector<std::string> failures = LinesStartingWith(Lines(), "StoreWrite failed: replacing the store");
+  std::vector<std::string> failures = Only(Lines(), {"StoreWrite failed: replacing the store"});
   EXPECT_EQ(failures.size(), 1u);
   EXPECT_EQ(ReadStore().dump(), before);
   EXPECT_EQ(GetFileAttributesA((StorePath() + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -1089,8 +1087,8 @@ TEST_F(SimulatedProvider, MAPIInitializeCanFail) {
   WriteStore(store);
   ASSERT_NO_FATAL_FAILURE(Load());
   EXPECT_EQ(initialize_(nullptr), kCustomError);
-  IProfAdmin* admin = nullptr;
-  EXPECT_EQ(adminProfiles_(0, &admin), MAPI_E_NOT_INITIALIZED);
+  UniqueInterface<IProfAdmin> admin;
+  EXPECT_EQ(adminProfiles_(0, admin.Out()), MAPI_E_NOT_INITIALIZED);
   EXPECT_EQ(initialize_(nullptr), S_OK) << "only the first call was to fail";
   uninitialize_();
   Unload();
@@ -1108,27 +1106,27 @@ TEST_F(SimulatedProvider, MAPIInitializeCanFail) {
 
 TEST_F(SimulatedProvider, UninitializeTellsWhatWasLeft) {
   Start(SampleStore());
-  IProfAdmin* admin = nullptr;
-  ASSERT_EQ(adminProfiles_(0, &admin), S_OK);
-  IMAPITable* table = nullptr;
-  ASSERT_EQ(admin->GetProfileTable(0, &table), S_OK);
-  SRowSet* rows = nullptr;
-  ASSERT_EQ(queryAllRows_(table, nullptr, nullptr, nullptr, 0, &rows), S_OK);
-  void* buffer = nullptr;
-  ASSERT_EQ(allocateBuffer_(8, &buffer), S_OK);
-  void* more = nullptr;
-  ASSERT_EQ(allocateMore_(8, buffer, &more), S_OK);
+  UniqueInterface<IProfAdmin> admin;
+  ASSERT_EQ(adminProfiles_(0, admin.Out()), S_OK);
+  UniqueInterface<IMAPITable> table;
+  ASSERT_EQ(admin->GetProfileTable(0, table.Out()), S_OK);
+  ExportedRowSet rows({{}, freeProws_});
+  ASSERT_EQ(queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out()), S_OK);
+  ExportedBuffer<void> buffer({{}, freeBuffer_});
+  ASSERT_EQ(allocateBuffer_(8, buffer.Out()), S_OK);
+  void* more = nullptr;  // freed with the buffer
+  ASSERT_EQ(allocateMore_(8, buffer.get(), &more), S_OK);
   uninitialize_();
   EXPECT_EQ(Lines().back(),
             "MAPIUninitialize alive=2 buffers=4 objects=IProfAdmin#1,IMAPITable#2 "
             "unfreed=buffer#1,buffer#2,buffer#3,buffer#4");
   EXPECT_FALSE(NothingLeftAlive());
-  freeProws_(rows);
-  freeBuffer_(buffer);
+  rows.reset();
+  buffer.reset();
   EXPECT_EQ(table->AddRef(), 2u);
-  table->Release();
-  table->Release();
-  admin->Release();
+  table->Release();  // the reference that AddRef added
+  table.reset();
+  admin.reset();
   Unload();
   std::vector<std::string> lines = Lines();
   std::vector<std::string> tail(lines.end() - 7, lines.end());
@@ -1218,7 +1216,7 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
     c.misuse();
     uninitialize_();
     std::vector<std::string> lines = Lines();
-    EXPECT_EQ(LinesStartingWith(lines, "Anomaly"), std::vector<std::string>{c.anomaly}) << c.what;
+    EXPECT_EQ(Only(lines, {"Anomaly"}), std::vector<std::string>{c.anomaly}) << c.what;
     EXPECT_EQ(lines.back(), "MAPIUninitialize alive=0 buffers=0 anomalies=1") << c.what;
     EXPECT_FALSE(NothingLeftAlive()) << c.what;
     Unload();
@@ -1232,7 +1230,7 @@ TEST_F(SimulatedProvider, JournalQuotesNamesByteForByte) {
     auto admin = ProfAdmin();
     admin->CopyProfile(const_cast<LPSTR>("Work"), const_cast<LPSTR>(""), const_cast<LPSTR>("a\"b\\c\td\xE9"), 0, 0);
   }
-  EXPECT_EQ(LinesStartingWith(Lines(), "IProfAdmin::CopyProfile")[0],
+  EXPECT_EQ(Only(Lines(), {"IProfAdmin::CopyProfile"})[0],
             "IProfAdmin::CopyProfile #1 old=\"Work\" password=\"\" new=\"a\\x22b\\x5Cc\\x09d\xE9\" "
             "ui=0x00000000 flags=0x00000000 -> 0x00000000");
 }

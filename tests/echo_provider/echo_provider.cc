@@ -5,8 +5,8 @@
 // has the callee do so, and records the call. "EchoLastCall" reports the last call.
 #include <cstring>
 
-#include "loader/entry_point_table.h"
 #include "tests/echo_provider/echo_value.h"
+#include "tests/entry_point_arguments.h"
 
 extern "C" {
 // Written by the shared answer routine below.

@@ -8,10 +8,12 @@
 #include <set>
 #include <utility>
 
-#include "common/hex_text.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
+#include "messaging/unique_interface.h"
+#include "testing/hex_text.h"
+#include "tests/support/pages.h"
 
 namespace {
 
@@ -54,32 +56,17 @@ HRESULT Unexpected(const std::string& what) {
   return E_NOTIMPL;
 }
 
-// Memory whose end touches a page that may not be read: reading one byte past the copy faults.
-class GuardedBlock {
- public:
-  GuardedBlock(const void* data, size_t size) {
-    const size_t pages = (size + kPage - 1) / kPage + 1;
-    base_ = static_cast<BYTE*>(VirtualAlloc(nullptr, pages * kPage, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    DWORD old = 0;
-    VirtualProtect(base_ + (pages - 1) * kPage, kPage, PAGE_NOACCESS, &old);
-    start_ = base_ + (pages - 1) * kPage - size;
-    if (size != 0) std::memcpy(start_, data, size);
-  }
-  GuardedBlock(const GuardedBlock&) = delete;
-  GuardedBlock& operator=(const GuardedBlock&) = delete;
-  ~GuardedBlock() { VirtualFree(base_, 0, MEM_RELEASE); }
-  BYTE* get() const { return start_; }
-
- private:
-  static constexpr size_t kPage = 4096;
-  BYTE* base_ = nullptr;
-  BYTE* start_ = nullptr;
-};
+// A copy whose end touches a page that may not be read: reading one byte past it faults.
+std::unique_ptr<GuardedBytes> GuardedCopy(const void* data, size_t size) {
+  auto copy = std::make_unique<GuardedBytes>(size);
+  if (size != 0) std::memcpy(copy->get(), data, size);
+  return copy;
+}
 
 // The row sets handed out, with the guarded copies of their values and bytes.
 struct RowSetStorage {
   std::vector<BYTE> block;
-  std::vector<std::unique_ptr<GuardedBlock>> guarded;
+  std::vector<std::unique_ptr<GuardedBytes>> guarded;
 };
 std::map<const SRowSet*, std::unique_ptr<RowSetStorage>> rowSets;
 std::set<const void*> valueBuffers;
@@ -325,11 +312,11 @@ SRow GuardedRow(const FakeRow& values, RowSetStorage& storage) {
   FakeRow copy = values;
   for (SPropValue& value : copy) {
     if (PROP_TYPE(value.ulPropTag) == PT_BINARY && value.Value.bin.lpb != nullptr) {
-      storage.guarded.push_back(std::make_unique<GuardedBlock>(value.Value.bin.lpb, value.Value.bin.cb));
+      storage.guarded.push_back(GuardedCopy(value.Value.bin.lpb, value.Value.bin.cb));
       value.Value.bin.lpb = storage.guarded.back()->get();
     }
   }
-  storage.guarded.push_back(std::make_unique<GuardedBlock>(copy.data(), copy.size() * sizeof(SPropValue)));
+  storage.guarded.push_back(GuardedCopy(copy.data(), copy.size() * sizeof(SPropValue)));
   SRow row{};
   row.cValues = static_cast<ULONG>(copy.size());
   row.lpProps = copy.empty() ? nullptr : reinterpret_cast<SPropValue*>(storage.guarded.back()->get());
@@ -386,10 +373,8 @@ SPropValue LongValue(ULONG tag, LONG number) {
 IMsgServiceAdmin* NewFakeServiceAdmin() { return new FakeServiceAdmin; }
 
 bool FakeServiceAdminLayoutMatches() {
-  FakeServiceAdmin* admin = new FakeServiceAdmin;
-  const bool matches = admin->OpenerOffset() == kFakeOpenerOffset;
-  admin->Release();
-  return matches;
+  const UniqueInterface<FakeServiceAdmin> admin(new FakeServiceAdmin);
+  return admin->OpenerOffset() == kFakeOpenerOffset;
 }
 
 extern "C" {

@@ -2,6 +2,7 @@
 
 #include "tests/support/csv_rows.h"
 #include "tests/support/registry_key.h"
+#include "tests/support/remove_folder.h"
 
 #include <windows.h>
 
@@ -17,20 +18,6 @@ std::string ReadFileBytes(const std::string& path, bool* found) {
   std::ifstream in(path, std::ios::binary);
   *found = static_cast<bool>(in);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Deletes the files of a folder (it has no subfolders) and the folder itself.
-void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = entry.cFileName;
-      if (name != "." && name != "..") DeleteFileA((folder + "\\" + name).c_str());
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
 }
 
 std::string FreshFolder() {
@@ -160,16 +147,28 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
   return text;
 }
 
-ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors) const {
+ProcessResult ProviderFixture::RunLeavingNothing(const std::vector<std::string>& arguments, bool mustReachBoth,
+                                                 Lines* journal) const {
   ClearJournal();
-  const ProcessResult result = RunTool(arguments);
+  ProcessResult result = RunTool(arguments);
   EXPECT_TRUE(result.started);
+  *journal = JournalLines();
+  if (mustReachBoth || !Only(*journal, {"MAPIUninitialize "}).empty()) {
+    EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(*journal);
+  }
+  if (mustReachBoth || !journal->empty()) {
+    EXPECT_TRUE(NothingLeftAtUnload());
+  }
+  return result;
+}
+
+ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors) const {
+  Lines journal;
+  const ProcessResult result = RunLeavingNothing(arguments, true, &journal);
   EXPECT_EQ(result.exitCode, 0u);
   EXPECT_EQ(result.errors, TextModeBytes(errors));
   ToolRun run{WithoutStamp(result.output), {}};
-  for (const std::string& line : JournalLines()) run.journal.push_back(WithoutNumbers(line));
-  EXPECT_TRUE(NothingLeftAlive()) << ::testing::PrintToString(run.journal);
-  EXPECT_TRUE(NothingLeftAtUnload());
+  for (const std::string& line : journal) run.journal.push_back(WithoutNumbers(line));
   return run;
 }
 
@@ -191,7 +190,7 @@ namespace {
 
 ::testing::AssertionResult LastLineReportsNothing(const std::vector<std::string>& lines,
                                                   const std::string& prefix) {
-  std::vector<std::string> found = LinesStartingWith(lines, prefix + " ");
+  std::vector<std::string> found = Only(lines, {prefix + " "});
   if (found.empty()) {
     return ::testing::AssertionFailure() << "the journal has no \"" << prefix << "\" line ("
                                          << lines.size() << " lines)";
@@ -200,7 +199,7 @@ namespace {
   if (found.back() != expected) {
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
     failure << "the journal says \"" << found.back() << "\"";
-    for (const auto& anomaly : LinesStartingWith(lines, "Anomaly ")) failure << "; " << anomaly;
+    for (const auto& anomaly : Only(lines, {"Anomaly "})) failure << "; " << anomaly;
     return failure;
   }
   return ::testing::AssertionSuccess();
@@ -237,12 +236,3 @@ void ProviderFixture::UnregisterProvider() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, k
 std::string ProviderFixture::ProviderPath() { return BuildDirectory() + "\\simprovider.dll"; }
 
 std::string ProviderFixture::ToolPath() { return BuildDirectory() + "\\korvane.exe"; }
-
-std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
-                                           const std::string& prefix) {
-  std::vector<std::string> found;
-  for (const auto& line : lines) {
-    if (line.rfind(prefix, 0) == 0) found.push_back(line);
-  }
-  return found;
-}

@@ -57,6 +57,12 @@ class ProviderFixture : public ::testing::Test {
   // given before text mode), nothing left alive at MAPIUninitialize nor at unload.
   ToolRun RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors = "") const;
 
+  // The core of the checked runs: RunTool after clearing the journal, which it hands back in
+  // *journal; the run started, and nothing was left alive at MAPIUninitialize nor at unload,
+  // each checked where the run reached it, or always when mustReachBoth.
+  ProcessResult RunLeavingNothing(const std::vector<std::string>& arguments, bool mustReachBoth,
+                                  Lines* journal) const;
+
   // The journal's lines, without their line ends; empty when there is no journal yet.
   std::vector<std::string> JournalLines() const;
   // Removes the journal, so that the next run's lines stand alone.
@@ -82,7 +88,3 @@ class ProviderFixture : public ::testing::Test {
   std::string storePath_;
   std::string journalPath_;
 };
-
-// The journal lines that start with prefix, in order.
-std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
-                                           const std::string& prefix);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/unique_handle.h"
+#include "testing/process_start.h"
 
 namespace {
 
@@ -54,36 +55,18 @@ ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverri
                          const std::string& workingDirectory) {
   ProcessResult result;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  UniqueHandle outRead, outWrite, errRead, errWrite, nul;
+  UniqueHandle outRead, outWrite, errRead, errWrite;
   if (!CreatePipe(outRead.Out(), outWrite.Out(), &inherit, 0)) return result;
   if (!CreatePipe(errRead.Out(), errWrite.Out(), &inherit, 0)) return result;
   SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
-  *nul.Out() = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
-
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nul.get();
-  startup.hStdOutput = outWrite.get();
-  startup.hStdError = errWrite.get();
-  PROCESS_INFORMATION info{};
-  std::string mutableCommandLine = commandLine;
-  std::string block = EnvironmentBlock(environment);
-  // Under load, Wine now and then fails to start a process with ERROR_INTERNAL_ERROR before
-  // any of its code runs; such a start is tried again.
-  for (int attempt = 0;; ++attempt) {
-    if (CreateProcessA(nullptr, mutableCommandLine.data(), nullptr, nullptr, TRUE, 0, block.data(),
-                       workingDirectory.empty() ? nullptr : workingDirectory.c_str(), &startup,
-                       &info)) {
-      break;
-    }
-    if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == 4) return result;
-    Sleep(100);
-  }
+  const UniqueHandle nul = OpenInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  const std::string block = EnvironmentBlock(environment);
+  const UniqueHandle process =
+      StartProcess(commandLine, {nul.get(), outWrite.get(), errWrite.get()}, block.data(),
+                   workingDirectory.empty() ? nullptr : workingDirectory.c_str());
+  if (!process) return result;
   result.started = true;
-  UniqueHandle process(info.hProcess), thread(info.hThread);
   outWrite.reset();
   errWrite.reset();
   std::thread errorReader(ReadAll, errRead.get(), &result.errors);
@@ -92,34 +75,6 @@ ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverri
   WaitForSingleObject(process.get(), INFINITE);
   GetExitCodeProcess(process.get(), &result.exitCode);
   return result;
-}
-
-std::string QuoteArgument(const std::string& argument) {
-  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) return argument;
-  std::string quoted = "\"";
-  size_t backslashes = 0;
-  for (char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == '"') quoted.append(backslashes * 2 + 1, '\\');
-    else quoted.append(backslashes, '\\');
-    backslashes = 0;
-    quoted.push_back(c);
-  }
-  quoted.append(backslashes * 2, '\\');
-  quoted.push_back('"');
-  return quoted;
-}
-
-std::string CommandLine(const std::string& program, const std::vector<std::string>& arguments) {
-  std::string line = QuoteArgument(program);
-  for (const auto& a : arguments) {
-    line += ' ';
-    line += QuoteArgument(a);
-  }
-  return line;
 }
 
 std::string TestProgramDirectory() {

@@ -1,6 +1,6 @@
 // Runs a Windows program from a test and captures what it writes: the child of a test is a
-// real process, started with CreateProcessA, so its narrow command line arrives byte for byte
-// as the tool's users would type it.
+// real process whose narrow command line arrives byte for byte as the tool's users would type
+// it (CommandLine of testing/command_line.h quotes its arguments).
 #pragma once
 
 #include <windows.h>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/command_line.h"
 #include "tests/support/text_mode_bytes.h"
 
 struct ProcessResult {
@@ -25,13 +26,6 @@ using EnvironmentOverrides = std::vector<std::pair<std::string, std::string>>;
 // Runs commandLine (narrow, ANSI code page) and waits for it to end.
 ProcessResult RunProcess(const std::string& commandLine, const EnvironmentOverrides& environment = {},
                          const std::string& workingDirectory = "");
-
-// Quotes one argument the way the C runtime splits a command line, so that it arrives unchanged
-// (an empty argument included).
-std::string QuoteArgument(const std::string& argument);
-
-// Joins a program path and its arguments into a command line.
-std::string CommandLine(const std::string& program, const std::vector<std::string>& arguments);
 
 // The folder of the running test program (build/x86/tests) and the build folder above it, where
 // korvane.exe and the provider DLLs are.

@@ -20,10 +20,27 @@ json Profile(const char* name, const std::vector<json>& services, const json& se
   return {{"name", name}, {"services", json(services)}, {"sections", sections}};
 }
 
+json DefaultProfile(const char* name, const std::vector<json>& services, const json& sections) {
+  json profile = Profile(name, services, sections);
+  profile["default"] = true;
+  return profile;
+}
+
+json BackupCopy(const json& profile, const std::string& name) {
+  json backup = profile;
+  backup["name"] = name;
+  backup.erase("default");
+  return backup;
+}
+
 json Fault(const char* call, const json& answer) {
   json fault = {{"call", call}};
   for (const auto& [key, value] : answer.items()) fault[key] = value;
   return fault;
 }
 
-nlohmann::json Found() { return SectionWith({Property("0x66000003", 42)}); }
+json Store(const std::vector<json>& profiles, const std::vector<json>& faults) {
+  return {{"profiles", json(profiles)}, {"faults", json(faults)}};
+}
+
+json Found() { return SectionWith({Property("0x66000003", 42)}); }

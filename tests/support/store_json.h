@@ -1,6 +1,7 @@
 // Pieces of the simulated provider's JSON store, for the end-to-end tests.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +17,15 @@ nlohmann::json SectionWith(const std::vector<nlohmann::json>& properties);
 // A profile with these services and sections.
 nlohmann::json Profile(const char* name, const std::vector<nlohmann::json>& services,
                        const nlohmann::json& sections);
+// The same, marked as the default profile.
+nlohmann::json DefaultProfile(const char* name, const std::vector<nlohmann::json>& services,
+                              const nlohmann::json& sections);
+// A profile under another name and not the default: a backup as a delete run leaves it.
+nlohmann::json BackupCopy(const nlohmann::json& profile, const std::string& name);
 // A fault for one call, with the answer's keys ("result", "occurrence", "noObject", ...).
 nlohmann::json Fault(const char* call, const nlohmann::json& answer);
+// The store: these profiles in table order, and the faults.
+nlohmann::json Store(const std::vector<nlohmann::json>& profiles, const std::vector<nlohmann::json>& faults = {});
 
 // Three sections' UIDs, and the property that the end-to-end tests look for (0x66000003 = 42).
 inline constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";
