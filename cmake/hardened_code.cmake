@@ -3,7 +3,9 @@
 # fortified string and memory functions (calls whose buffer sizes the compiler knows are checked
 # at run time). Both need mingw-w64's libssp, which gcc adds when it links with
 # -fstack-protector-strong; with -static it is linked in, so no DLL comes with it. The link option
-# is passed on to whatever links one of these libraries (the tool, its tests, the benchmarks).
+# is passed on to whatever links one of these libraries (the tool, its tests, the benchmarks). An
+# executable also gets the tool's own guard (common/stack_guard.c), seeded without libssp's
+# cryptographic start-up.
 function(korvane_hardened_code)
   foreach(target IN LISTS ARGN)
     target_compile_options(${target} PRIVATE
@@ -12,6 +14,7 @@ function(korvane_hardened_code)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE -fstack-protector-strong)
+      target_link_libraries(${target} PRIVATE stack_guard)
     else()
       target_link_options(${target} INTERFACE -fstack-protector-strong)
     endif()

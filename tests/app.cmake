@@ -94,3 +94,11 @@ korvane_add_test(diagnostic_lines_end_to_end_test SOURCES diagnostic_lines_end_t
 # table's bytes. Every end-to-end run without -c is also run with it by the fixture.
 korvane_add_test(csv_table_end_to_end_test SOURCES csv_table_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
+
+# The tool's own stack guard: seeded before main, and a smashed stack ends the process with the
+# platform's stack-overrun status. Both programs are hardened as the tool is.
+add_executable(stack_smash stack_smash.cc)
+set_target_properties(stack_smash PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+korvane_hardened_code(stack_smash)
+korvane_add_test(stack_guard_test SOURCES stack_guard_test.cc LIBS test_support DEPENDS stack_smash)
+korvane_hardened_code(stack_guard_test)

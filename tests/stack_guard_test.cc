@@ -1,0 +1,59 @@
+// The tool's own stack guard: set before main to a value with a NUL low byte, and an overrun
+// ends the process at once with the platform's stack-overrun status and a line on standard error,
+// whether the fortified copy or the guard's check at the return catches it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_process.h"
+
+extern "C" uintptr_t __stack_chk_guard;
+
+namespace {
+
+constexpr DWORD kStackBufferOverrun = 0xC0000409;
+
+std::string SmashProgram() { return TestProgramDirectory() + "\\stack_smash.exe"; }
+
+TEST(StackGuard, IsSeededBeforeMainWithANulLowByte) {
+  EXPECT_NE(__stack_chk_guard, 0u);
+  EXPECT_EQ(__stack_chk_guard & 0xFF, 0u);
+}
+
+struct SmashCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  DWORD status;
+  std::string output;
+  std::string errors;
+};
+
+class StackSmash : public ::testing::TestWithParam<SmashCase> {};
+
+TEST_P(StackSmash, EndsTheProcessAtOnceOrReturns) {
+  const SmashCase& c = GetParam();
+  const ProcessResult run = RunProcess(CommandLine(SmashProgram(), c.arguments));
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, c.status);
+  EXPECT_EQ(run.output, TextModeBytes(c.output));
+  EXPECT_EQ(run.errors, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StackSmash,
+    ::testing::Values(
+        SmashCase{"CopyWithinTheBuffer", {"copy", "8"}, 0, "returned\n", ""},
+        SmashCase{"LoopWithinTheBuffer", {"loop", "8"}, 0, "returned\n", ""},
+        // The fortified copy refuses before it writes.
+        SmashCase{"CopyPastTheBuffer", {"copy", "40"}, kStackBufferOverrun, "",
+                  "korvane: buffer overflow detected: terminated\r\n"},
+        // The write goes through; the guard's check at the return ends the process.
+        SmashCase{"LoopPastTheBuffer", {"loop", "40"}, kStackBufferOverrun, "",
+                  "korvane: stack smashing detected: terminated\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
