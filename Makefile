@@ -6,7 +6,7 @@ BUILD_DIR_X64 := build/x64
 JOBS          ?= $(shell nproc)
 MAKEFLAGS     += --no-print-directory
 
-.PHONY: setup configure configure-x86 configure-x64 build build-tool quiet-build demo check \
+.PHONY: format setup configure configure-x86 configure-x64 build build-tool quiet-build demo check \
         reproducible dist bench clean
 
 setup:
@@ -77,6 +77,10 @@ reproducible: build-tool
 dist: build-tool
 	@bash tools/dist.sh $(BUILD_DIR) $(BUILD_DIR_X64)
 	@bash tests/dist_check.sh dist $(BUILD_DIR) $(BUILD_DIR_X64)
+
+# Formats every C and C++ file of the tree with .clang-format (Debian's clang-format).
+format: setup
+	@bash tools/format.sh
 
 # Benchmarks under Wine: prints one table of figures for this machine.
 bench: quiet-build

@@ -9,6 +9,7 @@ packages=(
   googletest nlohmann-json3-dev
   python3
   zip osslsigncode openssl
+  clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
