@@ -15,7 +15,9 @@ std::string Hex8(unsigned value) {
 std::string Code(HRESULT code) { return Hex8(static_cast<unsigned>(code)); }
 
 // The code of a no-profile or no-backup row: only where the profile table could not be read.
-std::string TableCode(const RunEvent& e) { return e.step != FailedStep::kNone ? Code(e.code) : std::string(); }
+std::string TableCode(const RunEvent& e) {
+  return e.step != FailedStep::kNone ? Code(e.code) : std::string();
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -106,7 +108,8 @@ void CsvReport::Report(const RunEvent& e) {
 
       case RunEventKind::kLocated:
         // A delete that follows gives the account's one row.
-        if (!e.deleteFollows) Write({.outcome = "located", .account = true, .value = PropertyValueText(e.value)});
+        if (!e.deleteFollows)
+          Write({.outcome = "located", .account = true, .value = PropertyValueText(e.value)});
         break;
       case RunEventKind::kNotFound:
         Write({.outcome = "not-found", .account = true});
@@ -124,14 +127,19 @@ void CsvReport::Report(const RunEvent& e) {
         Write({.outcome = "deleted", .account = true, .value = PropertyValueText(e.value)});
         break;
       case RunEventKind::kDeleteFailed:
-        Write({.outcome = "delete-failed", .account = true, .value = PropertyValueText(e.value),
+        Write({.outcome = "delete-failed",
+               .account = true,
+               .value = PropertyValueText(e.value),
                .code = Code(e.code)});
         break;
       case RunEventKind::kPresent:
         Write({.outcome = "present", .account = true});
         break;
       case RunEventKind::kRestored:
-        Write({.outcome = "restored", .account = true, .value = PropertyValueText(e.value), .backup = e.backup});
+        Write({.outcome = "restored",
+               .account = true,
+               .value = PropertyValueText(e.value),
+               .backup = e.backup});
         break;
       case RunEventKind::kRestoreFailed:
         Write({.outcome = "restore-failed", .account = true, .code = Code(e.code)});

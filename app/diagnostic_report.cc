@@ -7,9 +7,9 @@
 
 namespace {
 
-const char* const kMatchTheClient = sizeof(void*) == 8
-                                        ? "this is the 64-bit build, which must match the installed mail client's bitness"
-                                        : "this is the 32-bit build, which must match the installed mail client's bitness";
+const char* const kMatchTheClient =
+    sizeof(void*) == 8 ? "this is the 64-bit build, which must match the installed mail client's bitness"
+                       : "this is the 32-bit build, which must match the installed mail client's bitness";
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -34,7 +34,8 @@ std::string DiagnosticLine(const std::string& what, HRESULT code) {
   if (code != S_OK) {
     const char* name = NameOfResultCode(code);
     char text[64];
-    std::snprintf(text, sizeof text, " (%s 0x%08X)", name != nullptr ? name : "code", static_cast<unsigned>(code));
+    std::snprintf(text, sizeof text, " (%s 0x%08X)", name != nullptr ? name : "code",
+                  static_cast<unsigned>(code));
     line += text;
   }
   line += '\n';
@@ -60,10 +61,13 @@ void DiagnosticReport::Report(const RunEvent& e) {
 
       case RunEventKind::kMapiFailed:
         if (e.step == FailedStep::kProviderModule) {
-          Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient, e.code);
+          Say(std::string("MAPI could not be initialised: no messaging provider was found; ") +
+                  kMatchTheClient,
+              e.code);
         } else {
           // A provider of the other bitness does not load, and the system's own may answer instead.
-          Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient, e.code);
+          Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient,
+              e.code);
         }
         break;
       case RunEventKind::kNoProfile:
@@ -72,7 +76,8 @@ void DiagnosticReport::Report(const RunEvent& e) {
         } else if (e.count > 1) {
           Say(Counted("the default profile lookup found %lu default profiles, not one", e.count));
         } else if (e.count == 0 && e.profileCount > 0) {
-          Say(Counted("the default profile lookup found no default profile among %lu profiles", e.profileCount));
+          Say(Counted("the default profile lookup found no default profile among %lu profiles",
+                      e.profileCount));
         } else if (e.count == 1) {
           Say("the default profile has no name that can be read");
         }

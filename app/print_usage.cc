@@ -22,13 +22,17 @@ void PrintUsage() {
       "\n",
       "        -l         List every property of each account's section instead; takes no tag and no -d.\n",
       "\n",
-      "        -r         Put the property back, where it is missing, from the newest backup that holds it; not with -d or -l.\n",
+      "        -r         Put the property back, where it is missing, from the newest backup that holds it; "
+      "not with -d or -l.\n",
       "\n",
-      "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no profile.\n",
+      "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, "
+      "3 no profile.\n",
       "\n",
-      "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet inventories.\n",
+      "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
+      "inventories.\n",
       "\n",
-      "        -k count   Keep the newest count backups of each profile examined and delete the older ones; alone, or after -d.\n",
+      "        -k count   Keep the newest count backups of each profile examined and delete the older ones; "
+      "alone, or after -d.\n",
       "\n",
       "        -v         Show the version and the build's bitness (it must match the mail client's).\n",
   };

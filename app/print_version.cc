@@ -9,7 +9,8 @@ void PrintVersion() {
   if (!version) {
     PrintOutput("Korvane (%s)\n", bitness);
   } else if (version->build != 0) {
-    PrintOutput("Korvane %u.%u.%u.%u (%s)\n", version->major, version->minor, version->patch, version->build, bitness);
+    PrintOutput("Korvane %u.%u.%u.%u (%s)\n", version->major, version->minor, version->patch, version->build,
+                bitness);
   } else {
     PrintOutput("Korvane %u.%u.%u (%s)\n", version->major, version->minor, version->patch, bitness);
   }

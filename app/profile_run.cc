@@ -64,8 +64,10 @@ void RunTool(RunReport& report, RunOptions& options) {
   report.Report({.kind = RunEventKind::kBanner});
   const HRESULT hr = MAPIInitialize(nullptr);
   if (hr < 0) {
-    report.Report({.kind = RunEventKind::kMapiFailed, .code = hr,
-                   .step = PeekProviderModule() == nullptr ? FailedStep::kProviderModule : FailedStep::kNone});
+    report.Report(
+        {.kind = RunEventKind::kMapiFailed,
+         .code = hr,
+         .step = PeekProviderModule() == nullptr ? FailedStep::kProviderModule : FailedStep::kNone});
     return;
   }
   // The looked-up name lives here until after MAPIUninitialize.
@@ -78,12 +80,15 @@ void RunTool(RunReport& report, RunOptions& options) {
     }
   } catch (...) {
     // Out of memory: the run stops where it is.
-    report.Report({.kind = RunEventKind::kProfileUnread, .code = MAPI_E_NOT_ENOUGH_MEMORY, .step = FailedStep::kOutOfMemory});
+    report.Report({.kind = RunEventKind::kProfileUnread,
+                   .code = MAPI_E_NOT_ENOUGH_MEMORY,
+                   .step = FailedStep::kOutOfMemory});
   }
   MAPIUninitialize();
 }
 
-void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& options, RunProfileTable& table) {
+void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& options,
+                  RunProfileTable& table) {
   report.Report({.kind = RunEventKind::kProfileStart, .profile = profileName});
   if (options.listProperties) {
     report.Report({.kind = RunEventKind::kListStart});

@@ -17,9 +17,10 @@ void RunTool(RunReport& report, RunOptions& options);
 // Reports the profile's header, backs it up first in a delete run, and then locates (and on
 // request deletes) the property in each of its Exchange accounts, restores it from the profile's
 // backups, or lists their sections; with -k it then keeps the newest backups and deletes the
-// older ones (after a delete run only when that run made one), or does that alone. The run's one read of the profile table is made here when
-// this profile is the first to need it.
-void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& options, RunProfileTable& table);
+// older ones (after a delete run only when that run made one), or does that alone. The run's one read of the
+// profile table is made here when this profile is the first to need it.
+void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& options,
+                  RunProfileTable& table);
 
 // RunOnProfile for each name in order, with a separator between two profiles.
 void RunOnProfiles(RunReport& report, const std::vector<std::string>& profileNames, const RunOptions& options,

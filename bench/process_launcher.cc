@@ -113,8 +113,9 @@ int main() {
     first = 4;
   }
   if (count < first + 3) {
-    return Fail("usage: bench_launcher [--reset SOURCE TARGET] RUNS OUTPUT PROGRAM [ARGUMENT...] "
-                "[-- OUTPUT PROGRAM ...]");
+    return Fail(
+        "usage: bench_launcher [--reset SOURCE TARGET] RUNS OUTPUT PROGRAM [ARGUMENT...] "
+        "[-- OUTPUT PROGRAM ...]");
   }
   const int runs = _wtoi(arguments(first));
   if (runs < 1) return Fail("RUNS must be at least 1");
@@ -158,7 +159,8 @@ int main() {
     const Command& command = commands[k];
     const unsigned number = static_cast<unsigned>(k + 1);
     std::printf("c%u.wall_ms %.2f\n", number, Median(command.wall));
-    std::printf("c%u.wall_ms_min %.2f\n", number, *std::min_element(command.wall.begin(), command.wall.end()));
+    std::printf("c%u.wall_ms_min %.2f\n", number,
+                *std::min_element(command.wall.begin(), command.wall.end()));
     std::printf("c%u.rounds_ms ", number);
     for (size_t run = 0; run < command.wall.size(); ++run) {
       std::printf("%s%.3f", run == 0 ? "" : ",", command.wall[run]);

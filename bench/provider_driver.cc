@@ -90,8 +90,8 @@ const SPropValue* Column(const SRow& row, ULONG index, ULONG tag) {
 }
 
 // One account, as the tool examines it in a locate run.
-void ExamineAccount(const ProviderExports& exports, IMsgServiceAdmin* serviceAdmin,
-                    MAPIUID* sectionUid, ULONG tag, Counts* counts) {
+void ExamineAccount(const ProviderExports& exports, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
+                    ULONG tag, Counts* counts) {
   ++counts->accounts;
   UniqueInterface<IProfSect> section;
   HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, MAPI_MODIFY, section.Out());
@@ -113,8 +113,7 @@ bool Walk(const ProviderExports& exports, char* profileName, ULONG tag, Counts* 
   UniqueInterface<IProfAdmin> profileAdmin;
   if (exports.adminProfiles(0, profileAdmin.Out()) < 0 || !profileAdmin) return false;
   UniqueInterface<IMsgServiceAdmin> serviceAdmin;
-  if (profileAdmin->AdminServices(profileName, nullptr, 0, 0, serviceAdmin.Out()) < 0 ||
-      !serviceAdmin) {
+  if (profileAdmin->AdminServices(profileName, nullptr, 0, 0, serviceAdmin.Out()) < 0 || !serviceAdmin) {
     return false;
   }
   UniqueInterface<IMAPITable> serviceTable;
@@ -134,8 +133,7 @@ bool Walk(const ProviderExports& exports, char* profileName, ULONG tag, Counts* 
     }
     const SPropValue* uid = Column(row[i], 2, PR_EMSMDB_SECTION_UID);
     if (uid == nullptr || uid->Value.bin.lpb == nullptr || uid->Value.bin.cb < sizeof(MAPIUID)) continue;
-    ExamineAccount(exports, serviceAdmin.get(), reinterpret_cast<MAPIUID*>(uid->Value.bin.lpb), tag,
-                   counts);
+    ExamineAccount(exports, serviceAdmin.get(), reinterpret_cast<MAPIUID*>(uid->Value.bin.lpb), tag, counts);
   }
   return true;
 }

@@ -9,23 +9,23 @@
 
 enum class RunEventKind {
   // Steps: what the text report prints between the outcomes. No row of their own.
-  kBanner,              // the run starts
-  kProfileSeparator,    // between two profiles of one run
-  kProfileStart,        // profile
-  kPropertyHeader,      // tag: the run's property
-  kListStart,           // a listing's accounts follow
-  kBackupStart,         // profile: a delete run backs it up
-  kDeleteAnnounced,     // the delete goes ahead, whatever the backup's outcome
-  kWalkStart,           // the accounts follow
-  kAccountStart,        // account: null for a service without a display name
-  kDeleteStarting,      // value: the located property is deleted
-  kBackupsFound,        // count: a restore's backups of the profile
-  kRestoreStarting,     // backup, value: the property is put back from this backup
-  kPropertiesCounted,   // count: a listing's properties of one section
-  kHousekeepingStart,   // the housekeeping after a delete run
-  kBackupsCounted,      // count: the housekeeping's backups of the profile
-  kBackupDeleting,      // backup: about to be deleted
-  kBackupsKept,         // count: backups of the profile still there after the housekeeping
+  kBanner,             // the run starts
+  kProfileSeparator,   // between two profiles of one run
+  kProfileStart,       // profile
+  kPropertyHeader,     // tag: the run's property
+  kListStart,          // a listing's accounts follow
+  kBackupStart,        // profile: a delete run backs it up
+  kDeleteAnnounced,    // the delete goes ahead, whatever the backup's outcome
+  kWalkStart,          // the accounts follow
+  kAccountStart,       // account: null for a service without a display name
+  kDeleteStarting,     // value: the located property is deleted
+  kBackupsFound,       // count: a restore's backups of the profile
+  kRestoreStarting,    // backup, value: the property is put back from this backup
+  kPropertiesCounted,  // count: a listing's properties of one section
+  kHousekeepingStart,  // the housekeeping after a delete run
+  kBackupsCounted,     // count: the housekeeping's backups of the profile
+  kBackupDeleting,     // backup: about to be deleted
+  kBackupsKept,        // count: backups of the profile still there after the housekeeping
 
   // Profile outcomes.
   kMapiFailed,          // code; step kProviderModule when no provider module was bound
@@ -43,21 +43,21 @@ enum class RunEventKind {
   kBackupsUntouched,    // the delete run made no backup: the housekeeping deletes none
 
   // Account outcomes.
-  kLocated,        // value; deleteFollows when a delete of it follows
+  kLocated,  // value; deleteFollows when a delete of it follows
   kNotFound,
   kNotExchange,
-  kUnreadable,     // code; errorValue when the code came as the property's error value
-  kUnopened,       // code
-  kDeleted,        // value
-  kDeleteFailed,   // value, code
+  kUnreadable,    // code; errorValue when the code came as the property's error value
+  kUnopened,      // code
+  kDeleted,       // value
+  kDeleteFailed,  // value, code
   kPresent,
   kRestored,       // backup, value
   kRestoreFailed,  // backup, value, code
   kInNoBackup,
-  kBackupUnread,   // backup, code
-  kListed,         // value
+  kBackupUnread,  // backup, code
+  kListed,        // value
   kNoProperties,
-  kListFailed,     // code
+  kListFailed,  // code
 };
 
 // The step that failed, for the failures that happen before an account is reached.
@@ -69,7 +69,7 @@ enum class FailedStep {
   kServiceTable,           // IMsgServiceAdmin::GetMsgServiceTable or its query
   kCopyProfile,            // IProfAdmin::CopyProfile
   kOutOfMemory,
-  kProviderModule,         // no messaging provider module could be bound
+  kProviderModule,  // no messaging provider module could be bound
 };
 
 struct RunEvent {

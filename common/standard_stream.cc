@@ -15,7 +15,8 @@ class StandardStreamTarget final : public StreamTarget {
       asked_ = true;
       DWORD mode = 0;
       const HANDLE handle = GetStdHandle(handleId_);
-      console_ = handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != FALSE;
+      console_ =
+          handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != FALSE;
     }
     return console_;
   }

@@ -37,11 +37,7 @@ class UniqueResource {
 
   Value get() const { return value_; }
   explicit operator bool() const { return Holds(value_); }
-  Value operator->() const
-    requires std::is_class_v<std::remove_pointer_t<Value>>
-  {
-    return value_;
-  }
+  Value operator->() const requires std::is_class_v<std::remove_pointer_t<Value>> { return value_; }
 
   // Gives back what is held and returns the empty slot, for a call that answers through an out
   // parameter; whatever the call writes there, even when it fails, is then owned.
@@ -71,13 +67,17 @@ class UniqueResource {
   }();
 
   static bool Holds(Value value) {
-    if constexpr (requires { Traits::Holds(value); }) return Traits::Holds(value);
-    else return value != Traits::Empty();
+    if constexpr (requires { Traits::Holds(value); })
+      return Traits::Holds(value);
+    else
+      return value != Traits::Empty();
   }
 
   bool Owed() const {
-    if constexpr (kClosesEmptyOut) return filled_ || Holds(value_);
-    else return Holds(value_);
+    if constexpr (kClosesEmptyOut)
+      return filled_ || Holds(value_);
+    else
+      return Holds(value_);
   }
 
   void TakeFrom(UniqueResource& other) {

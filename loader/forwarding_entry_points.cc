@@ -16,8 +16,7 @@ extern "C" FARPROC ResolveForwardingEntryPoint(ForwardingEntryPoint* record, con
     // Stored even when empty, so that a lookup that found nothing is not repeated while the
     // binding lasts. Without a module there is nothing to look in (a null handle would name the
     // program itself).
-    const FARPROC address =
-        module != nullptr ? CurrentLoaderPlatform().GetProcAddress(module, key) : nullptr;
+    const FARPROC address = module != nullptr ? CurrentLoaderPlatform().GetProcAddress(module, key) : nullptr;
     // The address first, then the generation that vouches for it, with release: whoever sees
     // the new generation sees the new address too. Both are plain stores on x86 and x64.
     std::atomic_ref(record->resolvedAddress).store(address, std::memory_order_relaxed);

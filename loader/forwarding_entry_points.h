@@ -19,9 +19,9 @@
 
 // One record per entry point, allocated statically and zero at start.
 struct ForwardingEntryPoint {
-  FARPROC resolvedAddress;    // the export that the last resolution found; null if none
-  ULONG resolvedGeneration;   // BindingGeneration read in that resolution, after the module
-                              // was resolved and before the lookup; stored after the address
+  FARPROC resolvedAddress;   // the export that the last resolution found; null if none
+  ULONG resolvedGeneration;  // BindingGeneration read in that resolution, after the module
+                             // was resolved and before the lookup; stored after the address
 };
 
 // The slow path of an entry point, called by its thunk when the record is stale or no module

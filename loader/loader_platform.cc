@@ -21,12 +21,11 @@ class WindowsLoaderPlatform final : public LoaderPlatform {
   UINT GetSystemDirectoryW(wchar_t* buffer, UINT size) override {
     return ::GetSystemDirectoryW(buffer, size);
   }
-  DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination,
-                                  DWORD size) override {
+  DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) override {
     return ::ExpandEnvironmentStringsW(source, destination, size);
   }
-  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
-                          wchar_t* output, int capacity) override {
+  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* output,
+                          int capacity) override {
     return ::MultiByteToWideChar(codePage, flags, text, length, output, capacity);
   }
 
@@ -37,9 +36,7 @@ class WindowsLoaderPlatform final : public LoaderPlatform {
   BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) override {
     return ::GetModuleHandleExW(flags, moduleName, module);
   }
-  FARPROC GetProcAddress(HMODULE module, const char* name) override {
-    return ::GetProcAddress(module, name);
-  }
+  FARPROC GetProcAddress(HMODULE module, const char* name) override { return ::GetProcAddress(module, name); }
   BOOL FreeLibrary(HMODULE module) override { return ::FreeLibrary(module); }
 };
 

@@ -21,10 +21,9 @@ class LoaderPlatform {
 
   // Paths and text.
   virtual UINT GetSystemDirectoryW(wchar_t* buffer, UINT size) = 0;
-  virtual DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination,
-                                          DWORD size) = 0;
-  virtual int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
-                                  wchar_t* output, int capacity) = 0;
+  virtual DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) = 0;
+  virtual int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* output,
+                                  int capacity) = 0;
 
   // Module services.
   virtual HMODULE LoadLibraryW(const wchar_t* fileName) = 0;

@@ -15,15 +15,14 @@ namespace {
 // Unlike an exchange followed by putting the earlier module back, no reader can ever see the
 // losing handle, and a handle whose reference is given back never stays in the slot.
 HMODULE InstallIntoEmptySlot(HMODULE volatile* slot, HMODULE module) {
-  return static_cast<HMODULE>(InterlockedCompareExchangePointer(
-      reinterpret_cast<PVOID volatile*>(slot), module, nullptr));
+  return static_cast<HMODULE>(
+      InterlockedCompareExchangePointer(reinterpret_cast<PVOID volatile*>(slot), module, nullptr));
 }
 
 }  // namespace
 
 HMODULE ExchangeModuleSlot(HMODULE volatile* slot, HMODULE value) {
-  return static_cast<HMODULE>(
-      InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(slot), value));
+  return static_cast<HMODULE>(InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(slot), value));
 }
 
 UniqueHModule AcquireLoadedModule(const wchar_t* fileName) {

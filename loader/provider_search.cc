@@ -12,8 +12,8 @@ bool ClientProviderOnly = false;
 bool SystemProviderOnly = false;
 
 // The system messaging stub's "FGetComponentPath".
-using FGetComponentPathFunction = BOOL(WINAPI*)(const char* component, const char* qualifier,
-                                                char* path, DWORD capacity, BOOL install);
+using FGetComponentPathFunction = BOOL(WINAPI*)(const char* component, const char* qualifier, char* path,
+                                                DWORD capacity, BOOL install);
 
 CandidatePath NewPathBuffer() { return CandidatePath(new (std::nothrow) wchar_t[kPathCapacity]); }
 
@@ -56,8 +56,7 @@ void SetClientProviderOnly(bool value) { ClientProviderOnly = value; }
 void SetSystemProviderOnly(bool value) { SystemProviderOnly = value; }
 
 ProviderSearch::ProviderSearch(bool ignorePreferences)
-    : state_(!ignorePreferences && SystemProviderOnly ? SystemDirectoryRoute
-                                                      : InstallerComponentRoute),
+    : state_(!ignorePreferences && SystemProviderOnly ? SystemDirectoryRoute : InstallerComponentRoute),
       ignorePreferences_(ignorePreferences) {}
 
 ProviderSearch::~ProviderSearch() {
@@ -96,15 +95,15 @@ CandidatePath ProviderSearch::ReadClientCandidate(bool useDllPathValue, bool ext
   LoaderPlatform& platform = CurrentLoaderPlatform();
   if (!mailClientsKey_) {
     HKEY opened = nullptr;
-    if (platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", 0, KEY_READ,
-                               &opened) == ERROR_SUCCESS) {
+    if (platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", 0, KEY_READ, &opened) ==
+        ERROR_SUCCESS) {
       mailClientsKey_ = UniqueHKey(opened);
     }
   }
   if (mailClientsKey_ && !clientKey_) {
     HKEY opened = nullptr;
-    if (platform.RegOpenKeyExW(mailClientsKey_.get(), L"Microsoft Outlook", 0, KEY_READ,
-                               &opened) == ERROR_SUCCESS) {
+    if (platform.RegOpenKeyExW(mailClientsKey_.get(), L"Microsoft Outlook", 0, KEY_READ, &opened) ==
+        ERROR_SUCCESS) {
       clientKey_ = UniqueHKey(opened);
     }
   }
@@ -127,8 +126,8 @@ CandidatePath ReadDllPathValue(HKEY key, bool extended) {
   CandidatePath candidate = NewPathBuffer();
   if (!candidate) return nullptr;
   DWORD type = REG_NONE;
-  if (QueryPathValue(key, extended ? L"DllPathEx" : L"DllPath", candidate.get(), kPathCapacity,
-                     &type) != ERROR_SUCCESS) {
+  if (QueryPathValue(key, extended ? L"DllPathEx" : L"DllPath", candidate.get(), kPathCapacity, &type) !=
+      ERROR_SUCCESS) {
     return nullptr;
   }
   // A value of another type wrote nothing into the buffer: no candidate.
@@ -143,8 +142,7 @@ LSTATUS QueryPathValue(HKEY key, const wchar_t* valueName, wchar_t* destination,
   wchar_t value[kPathCapacity] = {};
   DWORD type = REG_NONE;
   DWORD size = sizeof value;
-  LSTATUS status = platform.RegQueryValueExW(key, valueName, &type,
-                                             reinterpret_cast<BYTE*>(value), &size);
+  LSTATUS status = platform.RegQueryValueExW(key, valueName, &type, reinterpret_cast<BYTE*>(value), &size);
   if (valueType != nullptr) *valueType = type;
   if (status != ERROR_SUCCESS) return status;
   if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_SUCCESS;
@@ -169,13 +167,13 @@ CandidatePath ReadInstallerCandidate(HKEY key) {
   // The types of the two values are not examined; their bytes are used as narrow strings.
   DWORD type = REG_NONE;
   DWORD size = sizeof component;
-  if (platform.RegQueryValueExA(key, "MSIComponentID", &type, reinterpret_cast<BYTE*>(component),
-                                &size) != ERROR_SUCCESS) {
+  if (platform.RegQueryValueExA(key, "MSIComponentID", &type, reinterpret_cast<BYTE*>(component), &size) !=
+      ERROR_SUCCESS) {
     return nullptr;
   }
   size = sizeof qualifier;
-  if (platform.RegQueryValueExA(key, "MSIApplicationLCID", &type,
-                                reinterpret_cast<BYTE*>(qualifier), &size) != ERROR_SUCCESS) {
+  if (platform.RegQueryValueExA(key, "MSIApplicationLCID", &type, reinterpret_cast<BYTE*>(qualifier),
+                                &size) != ERROR_SUCCESS) {
     return nullptr;
   }
   if (!IsTerminated(component) || !IsTerminated(qualifier)) return nullptr;
@@ -186,8 +184,8 @@ CandidatePath ReadInstallerCandidate(HKEY key) {
   return candidate;
 }
 
-bool QueryInstallerComponentPath(const char* component, const char* qualifier, char* path,
-                                 DWORD capacity, bool install) {
+bool QueryInstallerComponentPath(const char* component, const char* qualifier, char* path, DWORD capacity,
+                                 bool install) {
   UniqueHModule stub = LoadMessagingStub(L"mapi32.dll");
   if (!stub) stub = LoadMessagingStub(L"mapistub.dll");
   if (!stub) return false;

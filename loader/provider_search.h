@@ -65,8 +65,8 @@ CandidatePath ReadDllPathValue(HKEY key, bool extended);
 CandidatePath ReadInstallerCandidate(HKEY key);
 
 // The system messaging stub's "FGetComponentPath" (the stub from the system directory only).
-bool QueryInstallerComponentPath(const char* component, const char* qualifier, char* path,
-                                 DWORD capacity, bool install);
+bool QueryInstallerComponentPath(const char* component, const char* qualifier, char* path, DWORD capacity,
+                                 bool install);
 
 // "mapi32.dll" in the system directory, or null.
 CandidatePath SystemDirectoryCandidate();

@@ -25,18 +25,54 @@ union CURRENCY_VALUE {
 };
 
 // Multi-valued arrays: a count and a pointer to the values.
-struct SShortArray { ULONG cValues; short* lpi; };
-struct SLongArray { ULONG cValues; LONG* lpl; };
-struct SRealArray { ULONG cValues; float* lpflt; };
-struct SDoubleArray { ULONG cValues; double* lpdbl; };
-struct SCurrencyArray { ULONG cValues; CURRENCY_VALUE* lpcur; };
-struct SAppTimeArray { ULONG cValues; double* lpat; };
-struct SDateTimeArray { ULONG cValues; FILETIME* lpft; };
-struct SBinaryArray { ULONG cValues; SBinary* lpbin; };
-struct SLPSTRArray { ULONG cValues; LPSTR* lppszA; };
-struct SWStringArray { ULONG cValues; LPWSTR* lppszW; };
-struct SGuidArray { ULONG cValues; GUID* lpguid; };
-struct SLargeIntegerArray { ULONG cValues; LARGE_INTEGER* lpli; };
+struct SShortArray {
+  ULONG cValues;
+  short* lpi;
+};
+struct SLongArray {
+  ULONG cValues;
+  LONG* lpl;
+};
+struct SRealArray {
+  ULONG cValues;
+  float* lpflt;
+};
+struct SDoubleArray {
+  ULONG cValues;
+  double* lpdbl;
+};
+struct SCurrencyArray {
+  ULONG cValues;
+  CURRENCY_VALUE* lpcur;
+};
+struct SAppTimeArray {
+  ULONG cValues;
+  double* lpat;
+};
+struct SDateTimeArray {
+  ULONG cValues;
+  FILETIME* lpft;
+};
+struct SBinaryArray {
+  ULONG cValues;
+  SBinary* lpbin;
+};
+struct SLPSTRArray {
+  ULONG cValues;
+  LPSTR* lppszA;
+};
+struct SWStringArray {
+  ULONG cValues;
+  LPWSTR* lppszW;
+};
+struct SGuidArray {
+  ULONG cValues;
+  GUID* lpguid;
+};
+struct SLargeIntegerArray {
+  ULONG cValues;
+  LARGE_INTEGER* lpli;
+};
 
 union PropValueUnion {
   short i;
@@ -101,17 +137,57 @@ struct SPropProblemArray {
 
 struct SRestriction;
 
-struct SAndRestriction { ULONG cRes; SRestriction* lpRes; };
-struct SOrRestriction { ULONG cRes; SRestriction* lpRes; };
-struct SNotRestriction { ULONG ulReserved; SRestriction* lpRes; };
-struct SContentRestriction { ULONG ulFuzzyLevel; ULONG ulPropTag; SPropValue* lpProp; };
-struct SPropertyRestriction { ULONG relop; ULONG ulPropTag; SPropValue* lpProp; };
-struct SComparePropsRestriction { ULONG relop; ULONG ulPropTag1; ULONG ulPropTag2; };
-struct SBitMaskRestriction { ULONG relBMR; ULONG ulPropTag; ULONG ulMask; };
-struct SSizeRestriction { ULONG relop; ULONG ulPropTag; ULONG cb; };
-struct SExistRestriction { ULONG ulReserved1; ULONG ulPropTag; ULONG ulReserved2; };
-struct SSubRestriction { ULONG ulSubObject; SRestriction* lpRes; };
-struct SCommentRestriction { ULONG cValues; SRestriction* lpRes; SPropValue* lpProp; };
+struct SAndRestriction {
+  ULONG cRes;
+  SRestriction* lpRes;
+};
+struct SOrRestriction {
+  ULONG cRes;
+  SRestriction* lpRes;
+};
+struct SNotRestriction {
+  ULONG ulReserved;
+  SRestriction* lpRes;
+};
+struct SContentRestriction {
+  ULONG ulFuzzyLevel;
+  ULONG ulPropTag;
+  SPropValue* lpProp;
+};
+struct SPropertyRestriction {
+  ULONG relop;
+  ULONG ulPropTag;
+  SPropValue* lpProp;
+};
+struct SComparePropsRestriction {
+  ULONG relop;
+  ULONG ulPropTag1;
+  ULONG ulPropTag2;
+};
+struct SBitMaskRestriction {
+  ULONG relBMR;
+  ULONG ulPropTag;
+  ULONG ulMask;
+};
+struct SSizeRestriction {
+  ULONG relop;
+  ULONG ulPropTag;
+  ULONG cb;
+};
+struct SExistRestriction {
+  ULONG ulReserved1;
+  ULONG ulPropTag;
+  ULONG ulReserved2;
+};
+struct SSubRestriction {
+  ULONG ulSubObject;
+  SRestriction* lpRes;
+};
+struct SCommentRestriction {
+  ULONG cValues;
+  SRestriction* lpRes;
+  SPropValue* lpProp;
+};
 
 struct SRestriction {
   ULONG rt;

@@ -13,4 +13,3 @@ struct MessagingBufferTraits {
 
 template <class T>
 using UniqueBuffer = UniqueResource<MessagingBufferTraits<T>>;
-

@@ -14,4 +14,3 @@ struct RowSetTraits {
 };
 
 using UniqueRowSet = UniqueResource<RowSetTraits>;
-

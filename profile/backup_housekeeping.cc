@@ -18,12 +18,13 @@ bool IsDefault(const ProfileTableRead& read, const std::string& name) {
 
 }  // namespace
 
-void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long keepCount, RunProfileTable& table,
-                       const std::string& madeByThisRun) {
+void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long keepCount,
+                       RunProfileTable& table, const std::string& madeByThisRun) {
   try {
     const ProfileTableRead& read = table.Get();
     if (!read.read) {
-      report.Report({.kind = RunEventKind::kNoBackup, .code = read.result, .step = FailedStep::kProfileTable});
+      report.Report(
+          {.kind = RunEventKind::kNoBackup, .code = read.result, .step = FailedStep::kProfileTable});
       return;
     }
     std::vector<std::string> newestFirst = BackupsOfProfile(profileName, read.names);
@@ -34,7 +35,8 @@ void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long
     // The delete run's own backup first, whatever its stamp says.
     const auto own = std::find(newestFirst.begin(), newestFirst.end(), madeByThisRun);
     if (!madeByThisRun.empty() && own != newestFirst.end()) std::rotate(newestFirst.begin(), own, own + 1);
-    report.Report({.kind = RunEventKind::kBackupsCounted, .count = static_cast<unsigned long>(newestFirst.size())});
+    report.Report(
+        {.kind = RunEventKind::kBackupsCounted, .count = static_cast<unsigned long>(newestFirst.size())});
 
     // Oldest first, so that a run cut short has removed the oldest; the default profile stays.
     std::vector<std::string> toDelete;
@@ -71,6 +73,8 @@ void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long
     report.Report({.kind = RunEventKind::kBackupsKept, .count = left});
   } catch (...) {
     // Out of memory: the housekeeping stops where it is.
-    report.Report({.kind = RunEventKind::kProfileUnread, .code = MAPI_E_NOT_ENOUGH_MEMORY, .step = FailedStep::kOutOfMemory});
+    report.Report({.kind = RunEventKind::kProfileUnread,
+                   .code = MAPI_E_NOT_ENOUGH_MEMORY,
+                   .step = FailedStep::kOutOfMemory});
   }
 }

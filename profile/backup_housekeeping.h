@@ -12,5 +12,5 @@
 // The profile itself is never opened. Deleted backups are taken out of the run's table.
 // madeByThisRun, the backup a delete run has just made, counts as the newest whatever its stamp,
 // so that a clock set back never deletes it.
-void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long keepCount, RunProfileTable& table,
-                       const std::string& madeByThisRun = {});
+void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long keepCount,
+                       RunProfileTable& table, const std::string& madeByThisRun = {});

@@ -33,7 +33,8 @@ std::optional<BackupStamp> ReadBackupStamp(const std::string& text) {
   return stamp;
 }
 
-std::vector<std::string> BackupsOfProfile(const std::string& profileName, const std::vector<std::string>& names) {
+std::vector<std::string> BackupsOfProfile(const std::string& profileName,
+                                          const std::vector<std::string>& names) {
   const std::string prefix = profileName + kBackupInfix;
   std::vector<std::pair<BackupStamp, std::string>> backups;
   for (const std::string& name : names) {

@@ -16,4 +16,5 @@ std::optional<BackupStamp> ReadBackupStamp(const std::string& text);
 // The names that are backups of the profile: the profile's name byte for byte, then
 // "-KorvaneBackup-", then a stamp as ReadBackupStamp reads it. Ordered newest first by the
 // stamp's numbers; backups of the same stamp keep the order of names.
-std::vector<std::string> BackupsOfProfile(const std::string& profileName, const std::vector<std::string>& names);
+std::vector<std::string> BackupsOfProfile(const std::string& profileName,
+                                          const std::vector<std::string>& names);

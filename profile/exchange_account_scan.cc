@@ -46,12 +46,14 @@ HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin,
       ReportUnreadProperty(report, read);
       break;
     case PropertyAnswer::kLocated:
-      report.Report({.kind = RunEventKind::kLocated, .value = read.first, .deleteFollows = deleteRequested != FALSE});
+      report.Report(
+          {.kind = RunEventKind::kLocated, .value = read.first, .deleteFollows = deleteRequested != FALSE});
       if (deleteRequested) {
         report.Report({.kind = RunEventKind::kDeleteStarting, .value = read.first});
         SizedSPropTagArray<1> requested{1, {propertyTag}};
         hr = section->DeleteProps(requested.get(), nullptr);
-        report.Report({.kind = hr >= 0 ? RunEventKind::kDeleted : RunEventKind::kDeleteFailed, .value = read.first,
+        report.Report({.kind = hr >= 0 ? RunEventKind::kDeleted : RunEventKind::kDeleteFailed,
+                       .value = read.first,
                        .code = hr});
       }
       break;

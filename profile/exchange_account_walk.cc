@@ -53,7 +53,8 @@ HRESULT Unread(RunReport& report, FailedStep step, HRESULT hr) {
 
 }  // namespace
 
-HRESULT WalkExchangeAccounts(RunReport& report, const char* profileName, const ExchangeAccountAction& action) {
+HRESULT WalkExchangeAccounts(RunReport& report, const char* profileName,
+                             const ExchangeAccountAction& action) {
   // Declared in the order obtained, so that they are given back in reverse: the row set, the
   // table, the service administration object, the profile administration object.
   // A step that fails, or answers without its object, leaves the profile unread.

@@ -38,8 +38,7 @@ bool IsReadableMemory(const void* address, size_t size) {
 
 bool IsModuleCode(const void* address) {
   MEMORY_BASIC_INFORMATION region;
-  if (!QueryRegion(reinterpret_cast<uintptr_t>(address), kExecutable, &region) ||
-      region.Type != MEM_IMAGE) {
+  if (!QueryRegion(reinterpret_cast<uintptr_t>(address), kExecutable, &region) || region.Type != MEM_IMAGE) {
     return false;
   }
   HMODULE module = nullptr;

@@ -38,7 +38,8 @@ std::string MakeProfileBackup(RunReport& report, const char* profileName) {
   // A backup not made, for whatever reason, is a failure of the run; the delete goes ahead.
   const HRESULT admin = MAPIAdminProfiles(0, profileAdmin.Out());
   if (admin < 0 || !profileAdmin) {
-    report.Report({.kind = RunEventKind::kBackupFailed, .code = admin, .step = FailedStep::kProfileAdministration});
+    report.Report(
+        {.kind = RunEventKind::kBackupFailed, .code = admin, .step = FailedStep::kProfileAdministration});
     return {};
   }
 
@@ -47,11 +48,13 @@ std::string MakeProfileBackup(RunReport& report, const char* profileName) {
     backupName = std::string(profileName) + kBackupInfix + FormatBackupStamp();
   } catch (...) {
     // Out of memory: no copy is asked for.
-    report.Report({.kind = RunEventKind::kBackupFailed, .code = MAPI_E_NOT_ENOUGH_MEMORY, .step = FailedStep::kOutOfMemory});
+    report.Report({.kind = RunEventKind::kBackupFailed,
+                   .code = MAPI_E_NOT_ENOUGH_MEMORY,
+                   .step = FailedStep::kOutOfMemory});
     return {};
   }
-  const HRESULT hr = profileAdmin->CopyProfile(const_cast<LPSTR>(profileName), nullptr,
-                                               backupName.data(), 0, 0);
+  const HRESULT hr =
+      profileAdmin->CopyProfile(const_cast<LPSTR>(profileName), nullptr, backupName.data(), 0, 0);
   if (hr < 0) {
     report.Report({.kind = RunEventKind::kBackupFailed, .code = hr, .step = FailedStep::kCopyProfile});
     return {};

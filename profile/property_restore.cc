@@ -24,12 +24,14 @@ class BackupServices {
 
   // Opens each backup with AdminServices, in the order given. Without a profile administration
   // object none can be opened, and each is reported with the code that gave none.
-  void Open(RunReport& report, IProfAdmin* profileAdmin, HRESULT adminResult, const std::vector<std::string>& names) {
+  void Open(RunReport& report, IProfAdmin* profileAdmin, HRESULT adminResult,
+            const std::vector<std::string>& names) {
     for (const std::string& name : names) {
       UniqueInterface<IMsgServiceAdmin> serviceAdmin;
-      const HRESULT hr = profileAdmin == nullptr ? adminResult
-                                                 : profileAdmin->AdminServices(const_cast<LPSTR>(name.c_str()),
-                                                                               nullptr, 0, 0, serviceAdmin.Out());
+      const HRESULT hr = profileAdmin == nullptr
+                             ? adminResult
+                             : profileAdmin->AdminServices(const_cast<LPSTR>(name.c_str()), nullptr, 0, 0,
+                                                           serviceAdmin.Out());
       if (hr < 0 || !serviceAdmin) {
         report.Report({.kind = RunEventKind::kBackupUnopened, .backup = name.c_str(), .code = hr});
         continue;
@@ -76,7 +78,8 @@ HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sect
   for (const OpenBackup& backup : backups) {
     // Read-only: no MAPI_MODIFY, neither on the forced attempt nor on the fallback.
     UniqueInterface<IProfSect> section;
-    const HRESULT opened = OpenServiceSectionForced(backup.serviceAdmin.get(), sectionUid, nullptr, 0, section.Out());
+    const HRESULT opened =
+        OpenServiceSectionForced(backup.serviceAdmin.get(), sectionUid, nullptr, 0, section.Out());
     // A backup without this account's section (or refusing it) is passed over.
     if (opened < 0 || !section) continue;
 
@@ -85,7 +88,8 @@ HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sect
     // Not found, or a value under another tag, is not the property: passed over without a line.
     // A failed read or another error value is reported.
     if (held.answer == PropertyAnswer::kErrorValue || held.result < 0) {
-      report.Report({.kind = RunEventKind::kBackupUnread, .backup = backup.name.c_str(), .code = UnreadCode(held)});
+      report.Report(
+          {.kind = RunEventKind::kBackupUnread, .backup = backup.name.c_str(), .code = UnreadCode(held)});
     }
   }
   report.Report({.kind = RunEventKind::kInNoBackup});
@@ -94,8 +98,8 @@ HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sect
 
 }  // namespace
 
-HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, ULONG propertyTag,
-                              const std::vector<OpenBackup>& backups) {
+HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
+                              ULONG propertyTag, const std::vector<OpenBackup>& backups) {
   UniqueInterface<IProfSect> section;
   const HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, MAPI_MODIFY, section.Out());
   if (hr < 0 || !section) {
@@ -124,11 +128,13 @@ void RestorePropertyFromBackups(RunReport& report, const char* profileName, ULON
     const std::vector<std::string> backupNames = BackupsOfProfile(profileName, profileTable.names);
     if (backupNames.empty()) {
       // A table that could not be read has no backups either, but says why.
-      report.Report({.kind = RunEventKind::kNoBackup, .code = profileTable.read ? S_OK : profileTable.result,
+      report.Report({.kind = RunEventKind::kNoBackup,
+                     .code = profileTable.read ? S_OK : profileTable.result,
                      .step = profileTable.read ? FailedStep::kNone : FailedStep::kProfileTable});
       return;
     }
-    report.Report({.kind = RunEventKind::kBackupsFound, .count = static_cast<unsigned long>(backupNames.size())});
+    report.Report(
+        {.kind = RunEventKind::kBackupsFound, .count = static_cast<unsigned long>(backupNames.size())});
 
     // Declared in the order obtained, so that they are given back in reverse: the backups'
     // services (the last opened first), then the profile administration object.
@@ -140,6 +146,8 @@ void RestorePropertyFromBackups(RunReport& report, const char* profileName, ULON
     WalkExchangeAccounts(report, profileName, restore);
   } catch (...) {
     // Out of memory: the restore stops where it is.
-    report.Report({.kind = RunEventKind::kProfileUnread, .code = MAPI_E_NOT_ENOUGH_MEMORY, .step = FailedStep::kOutOfMemory});
+    report.Report({.kind = RunEventKind::kProfileUnread,
+                   .code = MAPI_E_NOT_ENOUGH_MEMORY,
+                   .step = FailedStep::kOutOfMemory});
   }
 }

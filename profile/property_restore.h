@@ -31,5 +31,5 @@ void RestorePropertyFromBackups(RunReport& report, const char* profileName, ULON
 // there, copies it from the first backup (in the order given) whose section of the same UID
 // holds it. Returns the open's failure, else the code of SetProps when a restore was tried,
 // else that of GetProps on the live section.
-HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, ULONG propertyTag,
-                              const std::vector<OpenBackup>& backups);
+HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
+                              ULONG propertyTag, const std::vector<OpenBackup>& backups);

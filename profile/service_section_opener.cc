@@ -38,8 +38,8 @@ ISectionOpener* InternalSectionOpener(IMsgServiceAdmin* serviceAdmin) {
 
 }  // namespace
 
-HRESULT OpenServiceSectionForced(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                                 const IID* interfaceId, ULONG flags, IProfSect** section) {
+HRESULT OpenServiceSectionForced(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, const IID* interfaceId,
+                                 ULONG flags, IProfSect** section) {
   const HRESULT forced =
       serviceAdmin->OpenProfileSection(sectionUid, interfaceId, flags | MAPI_FORCE_ACCESS, section);
   if (forced >= 0) return forced;

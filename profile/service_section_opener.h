@@ -10,5 +10,5 @@
 // MAPI_FORCE_ACCESS to the flags. When it fails, the section is opened through the platform's
 // internal section opener that the service administration object holds, with the flags
 // without MAPI_FORCE_ACCESS (the interface identifier is not passed there).
-HRESULT OpenServiceSectionForced(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                                 const IID* interfaceId, ULONG flags, IProfSect** section);
+HRESULT OpenServiceSectionForced(IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid, const IID* interfaceId,
+                                 ULONG flags, IProfSect** section);

@@ -12,9 +12,9 @@ namespace {
 // Precedes every block. The payload after it keeps the 8-byte alignment that property values
 // (doubles, 64-bit integers) need.
 struct alignas(8) BlockHeader {
-  BlockHeader* root;       // the root block; itself for a root
-  BlockHeader* nextLinked; // the root's chain of linked blocks
-  unsigned number;         // roots only
+  BlockHeader* root;        // the root block; itself for a root
+  BlockHeader* nextLinked;  // the root's chain of linked blocks
+  unsigned number;          // roots only
 };
 
 void* Payload(BlockHeader* header) { return header + 1; }

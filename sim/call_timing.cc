@@ -102,16 +102,15 @@ void FinishCallTiming() {
   const double unloadWork = us(t.lastExit - t.unloadStamp);
   const double span = us(t.lastCallExit - t.firstEntry);
   char line[512];
-  int length = std::snprintf(
-      line, sizeof line,
-      "%s calls=%lu provider_us=%.1f start_to_load_us=%.1f load_to_first_call_us=%.1f "
-      "between_calls_us=%.1f last_call_to_unload_us=%.1f\n",
-      ProgramName().c_str(), t.calls, us(t.inCalls), t.sinceCreationAtLoad,
-      us(t.firstEntry - t.loadedStamp), span - (us(t.inCalls) - unloadWork),
-      us(t.unloadStamp - t.lastCallExit));
+  int length = std::snprintf(line, sizeof line,
+                             "%s calls=%lu provider_us=%.1f start_to_load_us=%.1f load_to_first_call_us=%.1f "
+                             "between_calls_us=%.1f last_call_to_unload_us=%.1f\n",
+                             ProgramName().c_str(), t.calls, us(t.inCalls), t.sinceCreationAtLoad,
+                             us(t.firstEntry - t.loadedStamp), span - (us(t.inCalls) - unloadWork),
+                             us(t.unloadStamp - t.lastCallExit));
   if (length <= 0 || static_cast<size_t>(length) >= sizeof line) return;
-  UniqueHandle file(CreateFileW(t.path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(CreateFileW(t.path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return;
   DWORD written = 0;
   WriteFile(file.get(), line, static_cast<DWORD>(length), &written, nullptr);

@@ -16,7 +16,8 @@
 namespace {
 
 std::string LeftOver() {
-  std::string text = "alive=" + std::to_string(LiveObjectCount()) + " buffers=" + std::to_string(LiveBufferCount());
+  std::string text =
+      "alive=" + std::to_string(LiveObjectCount()) + " buffers=" + std::to_string(LiveBufferCount());
   if (LiveObjectCount()) text += " objects=" + LiveObjectList();
   if (LiveBufferCount()) text += " unfreed=" + LiveBufferList();
   if (AnomalyCount()) text += " anomalies=" + std::to_string(AnomalyCount());
@@ -39,8 +40,8 @@ HRESULT STDAPICALLTYPE MAPIInitialize(LPVOID init) {
     if (starting) {
       ReopenJournal();
       if (!StartProvider(&problem)) {
-        JournalLine(std::string("MAPIInitialize init=") + (init ? "given" : "null") + Arrow(MAPI_E_CALL_FAILED) +
-                    " store: " + problem);
+        JournalLine(std::string("MAPIInitialize init=") + (init ? "given" : "null") +
+                    Arrow(MAPI_E_CALL_FAILED) + " store: " + problem);
         return MAPI_E_CALL_FAILED;
       }
     }
@@ -51,7 +52,8 @@ HRESULT STDAPICALLTYPE MAPIInitialize(LPVOID init) {
     } else if (starting) {
       StopProvider();
     }
-    JournalLine(std::string("MAPIInitialize init=") + (init ? "given" : "null") + Arrow(result) + FaultMark(fault));
+    JournalLine(std::string("MAPIInitialize init=") + (init ? "given" : "null") + Arrow(result) +
+                FaultMark(fault));
     return result;
   });
 }
@@ -80,8 +82,8 @@ HRESULT STDAPICALLTYPE MAPIAdminProfiles(ULONG flags, IProfAdmin** profAdmin) {
       if (fault) result = FaultResult(*fault);
     }
     if (profAdmin) *profAdmin = made;
-    JournalLine("MAPIAdminProfiles flags=" + Hex32(flags) + Arrow(result) + " out=" +
-                (made ? made->Name() : "null") + FaultMark(fault));
+    JournalLine("MAPIAdminProfiles flags=" + Hex32(flags) + Arrow(result) +
+                " out=" + (made ? made->Name() : "null") + FaultMark(fault));
     return result;
   });
 }
@@ -109,9 +111,9 @@ HRESULT STDAPICALLTYPE HrQueryAllRows(IMAPITable* table, SPropTagArray* columns,
     if (rows) *rows = made;
     std::string tableName = ours ? static_cast<Table*>(table)->Name() : (table ? "unknown" : "null");
     JournalLine("HrQueryAllRows table=" + tableName + " columns=" + TagList(columns) +
-                " restriction=" + DescribeRestriction(restriction) + " sort=" + (sortOrder ? "given" : "null") +
-                " max=" + std::to_string(rowsMax) + Arrow(result) + " rows=" + RowCount(made) + " out=" +
-                BufferName(made) + FaultMark(fault));
+                " restriction=" + DescribeRestriction(restriction) +
+                " sort=" + (sortOrder ? "given" : "null") + " max=" + std::to_string(rowsMax) +
+                Arrow(result) + " rows=" + RowCount(made) + " out=" + BufferName(made) + FaultMark(fault));
     return result;
   });
 }
@@ -154,7 +156,8 @@ LONG STDAPICALLTYPE MAPIAllocateBuffer(ULONG size, LPVOID* buffer) {
       result = MAPI_E_NOT_ENOUGH_MEMORY;
     }
     if (buffer) *buffer = made;
-    JournalLine("MAPIAllocateBuffer size=" + std::to_string(size) + Arrow(result) + " out=" + BufferName(made));
+    JournalLine("MAPIAllocateBuffer size=" + std::to_string(size) + Arrow(result) +
+                " out=" + BufferName(made));
     return result;
   });
 }
@@ -169,7 +172,8 @@ LONG STDAPICALLTYPE MAPIAllocateMore(ULONG size, LPVOID object, LPVOID* buffer) 
       result = IsLiveRoot(object) ? MAPI_E_NOT_ENOUGH_MEMORY : MAPI_E_INVALID_PARAMETER;
     }
     if (buffer) *buffer = made;
-    JournalLine("MAPIAllocateMore size=" + std::to_string(size) + " object=" + BufferName(object) + Arrow(result));
+    JournalLine("MAPIAllocateMore size=" + std::to_string(size) + " object=" + BufferName(object) +
+                Arrow(result));
     return result;
   });
 }

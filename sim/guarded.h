@@ -20,4 +20,3 @@ HRESULT Guarded(Body&& body) {
     return MAPI_E_CALL_FAILED;
   }
 }
-

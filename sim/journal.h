@@ -21,7 +21,7 @@ void JournalAnomaly(const std::string& line);
 unsigned AnomalyCount();
 
 // Formats for the journal's fields (and Hex32, "0x%08X"; HexBytes and Quoted, text_codec.h).
-std::string QuotedName(const char* name);  // "..." or null; see Quoted
+std::string QuotedName(const char* name);        // "..." or null; see Quoted
 std::string TagList(const SPropTagArray* tags);  // 0x...,0x... or null
 // " -> 0x%08X": the result part of a call's line.
 std::string Arrow(HRESULT result);

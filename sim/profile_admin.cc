@@ -28,8 +28,8 @@ HRESULT ProfileAdmin::GetProfileTable(ULONG flags, IMAPITable** table) {
       if (fault) result = FaultResult(*fault);
     }
     if (table) *table = made;
-    Journal("GetProfileTable", " flags=" + Hex32(flags) + Arrow(result) + " out=" +
-                                   (made ? made->Name() : "null") + FaultMark(fault));
+    Journal("GetProfileTable", " flags=" + Hex32(flags) + Arrow(result) +
+                                   " out=" + (made ? made->Name() : "null") + FaultMark(fault));
     return result;
   });
 }
@@ -89,8 +89,8 @@ HRESULT ProfileAdmin::DeleteProfile(LPSTR profileName, ULONG flags) {
     } else {
       result = MAPI_E_NOT_FOUND;
     }
-    Journal("DeleteProfile", " profile=" + QuotedName(profileName) + " flags=" + Hex32(flags) + Arrow(result) +
-                                 outcome + FaultMark(fault));
+    Journal("DeleteProfile", " profile=" + QuotedName(profileName) + " flags=" + Hex32(flags) +
+                                 Arrow(result) + outcome + FaultMark(fault));
     return result;
   });
 }

@@ -23,13 +23,19 @@ class ProfileAdmin final : public SimObject<IProfAdmin, ProfileAdmin> {
   // unknown name.
   HRESULT STDMETHODCALLTYPE DeleteProfile(LPSTR profileName, ULONG flags) override;
 
-  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override { return Unsupported("GetLastError"); }
-  HRESULT STDMETHODCALLTYPE CreateProfile(LPSTR, LPSTR, ULONG_PTR, ULONG) override { return Unsupported("CreateProfile"); }
+  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override {
+    return Unsupported("GetLastError");
+  }
+  HRESULT STDMETHODCALLTYPE CreateProfile(LPSTR, LPSTR, ULONG_PTR, ULONG) override {
+    return Unsupported("CreateProfile");
+  }
   HRESULT STDMETHODCALLTYPE ChangeProfilePassword(LPSTR, LPSTR, LPSTR, ULONG) override {
     return Unsupported("ChangeProfilePassword");
   }
   HRESULT STDMETHODCALLTYPE RenameProfile(LPSTR, LPSTR, LPSTR, ULONG_PTR, ULONG) override {
     return Unsupported("RenameProfile");
   }
-  HRESULT STDMETHODCALLTYPE SetDefaultProfile(LPSTR, ULONG) override { return Unsupported("SetDefaultProfile"); }
+  HRESULT STDMETHODCALLTYPE SetDefaultProfile(LPSTR, ULONG) override {
+    return Unsupported("SetDefaultProfile");
+  }
 };

@@ -23,8 +23,12 @@ class ProfileSection final : public SimObject<IProfSect, ProfileSection> {
   HRESULT STDMETHODCALLTYPE DeleteProps(SPropTagArray* tags, SPropProblemArray** problems) override;
   HRESULT STDMETHODCALLTYPE SaveChanges(ULONG flags) override;
 
-  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override { return Unsupported("GetLastError"); }
-  HRESULT STDMETHODCALLTYPE GetPropList(ULONG, SPropTagArray**) override { return Unsupported("GetPropList"); }
+  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override {
+    return Unsupported("GetLastError");
+  }
+  HRESULT STDMETHODCALLTYPE GetPropList(ULONG, SPropTagArray**) override {
+    return Unsupported("GetPropList");
+  }
   HRESULT STDMETHODCALLTYPE OpenProperty(ULONG, const IID*, ULONG, ULONG, IUnknown**) override {
     return Unsupported("OpenProperty");
   }

@@ -16,8 +16,18 @@ using nlohmann::json;
 
 bool MultiValued(ULONG base) {
   switch (base) {
-    case PT_I2: case PT_LONG: case PT_R4: case PT_DOUBLE: case PT_CURRENCY: case PT_APPTIME:
-    case PT_SYSTIME: case PT_STRING8: case PT_UNICODE: case PT_BINARY: case PT_CLSID: case PT_I8:
+    case PT_I2:
+    case PT_LONG:
+    case PT_R4:
+    case PT_DOUBLE:
+    case PT_CURRENCY:
+    case PT_APPTIME:
+    case PT_SYSTIME:
+    case PT_STRING8:
+    case PT_UNICODE:
+    case PT_BINARY:
+    case PT_CLSID:
+    case PT_I8:
       return true;
     default:
       return false;
@@ -26,9 +36,20 @@ bool MultiValued(ULONG base) {
 
 bool SingleWithValue(ULONG type) {
   switch (type) {
-    case PT_I2: case PT_LONG: case PT_R4: case PT_DOUBLE: case PT_CURRENCY: case PT_APPTIME:
-    case PT_ERROR: case PT_BOOLEAN: case PT_I8: case PT_STRING8: case PT_UNICODE:
-    case PT_SYSTIME: case PT_CLSID: case PT_BINARY:
+    case PT_I2:
+    case PT_LONG:
+    case PT_R4:
+    case PT_DOUBLE:
+    case PT_CURRENCY:
+    case PT_APPTIME:
+    case PT_ERROR:
+    case PT_BOOLEAN:
+    case PT_I8:
+    case PT_STRING8:
+    case PT_UNICODE:
+    case PT_SYSTIME:
+    case PT_CLSID:
+    case PT_BINARY:
       return true;
     default:
       return false;
@@ -38,14 +59,22 @@ bool SingleWithValue(ULONG type) {
 // The size of one element in a multi-valued array.
 size_t ElementSize(ULONG base) {
   switch (base) {
-    case PT_I2: return sizeof(short);
-    case PT_LONG: return sizeof(LONG);
-    case PT_R4: return sizeof(float);
-    case PT_STRING8: return sizeof(LPSTR);
-    case PT_UNICODE: return sizeof(LPWSTR);
-    case PT_BINARY: return sizeof(SBinary);
-    case PT_CLSID: return sizeof(GUID);
-    default: return 8;  // doubles, currency, FILETIME, 64-bit integers
+    case PT_I2:
+      return sizeof(short);
+    case PT_LONG:
+      return sizeof(LONG);
+    case PT_R4:
+      return sizeof(float);
+    case PT_STRING8:
+      return sizeof(LPSTR);
+    case PT_UNICODE:
+      return sizeof(LPWSTR);
+    case PT_BINARY:
+      return sizeof(SBinary);
+    case PT_CLSID:
+      return sizeof(GUID);
+    default:
+      return 8;  // doubles, currency, FILETIME, 64-bit integers
   }
 }
 
@@ -171,7 +200,8 @@ bool DecodeElement(ULONG base, const json& j, void* slot, Allocator& allocator, 
     }
     case PT_UNICODE: {
       std::wstring wide;
-      if (!j.is_string() || !WideFromUtf8(j.get<std::string>(), &wide)) return *error = "expected text", false;
+      if (!j.is_string() || !WideFromUtf8(j.get<std::string>(), &wide))
+        return *error = "expected text", false;
       wchar_t* text = static_cast<wchar_t*>(allocator.Allocate((wide.size() + 1) * sizeof(wchar_t)));
       if (!text) return *error = "out of memory", false;
       std::memcpy(text, wide.data(), wide.size() * sizeof(wchar_t));
@@ -216,13 +246,29 @@ T ReadSlot(const void* slot) {
 // The JSON form of one element of base type at slot.
 bool EncodeElement(ULONG base, const void* slot, json* out) {
   switch (base) {
-    case PT_I2: *out = ReadSlot<short>(slot); return true;
-    case PT_LONG: *out = ReadSlot<int32_t>(slot); return true;
-    case PT_R4: *out = ReadSlot<float>(slot); return true;
-    case PT_DOUBLE: case PT_APPTIME: *out = ReadSlot<double>(slot); return true;
-    case PT_CURRENCY: case PT_I8: *out = std::to_string(ReadSlot<int64_t>(slot)); return true;
-    case PT_SYSTIME: *out = std::to_string(ReadSlot<uint64_t>(slot)); return true;
-    case PT_ERROR: *out = Hex32(ReadSlot<ULONG>(slot)); return true;
+    case PT_I2:
+      *out = ReadSlot<short>(slot);
+      return true;
+    case PT_LONG:
+      *out = ReadSlot<int32_t>(slot);
+      return true;
+    case PT_R4:
+      *out = ReadSlot<float>(slot);
+      return true;
+    case PT_DOUBLE:
+    case PT_APPTIME:
+      *out = ReadSlot<double>(slot);
+      return true;
+    case PT_CURRENCY:
+    case PT_I8:
+      *out = std::to_string(ReadSlot<int64_t>(slot));
+      return true;
+    case PT_SYSTIME:
+      *out = std::to_string(ReadSlot<uint64_t>(slot));
+      return true;
+    case PT_ERROR:
+      *out = Hex32(ReadSlot<ULONG>(slot));
+      return true;
     case PT_BOOLEAN: {
       const unsigned short b = ReadSlot<unsigned short>(slot);
       // true and false as written by hand; any other 16-bit value kept as it is.
@@ -249,7 +295,8 @@ bool EncodeElement(ULONG base, const void* slot, json* out) {
     case PT_BINARY: {
       const SBinary bin = ReadSlot<SBinary>(slot);
       if (bin.cb && !bin.lpb) return false;
-      *out = bin.cb ? HexFromBytes(std::string(reinterpret_cast<const char*>(bin.lpb), bin.cb)) : std::string();
+      *out =
+          bin.cb ? HexFromBytes(std::string(reinterpret_cast<const char*>(bin.lpb), bin.cb)) : std::string();
       return true;
     }
     case PT_CLSID:

@@ -32,8 +32,7 @@ std::string CheckPropertyValue(ULONG tag, const nlohmann::json* value);
 
 // Fills out with the tag and the value; strings and arrays go into blocks from allocator.
 // False when memory runs out (or the value does not fit its type).
-bool BuildPropertyValue(ULONG tag, const nlohmann::json* value, Allocator& allocator,
-                        SPropValue* out);
+bool BuildPropertyValue(ULONG tag, const nlohmann::json* value, Allocator& allocator, SPropValue* out);
 
 // The JSON form of a caller's value, as the store keeps it (null for a type without a value),
 // so that building it again gives the same value. False when the value cannot be kept: a null

@@ -42,13 +42,20 @@ bool Compare(const Cell& cell, const SPropValue& value, int* order) {
 
 bool Holds(ULONG relop, int order) {
   switch (relop) {
-    case RELOP_LT: return order < 0;
-    case RELOP_LE: return order <= 0;
-    case RELOP_GT: return order > 0;
-    case RELOP_GE: return order >= 0;
-    case RELOP_EQ: return order == 0;
-    case RELOP_NE: return order != 0;
-    default: return false;
+    case RELOP_LT:
+      return order < 0;
+    case RELOP_LE:
+      return order <= 0;
+    case RELOP_GT:
+      return order > 0;
+    case RELOP_GE:
+      return order >= 0;
+    case RELOP_EQ:
+      return order == 0;
+    case RELOP_NE:
+      return order != 0;
+    default:
+      return false;
   }
 }
 
@@ -96,11 +103,16 @@ std::string DescribeValue(const SPropValue* value) {
   if (!value) return "null";
   std::string text = Hex32(value->ulPropTag) + "=";
   switch (PROP_TYPE(value->ulPropTag)) {
-    case PT_BOOLEAN: return text + std::to_string(value->Value.b);
-    case PT_LONG: return text + std::to_string(value->Value.l);
-    case PT_STRING8: return text + QuotedName(value->Value.lpszA);
-    case PT_BINARY: return text + (value->Value.bin.lpb ? HexBytes(value->Value.bin.lpb, value->Value.bin.cb) : "null");
-    default: return text + "?";
+    case PT_BOOLEAN:
+      return text + std::to_string(value->Value.b);
+    case PT_LONG:
+      return text + std::to_string(value->Value.l);
+    case PT_STRING8:
+      return text + QuotedName(value->Value.lpszA);
+    case PT_BINARY:
+      return text + (value->Value.bin.lpb ? HexBytes(value->Value.bin.lpb, value->Value.bin.cb) : "null");
+    default:
+      return text + "?";
   }
 }
 

@@ -73,7 +73,8 @@ HRESULT BuildRowSet(const Table& table, const SPropTagArray* columns, const SRes
   if (!rows) return MAPI_E_NOT_ENOUGH_MEMORY;
   for (const TableRow* row : chosen) {
     SRow& target = rows->aRow[rows->cRows];
-    auto* values = static_cast<SPropValue*>(AllocateRoot((tags.empty() ? 1 : tags.size()) * sizeof(SPropValue)));
+    auto* values =
+        static_cast<SPropValue*>(AllocateRoot((tags.empty() ? 1 : tags.size()) * sizeof(SPropValue)));
     if (!values) {
       FreeRowSet(rows);
       return MAPI_E_NOT_ENOUGH_MEMORY;

@@ -43,8 +43,8 @@ HRESULT ServiceAdmin::Open(const MAPIUID* uid, ULONG flags, bool checkAccess, IP
   if (!profile) return MAPI_E_NOT_FOUND;
   std::string key(reinterpret_cast<const char*>(uid->ab), sizeof uid->ab);
   auto found = profile->sections.find(key);
-  bool refuses = profile->refuseForceAccess ||
-                 (found != profile->sections.end() && found->second.refuseForceAccess);
+  bool refuses =
+      profile->refuseForceAccess || (found != profile->sections.end() && found->second.refuseForceAccess);
   if (checkAccess && (flags & MAPI_FORCE_ACCESS) && refuses) return MAPI_E_NO_ACCESS;
   *section = new ProfileSection(*profile->name, key, (flags & MAPI_MODIFY) != 0);
   return S_OK;
@@ -75,14 +75,13 @@ HRESULT ServiceAdmin::GetMsgServiceTable(ULONG flags, IMAPITable** table) {
       result = MAPI_E_NOT_FOUND;
     }
     if (table) *table = made;
-    Journal("GetMsgServiceTable", " flags=" + Hex32(flags) + Arrow(result) + " out=" +
-                                      (made ? made->Name() : "null") + FaultMark(fault));
+    Journal("GetMsgServiceTable", " flags=" + Hex32(flags) + Arrow(result) +
+                                      " out=" + (made ? made->Name() : "null") + FaultMark(fault));
     return result;
   });
 }
 
-HRESULT ServiceAdmin::OpenProfileSection(MAPIUID* uid, const IID* iid, ULONG flags,
-                                         IProfSect** section) {
+HRESULT ServiceAdmin::OpenProfileSection(MAPIUID* uid, const IID* iid, ULONG flags, IProfSect** section) {
   return Guarded([&] {
     const Fault* fault = NextFault("IMsgServiceAdmin::OpenProfileSection");
     HRESULT result = S_OK;
@@ -97,8 +96,8 @@ HRESULT ServiceAdmin::OpenProfileSection(MAPIUID* uid, const IID* iid, ULONG fla
     }
     if (section) *section = opened;
     Journal("OpenProfileSection", " uid=" + UidText(uid) + " interface=" + InterfaceText(iid) +
-                                      " flags=" + Hex32(flags) + Arrow(result) + " out=" + SectionName(opened) +
-                                      FaultMark(fault));
+                                      " flags=" + Hex32(flags) + Arrow(result) +
+                                      " out=" + SectionName(opened) + FaultMark(fault));
     return result;
   });
 }

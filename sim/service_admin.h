@@ -54,7 +54,9 @@ class ServiceAdmin final : public SimObject<IMsgServiceAdmin, ServiceAdmin> {
   HRESULT STDMETHODCALLTYPE OpenProfileSection(MAPIUID* uid, const IID* iid, ULONG flags,
                                                IProfSect** section) override;
 
-  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override { return Unsupported("GetLastError"); }
+  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override {
+    return Unsupported("GetLastError");
+  }
   HRESULT STDMETHODCALLTYPE CreateMsgService(LPSTR, LPSTR, ULONG_PTR, ULONG) override {
     return Unsupported("CreateMsgService");
   }
@@ -63,7 +65,9 @@ class ServiceAdmin final : public SimObject<IMsgServiceAdmin, ServiceAdmin> {
                                            ULONG) override {
     return Unsupported("CopyMsgService");
   }
-  HRESULT STDMETHODCALLTYPE RenameMsgService(MAPIUID*, ULONG, LPSTR) override { return Unsupported("RenameMsgService"); }
+  HRESULT STDMETHODCALLTYPE RenameMsgService(MAPIUID*, ULONG, LPSTR) override {
+    return Unsupported("RenameMsgService");
+  }
   HRESULT STDMETHODCALLTYPE ConfigureMsgService(MAPIUID*, ULONG_PTR, ULONG, ULONG, SPropValue*) override {
     return Unsupported("ConfigureMsgService");
   }
@@ -73,8 +77,12 @@ class ServiceAdmin final : public SimObject<IMsgServiceAdmin, ServiceAdmin> {
   HRESULT STDMETHODCALLTYPE AdminProviders(MAPIUID*, ULONG, IProviderAdmin**) override {
     return Unsupported("AdminProviders");
   }
-  HRESULT STDMETHODCALLTYPE SetPrimaryIdentity(MAPIUID*, ULONG) override { return Unsupported("SetPrimaryIdentity"); }
-  HRESULT STDMETHODCALLTYPE GetProviderTable(ULONG, IMAPITable**) override { return Unsupported("GetProviderTable"); }
+  HRESULT STDMETHODCALLTYPE SetPrimaryIdentity(MAPIUID*, ULONG) override {
+    return Unsupported("SetPrimaryIdentity");
+  }
+  HRESULT STDMETHODCALLTYPE GetProviderTable(ULONG, IMAPITable**) override {
+    return Unsupported("GetProviderTable");
+  }
 
  private:
   friend class SectionOpener;

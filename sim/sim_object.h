@@ -29,8 +29,8 @@ class SimObject : public Interface {
         ++refs_;
         result = S_OK;
       }
-      Journal("QueryInterface", " iid=" + HexBytes(reinterpret_cast<const BYTE*>(&iid), sizeof iid) +
-                                    Arrow(result));
+      Journal("QueryInterface",
+              " iid=" + HexBytes(reinterpret_cast<const BYTE*>(&iid), sizeof iid) + Arrow(result));
       return result;
     });
   }

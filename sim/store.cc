@@ -76,7 +76,8 @@ Section SectionFromJson(const json& j, const std::string& where) {
 }
 
 Profile ProfileFromJson(const json& j, const std::string& where) {
-  CheckKeys(j, where, {"name", "default", "refuseForceAccess", "sectionOpener", "inUse", "services", "sections"});
+  CheckKeys(j, where,
+            {"name", "default", "refuseForceAccess", "sectionOpener", "inUse", "services", "sections"});
   Profile profile;
   profile.name = OptionalByteText(j, "name", where);
   profile.isDefault = Flag(j, "default", false, where);
@@ -118,8 +119,8 @@ Profile ProfileFromJson(const json& j, const std::string& where) {
 }
 
 Fault FaultFromJson(const json& j, const std::string& where) {
-  CheckKeys(j, where, {"call", "occurrence", "result", "noObject", "withObject", "noArray",
-                       "errorValue", "otherTag"});
+  CheckKeys(j, where,
+            {"call", "occurrence", "result", "noObject", "withObject", "noArray", "errorValue", "otherTag"});
   Fault fault;
   if (!j.contains("call") || !j["call"].is_string()) Fail(where, "a call name is needed");
   fault.call = j["call"].get<std::string>();
@@ -147,7 +148,8 @@ Fault FaultFromJson(const json& j, const std::string& where) {
     Fail(where, "noArray, errorValue and otherTag answer IProfSect::GetProps only");
   }
   if (int(fault.noArray) + int(fault.errorValue.has_value()) + int(fault.otherTag.has_value()) +
-          int(fault.noObject) + int(fault.withObject) > 1) {
+          int(fault.noObject) + int(fault.withObject) >
+      1) {
     Fail(where, "give at most one of noObject, withObject, noArray, errorValue, otherTag");
   }
   return fault;
@@ -198,13 +200,27 @@ class StoreText {
     text_ += '"';
     for (unsigned char c : utf8) {
       switch (c) {
-        case '"': text_ += "\\\""; break;
-        case '\\': text_ += "\\\\"; break;
-        case '\b': text_ += "\\b"; break;
-        case '\t': text_ += "\\t"; break;
-        case '\n': text_ += "\\n"; break;
-        case '\f': text_ += "\\f"; break;
-        case '\r': text_ += "\\r"; break;
+        case '"':
+          text_ += "\\\"";
+          break;
+        case '\\':
+          text_ += "\\\\";
+          break;
+        case '\b':
+          text_ += "\\b";
+          break;
+        case '\t':
+          text_ += "\\t";
+          break;
+        case '\n':
+          text_ += "\\n";
+          break;
+        case '\f':
+          text_ += "\\f";
+          break;
+        case '\r':
+          text_ += "\\r";
+          break;
         default:
           if (c < 0x20) {
             char escape[8];
@@ -291,7 +307,9 @@ std::string FoldedName(std::string name) {
   return name;
 }
 
-std::string SystemError(const char* what, DWORD code) { return std::string(what) + " failed, error " + std::to_string(code); }
+std::string SystemError(const char* what, DWORD code) {
+  return std::string(what) + " failed, error " + std::to_string(code);
+}
 
 }  // namespace
 
@@ -324,7 +342,8 @@ Store StoreFromJson(const json& document) {
     for (const auto& p : document["profiles"]) {
       Profile profile = ProfileFromJson(p, "profiles[" + std::to_string(index++) + "]");
       if (profile.name && !names.insert(FoldedName(*profile.name)).second) {
-        Fail("profiles[" + std::to_string(index - 1) + "]", "the name " + Quoted(*profile.name) + " is given twice");
+        Fail("profiles[" + std::to_string(index - 1) + "]",
+             "the name " + Quoted(*profile.name) + " is given twice");
       }
       store.profiles.push_back(std::move(profile));
     }
@@ -357,8 +376,8 @@ std::string StoreFileText(const Store& store) {
 }
 
 bool SameProfileName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldedChar(x) == FoldedChar(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return FoldedChar(x) == FoldedChar(y); });
 }
 
 Profile* FindProfile(Store& store, const std::string& name) {
@@ -379,8 +398,9 @@ bool RemoveProfile(Store& store, const std::string& name) {
 }
 
 bool ReadStoreFile(const std::wstring& path, Store* store, std::string* error) {
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
@@ -413,7 +433,7 @@ bool WriteStoreFile(const std::wstring& path, const Store& store, std::string* e
   std::wstring temporary = path + L".tmp";
   {
     UniqueHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return *error = SystemError("creating the temporary store", GetLastError()), false;
     DWORD written = 0;
     if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||

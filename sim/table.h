@@ -27,17 +27,27 @@ class Table final : public SimObject<IMAPITable, Table> {
   const std::vector<ULONG>& Columns() const { return columns_; }
   const std::vector<TableRow>& Rows() const { return rows_; }
 
-  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override { return Unsupported("GetLastError"); }
-  HRESULT STDMETHODCALLTYPE Advise(ULONG, IMAPIAdviseSink*, ULONG_PTR*) override { return Unsupported("Advise"); }
+  HRESULT STDMETHODCALLTYPE GetLastError(HRESULT, ULONG, MAPIERROR**) override {
+    return Unsupported("GetLastError");
+  }
+  HRESULT STDMETHODCALLTYPE Advise(ULONG, IMAPIAdviseSink*, ULONG_PTR*) override {
+    return Unsupported("Advise");
+  }
   HRESULT STDMETHODCALLTYPE Unadvise(ULONG_PTR) override { return Unsupported("Unadvise"); }
   HRESULT STDMETHODCALLTYPE GetStatus(ULONG*, ULONG*) override { return Unsupported("GetStatus"); }
   HRESULT STDMETHODCALLTYPE SetColumns(SPropTagArray*, ULONG) override { return Unsupported("SetColumns"); }
-  HRESULT STDMETHODCALLTYPE QueryColumns(ULONG, SPropTagArray**) override { return Unsupported("QueryColumns"); }
+  HRESULT STDMETHODCALLTYPE QueryColumns(ULONG, SPropTagArray**) override {
+    return Unsupported("QueryColumns");
+  }
   HRESULT STDMETHODCALLTYPE GetRowCount(ULONG, ULONG*) override { return Unsupported("GetRowCount"); }
   HRESULT STDMETHODCALLTYPE SeekRow(BOOKMARK, LONG, LONG*) override { return Unsupported("SeekRow"); }
   HRESULT STDMETHODCALLTYPE SeekRowApprox(ULONG, ULONG) override { return Unsupported("SeekRowApprox"); }
-  HRESULT STDMETHODCALLTYPE QueryPosition(ULONG*, ULONG*, ULONG*) override { return Unsupported("QueryPosition"); }
-  HRESULT STDMETHODCALLTYPE FindRow(SRestriction*, BOOKMARK, ULONG) override { return Unsupported("FindRow"); }
+  HRESULT STDMETHODCALLTYPE QueryPosition(ULONG*, ULONG*, ULONG*) override {
+    return Unsupported("QueryPosition");
+  }
+  HRESULT STDMETHODCALLTYPE FindRow(SRestriction*, BOOKMARK, ULONG) override {
+    return Unsupported("FindRow");
+  }
   HRESULT STDMETHODCALLTYPE Restrict(SRestriction*, ULONG) override { return Unsupported("Restrict"); }
   HRESULT STDMETHODCALLTYPE CreateBookmark(BOOKMARK*) override { return Unsupported("CreateBookmark"); }
   HRESULT STDMETHODCALLTYPE FreeBookmark(BOOKMARK) override { return Unsupported("FreeBookmark"); }
@@ -48,7 +58,9 @@ class Table final : public SimObject<IMAPITable, Table> {
   HRESULT STDMETHODCALLTYPE ExpandRow(ULONG, LPBYTE, ULONG, ULONG, SRowSet**, ULONG*) override {
     return Unsupported("ExpandRow");
   }
-  HRESULT STDMETHODCALLTYPE CollapseRow(ULONG, LPBYTE, ULONG, ULONG*) override { return Unsupported("CollapseRow"); }
+  HRESULT STDMETHODCALLTYPE CollapseRow(ULONG, LPBYTE, ULONG, ULONG*) override {
+    return Unsupported("CollapseRow");
+  }
   HRESULT STDMETHODCALLTYPE WaitForCompletion(ULONG, ULONG, ULONG*) override {
     return Unsupported("WaitForCompletion");
   }

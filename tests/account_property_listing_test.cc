@@ -34,9 +34,7 @@ struct ListCase {
 
 char kText[] = "mail.example.com";
 
-void TwoProperties(FakeAccount& a) {
-  a.values = {StringValue(0x6620001E, kText), LongValue(0x66000003, 42)};
-}
+void TwoProperties(FakeAccount& a) { a.values = {StringValue(0x6620001E, kText), LongValue(0x66000003, 42)}; }
 const std::string kTwoListed =
     "\tProperties: 2\n"
     "\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n"
@@ -44,62 +42,61 @@ const std::string kTwoListed =
 
 TEST(ListAccountSection, EachAnswerPrintsItsLinesAndGivesEverythingBack) {
   const std::vector<ListCase> cases = {
-      {"two properties", TwoProperties, kTwoListed, kOpened + kRead + kGivenBack, S_OK},
-      {"none", [](FakeAccount&) {}, "\tProperties: 0\n", kOpened + kRead + kGivenBack, S_OK},
-      {"some values are errors",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {ErrorValue(0x6620001E, MAPI_E_NOT_ENOUGH_MEMORY)};
-       },
-       "\tProperties: 1\n\t\tProperty tag: 0x6620000A\n\t\tValue: 0x8007000E\n", kOpened + kRead + kGivenBack,
-       MAPI_W_ERRORS_RETURNED},
-      {"reading fails",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_E_NO_ACCESS;
-         a.getPropsGivesArray = false;
-       },
-       "Error (0x80070005): Could not list properties.\n", kOpened + kRead + Calls{"Release Section[01]"},
-       MAPI_E_NO_ACCESS},
-      {"reading fails and still gives an array",
-       [](FakeAccount& a) {
-         TwoProperties(a);
-         a.getPropsResult = MAPI_E_CALL_FAILED;
-       },
-       "Error (0x80004005): Could not list properties.\n", kOpened + kRead + kGivenBack, MAPI_E_CALL_FAILED},
-      {"a count without an array shows nothing",
-       [](FakeAccount& a) {
-         a.getPropsGivesArray = false;
-         a.reportedCount = 3;
-       },
-       "\tProperties: 0\n", kOpened + kRead + Calls{"Release Section[01]"}, S_OK},
+    {"two properties", TwoProperties, kTwoListed, kOpened + kRead + kGivenBack, S_OK},
+    {"none", [](FakeAccount&) {}, "\tProperties: 0\n", kOpened + kRead + kGivenBack, S_OK},
+    {"some values are errors",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.values = {ErrorValue(0x6620001E, MAPI_E_NOT_ENOUGH_MEMORY)};
+     },
+     "\tProperties: 1\n\t\tProperty tag: 0x6620000A\n\t\tValue: 0x8007000E\n", kOpened + kRead + kGivenBack,
+     MAPI_W_ERRORS_RETURNED},
+    {"reading fails",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_E_NO_ACCESS;
+       a.getPropsGivesArray = false;
+     },
+     "Error (0x80070005): Could not list properties.\n", kOpened + kRead + Calls{"Release Section[01]"},
+     MAPI_E_NO_ACCESS},
+    {"reading fails and still gives an array",
+     [](FakeAccount& a) {
+       TwoProperties(a);
+       a.getPropsResult = MAPI_E_CALL_FAILED;
+     },
+     "Error (0x80004005): Could not list properties.\n", kOpened + kRead + kGivenBack, MAPI_E_CALL_FAILED},
+    {"a count without an array shows nothing",
+     [](FakeAccount& a) {
+       a.getPropsGivesArray = false;
+       a.reportedCount = 3;
+     },
+     "\tProperties: 0\n", kOpened + kRead + Calls{"Release Section[01]"}, S_OK},
 #if !defined(_WIN64)
-      {"forced access refused: the internal opener, still without MAPI_MODIFY",
-       [](FakeAccount& a) {
-         TwoProperties(a);
-         a.forcedOpenResult = MAPI_E_NO_ACCESS;
-         a.forcedOpenGivesSection = false;
-       },
-       kTwoListed, kOpened + Calls{"Opener.OpenSection uid=01 flags=0x00000000"} + kRead + kGivenBack, S_OK},
+    {"forced access refused: the internal opener, still without MAPI_MODIFY",
+     [](FakeAccount& a) {
+       TwoProperties(a);
+       a.forcedOpenResult = MAPI_E_NO_ACCESS;
+       a.forcedOpenGivesSection = false;
+     },
+     kTwoListed, kOpened + Calls{"Opener.OpenSection uid=01 flags=0x00000000"} + kRead + kGivenBack, S_OK},
 #else
-      {"forced access refused: no internal opener in a 64-bit build",
-       [](FakeAccount& a) {
-         TwoProperties(a);
-         a.forcedOpenResult = MAPI_E_NO_ACCESS;
-         a.forcedOpenGivesSection = false;
-       },
-       "", kOpened, MAPI_E_NO_ACCESS},
+    {"forced access refused: no internal opener in a 64-bit build",
+     [](FakeAccount& a) {
+       TwoProperties(a);
+       a.forcedOpenResult = MAPI_E_NO_ACCESS;
+       a.forcedOpenGivesSection = false;
+     },
+     "", kOpened, MAPI_E_NO_ACCESS},
 #endif
-      {"forced open succeeds without a section", [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, "",
-       kOpened, S_OK},
+    {"forced open succeeds without a section", [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, "",
+     kOpened, S_OK},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
-    const SectionRun run =
-        RunOnFakeSection([](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
-          return ListAccountSection(report, admin, uid);
-        });
+    const SectionRun run = RunOnFakeSection([](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
+      return ListAccountSection(report, admin, uid);
+    });
     EXPECT_EQ(run.output, TextModeBytes(c.output));
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_EQ(run.result, c.result);

@@ -52,7 +52,8 @@ class AccountScanEndToEnd : public ProviderFixture {
 
 const Lines kBackupGivenBack = {"IProfAdmin::Release"};
 const Lines kAccountGivenBack = {"MAPIFreeBuffer", "IProfSect::Release"};
-const Lines kWalkGivenBack = {"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"};
+const Lines kWalkGivenBack = {"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release",
+                              "IProfAdmin::Release"};
 
 TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
   WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
@@ -65,14 +66,16 @@ TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
       "flags=0x00000000 -> 0x00000000",
       "IProfAdmin::Release # refs=0",
       "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
-      "IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> 0x00000000 "
+      "IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
+      "0x00000000 "
       "out=IMsgServiceAdmin#",
       "IMsgServiceAdmin::GetMsgServiceTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
       "HrQueryAllRows table=IMAPITable# columns=0x3D09001E,0x3001001E,0x3D150102 restriction=null sort=null "
       "max=0 -> 0x00000000 rows=1 out=buffer#",
       "IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
       "flags=0x00080001 -> 0x00000000 out=IProfSect#",
-      "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 values=0x66000003 out=buffer#",
+      "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 values=0x66000003 "
+      "out=buffer#",
       "IProfSect::DeleteProps # tags=0x66000003 problems=null -> 0x00000000 removed=1",
       "MAPIFreeBuffer buffer#",
       "IProfSect::Release # refs=0",
@@ -91,12 +94,13 @@ TEST_F(AccountScanEndToEnd, LocateOnlyRunStillOpensForWritingWithForcedAccess) {
   WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, Found()}}));
   const ToolRun run = Run(false);
   EXPECT_EQ(run.output, TextModeBytes(kLocateHeader + "Examining account Mailbox - Ann\n" + kLocated));
-  EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "IProfAdmin::CopyProfile"}),
-            (Lines{"IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
-                   "flags=0x00080001 -> 0x00000000 out=IProfSect#",
-                   "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 "
-                   "values=0x66000003 out=buffer#",
-                   "IProfSect::Release # refs=0"}));
+  EXPECT_EQ(
+      Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "IProfAdmin::CopyProfile"}),
+      (Lines{"IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
+             "flags=0x00080001 -> 0x00000000 out=IProfSect#",
+             "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 "
+             "values=0x66000003 out=buffer#",
+             "IProfSect::Release # refs=0"}));
   EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
 }
 
@@ -118,8 +122,9 @@ TEST_P(RefusedForcedAccess, OpensThroughTheInternalOpenerWithModifyAlone) {
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[0];
-  EXPECT_EQ(opens[1], "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000001 "
-                      "-> 0x00000000 out=IProfSect#");
+  EXPECT_EQ(opens[1],
+            "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000001 "
+            "-> 0x00000000 out=IProfSect#");
   EXPECT_EQ(StoredProperties(kUid1), json::array());
 }
 
@@ -135,7 +140,9 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = Found();
   section["refuseForceAccess"] = true;
   WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}));
-  const ToolRun run = Run(true, kFoundTag, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
+  const ToolRun run = Run(true, kFoundTag,
+                          "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in "
+                          "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 1u);
@@ -145,8 +152,9 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
 #endif
 
 TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
-  WriteStore(WorkStore({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
-                   {{kUid1, Found()}, {kUid2, Found()}}));
+  WriteStore(
+      WorkStore({Exchange("Second", kUid2), Service("MSPST MS", "Archive", kUid1), Exchange("First", kUid1)},
+                {{kUid1, Found()}, {kUid2, Found()}}));
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Second\n" + kDeleted +
                                       "Examining account First\n" + kDeleted));
@@ -154,7 +162,8 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_NE(opens[0].find(std::string("uid=") + kUid2), std::string::npos);
   EXPECT_NE(opens[1].find(std::string("uid=") + kUid1), std::string::npos);
-  EXPECT_EQ(GivenBack(run.journal), kBackupGivenBack + kAccountGivenBack + kAccountGivenBack + kWalkGivenBack);
+  EXPECT_EQ(GivenBack(run.journal),
+            kBackupGivenBack + kAccountGivenBack + kAccountGivenBack + kWalkGivenBack);
   EXPECT_EQ(StoredProperties(kUid1), json::array());
   EXPECT_EQ(StoredProperties(kUid2), json::array());
 }
@@ -175,39 +184,83 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
   const json empty = {{kUid1, SectionWith({})}};
   const std::vector<Situation> situations = {
       {"found and deleted", {Exchange("A", kUid1)}, found, {}, "Examining account A\n" + kDeleted, true},
-      {"property absent", {Exchange("A", kUid1)}, empty, {},
-       "Examining account A\n\tThis property was not found in this account.\n", false},
-      {"property reported with another error", {Exchange("A", kUid1)}, found,
+      {"property absent",
+       {Exchange("A", kUid1)},
+       empty,
+       {},
+       "Examining account A\n\tThis property was not found in this account.\n",
+       false},
+      {"property reported with another error",
+       {Exchange("A", kUid1)},
+       found,
        {Fault("IProfSect::GetProps", {{"errorValue", "0x8004011D"}})},
-       "Examining account A\n\tCould not locate property. Error (0x8004011d)\n", false},
-      {"warning without a value array", {Exchange("A", kUid1)}, found,
+       "Examining account A\n\tCould not locate property. Error (0x8004011d)\n",
+       false},
+      {"warning without a value array",
+       {Exchange("A", kUid1)},
+       found,
        {Fault("IProfSect::GetProps", {{"noArray", true}})},
-       "Examining account A\n\tThis property was not found in this account.\n", false},
-      {"reading fails", {Exchange("A", kUid1)}, found, {Fault("IProfSect::GetProps", {{"result", "0x8004011D"}})},
-       "Examining account A\nError (0x8004011d): Could not locate property.\n", false},
-      {"came back under another tag", {Exchange("A", kUid1)}, found,
+       "Examining account A\n\tThis property was not found in this account.\n",
+       false},
+      {"reading fails",
+       {Exchange("A", kUid1)},
+       found,
+       {Fault("IProfSect::GetProps", {{"result", "0x8004011D"}})},
+       "Examining account A\nError (0x8004011d): Could not locate property.\n",
+       false},
+      {"came back under another tag",
+       {Exchange("A", kUid1)},
+       found,
        {Fault("IProfSect::GetProps", {{"otherTag", "0x6600001E"}})},
-       "Examining account A\nError (0x0): Could not locate property.\n", false},
-      {"success without a value array", {Exchange("A", kUid1)}, found,
+       "Examining account A\nError (0x0): Could not locate property.\n",
+       false},
+      {"success without a value array",
+       {Exchange("A", kUid1)},
+       found,
        {Fault("IProfSect::GetProps", {{"noArray", true}, {"result", "0x00000000"}})},
-       "Examining account A\nError (0x0): Could not locate property.\n", false},
-      {"deletion fails", {Exchange("A", kUid1)}, found, {Fault("IProfSect::DeleteProps", {{"result", "0x80070005"}})},
-       "Examining account A\n" + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n", true},
+       "Examining account A\nError (0x0): Could not locate property.\n",
+       false},
+      {"deletion fails",
+       {Exchange("A", kUid1)},
+       found,
+       {Fault("IProfSect::DeleteProps", {{"result", "0x80070005"}})},
+       "Examining account A\n" + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
+       true},
       {"no display name", {Exchange(nullptr, kUid1)}, found, {}, kDeleted, true},
-      {"no section UID", {Exchange("A", nullptr)}, found, {},
-       "Examining account A\n\tDoes not appear to be an Exchange account.\n", false},
-      {"section UID shorter than a MAPIUID", {Exchange("A", "01020304")}, found, {},
-       "Examining account A\n\tDoes not appear to be an Exchange account.\n", false},
-      {"service name missing: examined", {Service(nullptr, "A", kUid1)}, found, {},
-       "Examining account A\n" + kDeleted, true},
+      {"no section UID",
+       {Exchange("A", nullptr)},
+       found,
+       {},
+       "Examining account A\n\tDoes not appear to be an Exchange account.\n",
+       false},
+      {"section UID shorter than a MAPIUID",
+       {Exchange("A", "01020304")},
+       found,
+       {},
+       "Examining account A\n\tDoes not appear to be an Exchange account.\n",
+       false},
+      {"service name missing: examined",
+       {Service(nullptr, "A", kUid1)},
+       found,
+       {},
+       "Examining account A\n" + kDeleted,
+       true},
       {"other services skipped without a line",
        {Service("msems", "a", kUid1), Service("MSEMSX", "b", kUid1), Service("MSEM", "c", kUid1),
         Service("MSPST MS", "d", kUid1)},
-       found, {}, "", false},
+       found,
+       {},
+       "",
+       false},
       {"no services", {}, found, {}, "", false},
-      {"section cannot be opened at all", {Exchange("A", kUid1)}, {{kUid1, {{"refuseForceAccess", true}}}},
-       {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})}, "Examining account A\n", false,
-       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened "
+      {"section cannot be opened at all",
+       {Exchange("A", kUid1)},
+       {{kUid1, {{"refuseForceAccess", true}}}},
+       {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})},
+       "Examining account A\n",
+       false,
+       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be "
+       "opened "
        "(MAPI_E_NO_ACCESS 0x80070005)\n"},
   };
   for (const Situation& s : situations) {
@@ -220,13 +273,15 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
 }
 
 TEST_F(AccountScanEndToEnd, ProfileWithoutAnInternalOpenerSkipsARefusedAccountSilently) {
-  WriteStore(WorkStore({Exchange("Locked", kUid1), Exchange("Open", kUid2)},
-                   {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}},
-                   {}, {{"sectionOpener", false}}));
+  WriteStore(WorkStore(
+      {Exchange("Locked", kUid1), Exchange("Open", kUid2)},
+      {{kUid1, {{"refuseForceAccess", true}, {"properties", Found()["properties"]}}}, {kUid2, Found()}}, {},
+      {{"sectionOpener", false}}));
   // Standard output passes over it; standard error says it.
-  const ToolRun run = Run(true, kFoundTag,
-                          "korvane: the Exchange Global Profile section of account \"Locked\" in profile \"Work\" "
-                          "could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
+  const ToolRun run =
+      Run(true, kFoundTag,
+          "korvane: the Exchange Global Profile section of account \"Locked\" in profile \"Work\" "
+          "could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output,
             TextModeBytes(kDeleteHeader + "Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_TRUE(Only(run.journal, {"ISectionOpener::"}).empty());
@@ -243,16 +298,20 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
   const std::vector<Value> values = {
       {"0x66000002", -1, "\t\tProperty tag: 0x66000002\n\t\tValue: -1\n\t\tAlternate value: 0xFFFFFFFF\n"},
       {"0x66000004", 1.5, "\t\tProperty tag: 0x66000004\n\t\tValue: 1.500000\n"},
-      {"0x66000006", -1, "\t\tProperty tag: 0x66000006\n\t\tValue: -.0001\n\t\tAlternate value: 0xFFFFFFFF:0xFFFFFFFF\n"},
-      {"0x66000006", 123456789, "\t\tProperty tag: 0x66000006\n\t\tValue: 12345.6789\n\t\tAlternate value: 0x00000000:0x075BCD15\n"},
+      {"0x66000006", -1,
+       "\t\tProperty tag: 0x66000006\n\t\tValue: -.0001\n\t\tAlternate value: 0xFFFFFFFF:0xFFFFFFFF\n"},
+      {"0x66000006", 123456789,
+       "\t\tProperty tag: 0x66000006\n\t\tValue: 12345.6789\n\t\tAlternate value: 0x00000000:0x075BCD15\n"},
       {"0x6600000A", "0x8004010F", "\t\tProperty tag: 0x6600000A\n\t\tValue: 0x8004010F\n"},
       {"0x6600000B", true, "\t\tProperty tag: 0x6600000B\n\t\tValue: true\n"},
       {"0x66000014", "1311768467463790320",
-       "\t\tProperty tag: 0x66000014\n\t\tValue: 0x12345678:0x9ABCDEF0\n\t\tAlternate value: 1311768467463790320\n"},
+       "\t\tProperty tag: 0x66000014\n\t\tValue: 0x12345678:0x9ABCDEF0\n\t\tAlternate value: "
+       "1311768467463790320\n"},
       {"0x6600001E", "Caf\u00e9 \u00ff", "\t\tProperty tag: 0x6600001E\n\t\tValue: Caf\xE9 \xFF\n"},
       {"0x6600001E", "", "\t\tProperty tag: 0x6600001E\n"},
       {"0x6600001F", "caf\u00e9 \u263a \u4e2d!", "\t\tProperty tag: 0x6600001F\n\t\tValue: caf\xE9 ? ?!\n"},
-      {"0x66000102", "000102030405060708090A0B0C0D0E0F", "\t\tProperty tag: 0x66000102\n\t\tValue: Size: 16 bytes\n"},
+      {"0x66000102", "000102030405060708090A0B0C0D0E0F",
+       "\t\tProperty tag: 0x66000102\n\t\tValue: Size: 16 bytes\n"},
       {"0x6600101E", json::array({"a", "b"}), "\t\tProperty tag: 0x6600101E\n"},
       {"0x66000040", 0, "\t\tProperty tag: 0x66000040\n"},
   };
@@ -262,14 +321,13 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
     const std::string tag = std::string(v.tag).substr(2);
     const ToolRun run = Run(false, tag);
     EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\nProperty: " + std::string(v.tag) +
-                                        "\n\nExamining account A\n\tLocated property\n" +
-                                        v.lines));
+                                        "\n\nExamining account A\n\tLocated property\n" + v.lines));
   }
 }
 
 TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
   WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
-                   {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
+                       {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
   const ToolRun run =
       Run(true, kFoundTag,
           "korvane: the property is deleted without a backup of the profile (MAPI_E_NO_ACCESS 0x80070005)\n");
@@ -300,94 +358,103 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string kCode605 = " (MAPI_E_NOT_INITIALIZED 0x80040605)\n";
   const std::string kCodeNoAccess = " (MAPI_E_NO_ACCESS 0x80070005)\n";
   const std::string kNoBackupLine = "korvane: the property is deleted without a backup of the profile";
-  const std::string kAdministrationLine = "korvane: the profile administration could not be opened for profile \"Work\"";
+  const std::string kAdministrationLine =
+      "korvane: the profile administration could not be opened for profile \"Work\"";
   const std::string kServicesLine = "korvane: the profile \"Work\" could not be opened";
   const std::string kServiceTableLine = "korvane: the service table of profile \"Work\" could not be read";
   const std::string kSectionLine =
       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened";
   const std::vector<InjectedFailure> failures = {
-      {"MAPIAdminProfiles of the backup", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}),
-       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605},
-      {"MAPIAdminProfiles of the backup, with an object",
-       Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}),
-       header + walk + kDeleted, kBackupGivenBack + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605},
-      {"MAPIAdminProfiles of the backup, no object", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}),
-       header + walk + kDeleted, kAccountGivenBack + kWalkGivenBack, kNoBackupLine + "\n"},
-      {"MAPIAdminProfiles of the scan", Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack, kAdministrationLine + kCode605},
-      {"MAPIAdminProfiles of the scan, with an object",
-       Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
-       kAdministrationLine + kCode605},
-      {"CopyProfile", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
-       header + "Profile backup failed 0x8004010F\n" + walk + kDeleted,
-       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
-      {"AdminServices", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
-       kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
-      {"AdminServices, with an object", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}, {"withObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
-       kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
-      {"AdminServices, no object", Fault("IProfAdmin::AdminServices", {{"noObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
-       kServicesLine + "\n"},
-      {"GetMsgServiceTable", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}}),
-       header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
-       kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
-      {"GetMsgServiceTable, with an object",
-       Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}, {"withObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"},
-       kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
-      {"GetMsgServiceTable, no object", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n",
-       kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}, kServiceTableLine + "\n"},
-      {"HrQueryAllRows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
-       kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
-      {"HrQueryAllRows, with rows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}, {"withObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
-       kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
-      {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"noObject", true}}),
-       header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack, kServiceTableLine + "\n"},
+    {"MAPIAdminProfiles of the backup",
+     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}), header + walk + kDeleted,
+     kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605},
+    {"MAPIAdminProfiles of the backup, with an object",
+     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}),
+     header + walk + kDeleted, kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
+     kNoBackupLine + kCode605},
+    {"MAPIAdminProfiles of the backup, no object",
+     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}), header + walk + kDeleted,
+     kAccountGivenBack + kWalkGivenBack, kNoBackupLine + "\n"},
+    {"MAPIAdminProfiles of the scan",
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack, kAdministrationLine + kCode605},
+    {"MAPIAdminProfiles of the scan, with an object",
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+     kAdministrationLine + kCode605},
+    {"CopyProfile", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
+     header + "Profile backup failed 0x8004010F\n" + walk + kDeleted,
+     kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
+     kNoBackupLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
+    {"AdminServices", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+     kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
+    {"AdminServices, with an object",
+     Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}, {"withObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n",
+     kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
+    {"AdminServices, no object", Fault("IProfAdmin::AdminServices", {{"noObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+     kServicesLine + "\n"},
+    {"GetMsgServiceTable", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}}),
+     header + backedUp + "\tDeleting Property\n\n",
+     kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
+    {"GetMsgServiceTable, with an object",
+     Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}, {"withObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n",
+     kBackupGivenBack + Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
+    {"GetMsgServiceTable, no object", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n",
+     kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}, kServiceTableLine + "\n"},
+    {"HrQueryAllRows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+     kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
+    {"HrQueryAllRows, with rows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}, {"withObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+     kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
+    {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"noObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+     kServiceTableLine + "\n"},
 #if !defined(_WIN64)
-      {"OpenProfileSection: the internal opener takes over",
-       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), full,
-       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
-      {"OpenProfileSection, with an object",
-       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}), full,
-       kBackupGivenBack + Lines{"IProfSect::Release"} + kAccountGivenBack + kWalkGivenBack},
-      {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
-      {"internal opener after a refused forced open",
-       Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}}), header + backedUp + walk,
-       kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
-      {"internal opener, with an object",
-       Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}, {"withObject", true}}), header + backedUp + walk,
-       kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack, kSectionLine + kCodeNoAccess},
-      {"internal opener, no object", Fault("ISectionOpener::OpenSection", {{"noObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+    {"OpenProfileSection: the internal opener takes over",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), full,
+     kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+    {"OpenProfileSection, with an object",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}), full,
+     kBackupGivenBack + Lines{"IProfSect::Release"} + kAccountGivenBack + kWalkGivenBack},
+    {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
+     header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+    {"internal opener after a refused forced open",
+     Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}}), header + backedUp + walk,
+     kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
+    {"internal opener, with an object",
+     Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}, {"withObject", true}}),
+     header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
+     kSectionLine + kCodeNoAccess},
+    {"internal opener, no object", Fault("ISectionOpener::OpenSection", {{"noObject", true}}),
+     header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
 #else
-      // A 64-bit build has no internal opener to fall back on: a refused forced open ends the
-      // account without a message.
-      {"OpenProfileSection: the account is skipped",
-       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), header + backedUp + walk,
-       kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
-      {"OpenProfileSection, with an object",
-       Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
-       kSectionLine + kCodeNoAccess},
-      {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
-       header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+    // A 64-bit build has no internal opener to fall back on: a refused forced open ends the
+    // account without a message.
+    {"OpenProfileSection: the account is skipped",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), header + backedUp + walk,
+     kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
+    {"OpenProfileSection, with an object",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}),
+     header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
+     kSectionLine + kCodeNoAccess},
+    {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
+     header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
 #endif
-      {"GetProps", Fault("IProfSect::GetProps", {{"result", "0x80004005"}}),
-       header + backedUp + walk + "Error (0x80004005): Could not locate property.\n",
-       kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
-      {"DeleteProps", Fault("IProfSect::DeleteProps", {{"result", "0x80004005"}}),
-       header + backedUp + walk + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
-       kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+    {"GetProps", Fault("IProfSect::GetProps", {{"result", "0x80004005"}}),
+     header + backedUp + walk + "Error (0x80004005): Could not locate property.\n",
+     kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+    {"DeleteProps", Fault("IProfSect::DeleteProps", {{"result", "0x80004005"}}),
+     header + backedUp + walk + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
+     kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
   };
   for (const InjectedFailure& f : failures) {
     SCOPED_TRACE(f.name);
@@ -412,14 +479,17 @@ TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheD
       "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
   const std::vector<std::pair<int, std::string>> cases = {
       {1, "Korvane Tool\nNo profile found\n"},
-      {2, "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n\tDeleting Property\n\n"
-          "Examining account A\n" + kDeleted},
+      {2,
+       "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n\tDeleting Property\n\n"
+       "Examining account A\n" +
+           kDeleted},
       {3, "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n" + backupAndWalk},
   };
   for (const auto& [occurrence, output] : cases) {
     SCOPED_TRACE(occurrence);
-    WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
-                     {Fault("MAPIAdminProfiles", {{"occurrence", occurrence}, {"result", "0x80040605"}})}));
+    WriteStore(
+        WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
+                  {Fault("MAPIAdminProfiles", {{"occurrence", occurrence}, {"result", "0x80040605"}})}));
     ClearJournal();
     ProcessResult result = RunTool({"-d", kFoundTag});
     EXPECT_EQ(result.exitCode, 0u);

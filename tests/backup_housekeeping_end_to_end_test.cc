@@ -45,7 +45,8 @@ std::string DeleteLine(const std::string& backup, const std::string& result = "0
 
 // The one read of the profile table, with the default-profile flag as its second column.
 const std::string kTableQuery =
-    "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B restriction=null sort=null max=0 -> 0x00000000";
+    "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B restriction=null sort=null max=0 -> "
+    "0x00000000";
 
 class BackupHousekeeping : public StatusRunFixture {
  protected:
@@ -69,20 +70,30 @@ TEST_F(BackupHousekeeping, FiveBackupsKeepTwoDeletesTheOldestThreeOldestFirst) {
                              Deleted(kB2) + Deleted(kB3) + "Backups kept: 2\n"));
   // The default-profile lookup, then the one read of the table, given back before the first
   // delete; the profile itself is never opened.
-  EXPECT_EQ(run.journal,
-            (Lines{"MAPIInitialize init=null -> 0x00000000",
-                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
-                   "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
-                   "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B "
-                   "restriction=property(eq,0x3D04000B,0x3D04000B=1) sort=null max=0 -> 0x00000000 rows=1 out=buffer#",
-                   "FreeProws buffer# rows=1", "IMAPITable::Release # refs=0", "IProfAdmin::Release # refs=0",
-                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
-                   "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
-                   kTableQuery + " rows=7 out=buffer#", "FreeProws buffer# rows=7", "IMAPITable::Release # refs=0",
-                   "IProfAdmin::Release # refs=0",
-                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#", DeleteLine(kB1),
-                   DeleteLine(kB2), DeleteLine(kB3), "IProfAdmin::Release # refs=0",
-                   "MAPIUninitialize alive=0 buffers=0", "Unload alive=0 buffers=0"}));
+  EXPECT_EQ(
+      run.journal,
+      (Lines{
+          "MAPIInitialize init=null -> 0x00000000",
+          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+          "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+          "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B "
+          "restriction=property(eq,0x3D04000B,0x3D04000B=1) sort=null max=0 -> 0x00000000 rows=1 out=buffer#",
+          "FreeProws buffer# rows=1",
+          "IMAPITable::Release # refs=0",
+          "IProfAdmin::Release # refs=0",
+          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+          "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+          kTableQuery + " rows=7 out=buffer#",
+          "FreeProws buffer# rows=7",
+          "IMAPITable::Release # refs=0",
+          "IProfAdmin::Release # refs=0",
+          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+          DeleteLine(kB1),
+          DeleteLine(kB2),
+          DeleteLine(kB3),
+          "IProfAdmin::Release # refs=0",
+          "MAPIUninitialize alive=0 buffers=0",
+          "Unload alive=0 buffers=0"}));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB5, "Home", kB4}));
 }
 
@@ -128,7 +139,7 @@ TEST_F(BackupHousekeeping, ABackupThatIsTheDefaultProfileIsKept) {
 
 TEST_F(BackupHousekeeping, OnlyTheProfilesOwnBackupsAreTouched) {
   const std::vector<std::string> others = {
-      "Work-KorvaneBackup-2027-1-1-0:0:0",     // a stamp that does not read back the same
+      "Work-KorvaneBackup-2027-1-1-0:0:0",  // a stamp that does not read back the same
       "Work-KorvaneBackup-2026-03-05-09:07:02 old",
       "Work-KorvaneBackup-old",
       "Work-KorvaneBackup-",
@@ -175,10 +186,12 @@ TEST_F(BackupHousekeeping, ABackupInUseIsDeletedAsFarAsTheToolCanTell) {
 // --- Failures -------------------------------------------------------------------------------
 
 TEST_F(BackupHousekeeping, ADeleteFailingForOneOfThree) {
-  const json store = Store({Work(), BackupNamed(kB3), BackupNamed(kB1), BackupNamed(kB2)},
-                           {Fault("IProfAdmin::DeleteProfile", {{"occurrence", 2}, {"result", "0x80040111"}})});
-  const std::string expected = Text("Korvane Tool\nProfile: Work\nBackups of this profile: 3\n" + Deleted(kB1) +
-                                    DeleteFailed(kB2, "0x80040111") + Deleted(kB3) + "Backups kept: 1\n");
+  const json store =
+      Store({Work(), BackupNamed(kB3), BackupNamed(kB1), BackupNamed(kB2)},
+            {Fault("IProfAdmin::DeleteProfile", {{"occurrence", 2}, {"result", "0x80040111"}})});
+  const std::string expected =
+      Text("Korvane Tool\nProfile: Work\nBackups of this profile: 3\n" + Deleted(kB1) +
+           DeleteFailed(kB2, "0x80040111") + Deleted(kB3) + "Backups kept: 1\n");
   for (const bool outcome : {false, true}) {
     WriteStore(store);
     std::vector<std::string> arguments = {"-k", "0"};
@@ -209,26 +222,27 @@ TEST_P(UnreadableTable, NoBackupFoundAndNothingDeleted) {
   const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"}, true);
   EXPECT_EQ(run.status, 2u);
   EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nNo backup of this profile found\n"));
-  EXPECT_EQ(run.errors, Text("korvane: the profile table could not be read (" + std::string(c.reason) + ")\n"));
+  EXPECT_EQ(run.errors,
+            Text("korvane: the profile table could not be read (" + std::string(c.reason) + ")\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
   EXPECT_EQ(StoredNames().size(), 3u);
 
   const StatusRun csv = RunWithStatus({"-p", "Work", "-k", "0", "-c"}, true);
   EXPECT_EQ(csv.errors, run.errors);
   EXPECT_EQ(csv.status, 0u);
-  EXPECT_EQ(csv.output, "Profile,Account,Tag,Outcome,Value,Code,Backup\r\nWork,,,no-backup,," + std::string(c.code) +
-                            ",\r\n");
+  EXPECT_EQ(csv.output, "Profile,Account,Tag,Outcome,Value,Code,Backup\r\nWork,,,no-backup,," +
+                            std::string(c.code) + ",\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, UnreadableTable,
-    ::testing::Values(
-        UnreadCase{"Administration", Fault("MAPIAdminProfiles", {{"result", "0x80040111"}}), "0x80040111",
-                   "MAPI_E_LOGON_FAILED 0x80040111"},
-        UnreadCase{"ProfileTable", Fault("IProfAdmin::GetProfileTable", {{"result", "0x80040112"}}), "0x80040112",
-                   "code 0x80040112"},
-        UnreadCase{"Query", Fault("HrQueryAllRows", {{"result", "0x80040113"}}), "0x80040113",
-                   "MAPI_E_USER_CANCEL 0x80040113"}),
+    ::testing::Values(UnreadCase{"Administration", Fault("MAPIAdminProfiles", {{"result", "0x80040111"}}),
+                                 "0x80040111", "MAPI_E_LOGON_FAILED 0x80040111"},
+                      UnreadCase{"ProfileTable",
+                                 Fault("IProfAdmin::GetProfileTable", {{"result", "0x80040112"}}),
+                                 "0x80040112", "code 0x80040112"},
+                      UnreadCase{"Query", Fault("HrQueryAllRows", {{"result", "0x80040113"}}), "0x80040113",
+                                 "MAPI_E_USER_CANCEL 0x80040113"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupHousekeeping, WithoutAnAdministrationObjectForTheDeletesEachFails) {
@@ -237,9 +251,9 @@ TEST_F(BackupHousekeeping, WithoutAnAdministrationObjectForTheDeletesEachFails) 
                    {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040111"}})}));
   const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"});
   EXPECT_EQ(run.status, 2u);
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
-                             DeleteFailed(kB1, "0x80040111") + DeleteFailed(kB2, "0x80040111") +
-                             "Backups kept: 2\n"));
+  EXPECT_EQ(run.output,
+            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
+                 DeleteFailed(kB1, "0x80040111") + DeleteFailed(kB2, "0x80040111") + "Backups kept: 2\n"));
   EXPECT_EQ(StoredNames().size(), 3u);
 }
 
@@ -290,7 +304,8 @@ struct NoBackupCase {
 
 void PrintTo(const NoBackupCase& c, std::ostream* os) { *os << c.name; }
 
-class DeleteRunWithoutBackup : public BackupHousekeeping, public ::testing::WithParamInterface<NoBackupCase> {};
+class DeleteRunWithoutBackup : public BackupHousekeeping,
+                               public ::testing::WithParamInterface<NoBackupCase> {};
 
 TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
   const NoBackupCase& c = GetParam();
@@ -315,13 +330,15 @@ TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backups, DeleteRunWithoutBackup,
-    ::testing::Values(
-        NoBackupCase{"CopyRefused", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
-                     "Profile backup failed 0x80040111\n",
-                     "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n"},
-        // Occurrence 1 is the backup's (with -p there is no lookup).
-        NoBackupCase{"NoAdministrationObject", Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}),
-                     "", "korvane: the property is deleted without a backup of the profile\n"}),
+    ::testing::Values(NoBackupCase{"CopyRefused",
+                                   Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
+                                   "Profile backup failed 0x80040111\n",
+                                   "korvane: the property is deleted without a backup of the profile "
+                                   "(MAPI_E_LOGON_FAILED 0x80040111)\n"},
+                      // Occurrence 1 is the backup's (with -p there is no lookup).
+                      NoBackupCase{"NoAdministrationObject",
+                                   Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}), "",
+                                   "korvane: the property is deleted without a backup of the profile\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Every profile --------------------------------------------------------------------------
@@ -335,9 +352,9 @@ TEST_F(BackupHousekeeping, EveryProfileWithItsOwnBackups) {
   const StatusRun run = RunWithStatus({"-a", "-k", "1", "-e"});
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.output,
-            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) + "Backups kept: 1\n\n" +
-                 "Profile: Home\nBackups of this profile: 2\n" + Deleted(kH1) + "Backups kept: 1\n\n" +
-                 "Profile: Empty\nNo backup of this profile found\n"));
+            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
+                 "Backups kept: 1\n\n" + "Profile: Home\nBackups of this profile: 2\n" + Deleted(kH1) +
+                 "Backups kept: 1\n\n" + "Profile: Empty\nNo backup of this profile found\n"));
   // One read of the table for the whole run; the backups are never examined as profiles.
   EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}), (Lines{kTableQuery + " rows=7 out=buffer#"}));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kH2, "Home", kB2, "Empty"}));
@@ -362,7 +379,8 @@ TEST_F(BackupHousekeeping, EveryProfileAfterADelete) {
                              "Backups kept: 1\n")),
             std::string::npos)
       << output;
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(kB1), DeleteLine(kH1), DeleteLine(kH2)}));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}),
+            (Lines{DeleteLine(kB1), DeleteLine(kH1), DeleteLine(kH2)}));
   // The table's one read, before the first backup; each new backup is added to it.
   EXPECT_EQ(Only(run.journal, {kTableQuery}).size(), 1u);
 }
@@ -378,15 +396,22 @@ TEST_F(BackupHousekeeping, CsvRows) {
   const StatusRun run = RunWithStatus({"-a", "-c", "-k", "1"});
   EXPECT_EQ(run.output,
             "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
-            "Work,,,backup-deleted,,," + kB1 + "\r\n"
-            "Work,,,backup-kept-default,,," + kB2 + "\r\n"
-            "Work,,,backup-delete-failed,,0x80040111," + kB3 + "\r\n"
-            "Empty,,,no-backup,,,\r\n");
+            "Work,,,backup-deleted,,," +
+                kB1 +
+                "\r\n"
+                "Work,,,backup-kept-default,,," +
+                kB2 +
+                "\r\n"
+                "Work,,,backup-delete-failed,,0x80040111," +
+                kB3 +
+                "\r\n"
+                "Empty,,,no-backup,,,\r\n");
 
-  WriteStore(Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
+  WriteStore(
+      Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
   const StatusRun untouched = RunWithStatus({"-c", "-d", "-k", "1", kFoundTag}, true);
-  EXPECT_EQ(untouched.errors,
-            Text("korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n"));
+  EXPECT_EQ(untouched.errors, Text("korvane: the property is deleted without a backup of the profile "
+                                   "(MAPI_E_LOGON_FAILED 0x80040111)\n"));
   EXPECT_EQ(untouched.output,
             "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
             "Work,,,backup-failed,,0x80040111,\r\n"

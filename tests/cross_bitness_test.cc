@@ -34,7 +34,9 @@ std::string OtherBuildDirectory() {
   return path;
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void Unregister() {
   for (REGSAM view : {kOwnView, kOtherView}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, view, 0);
@@ -96,20 +98,20 @@ TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, c.output);
   // Where the platform's own runtime answered, standard error says that the bitness must match.
-  const std::string platformsAnswered = "korvane: MAPI could not be initialised by the messaging provider; this is the " +
-                       std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
-                       " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
+  const std::string platformsAnswered =
+      "korvane: MAPI could not be initialised by the messaging provider; this is the " +
+      std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
+      " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
   EXPECT_EQ(run.errors, std::string(c.output) == kPlatformsAnswer ? platformsAnswered : "");
   EXPECT_EQ(run.exitCode, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Views, CrossBitnessTest,
-    ::testing::Values(
-        Case{"OwnProviderInOwnView", false, false, kBoundTheProvider},  // the control
-        Case{"OtherBitnessProviderInOwnView", true, false, kPlatformsAnswer},
-        Case{"OtherBitnessProviderInOtherView", true, true, kPlatformsAnswer},
-        Case{"OwnProviderInOtherViewOnly", false, true, kPlatformsAnswer}),
+    ::testing::Values(Case{"OwnProviderInOwnView", false, false, kBoundTheProvider},  // the control
+                      Case{"OtherBitnessProviderInOwnView", true, false, kPlatformsAnswer},
+                      Case{"OtherBitnessProviderInOtherView", true, true, kPlatformsAnswer},
+                      Case{"OwnProviderInOtherViewOnly", false, true, kPlatformsAnswer}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,7 +20,9 @@ using nlohmann::json;
 constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
 constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
 
-json Work(const json& section = Found()) { return DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, section}}); }
+json Work(const json& section = Found()) {
+  return DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, section}});
+}
 json BackupOfWork() { return BackupCopy(Work(), kBackupName); }
 struct SilentCase {
   const char* name;
@@ -57,32 +59,42 @@ const std::vector<std::string> kLocate = {"-p", "Work", kFoundTag};
 INSTANTIATE_TEST_SUITE_P(
     ProfileUnread, SilentFailure,
     ::testing::Values(
-        SilentCase{"Administration", Store({Work()}, {Fault("MAPIAdminProfiles", {{"result", "0x80040605"}})}), kLocate,
+        SilentCase{"Administration",
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"result", "0x80040605"}})}), kLocate,
                    "Work,,,profile-unread,,0x80040605,\r\n"},
-        SilentCase{"AdministrationWithoutObject", Store({Work()}, {Fault("MAPIAdminProfiles", {{"noObject", true}})}),
-                   kLocate, "Work,,,profile-unread,,0x00000000,\r\n"},
-        SilentCase{"Services", Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}})}),
-                   kLocate, "Work,,,profile-unread,,0x8004010F,\r\n"},
-        SilentCase{"ServicesWithoutObject", Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"noObject", true}})}),
-                   kLocate, "Work,,,profile-unread,,0x00000000,\r\n"},
-        SilentCase{"ServiceTable",
-                   Store({Work()}, {Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}})}), kLocate,
-                   "Work,,,profile-unread,,0x80004005,\r\n"},
-        SilentCase{"ServiceQuery", Store({Work()}, {Fault("HrQueryAllRows", {{"result", "0x8007000E"}})}), kLocate,
-                   "Work,,,profile-unread,,0x8007000E,\r\n"},
-        SilentCase{"ServiceQueryWithoutRows", Store({Work()}, {Fault("HrQueryAllRows", {{"noObject", true}})}), kLocate,
+        SilentCase{"AdministrationWithoutObject",
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"noObject", true}})}), kLocate,
+                   "Work,,,profile-unread,,0x00000000,\r\n"},
+        SilentCase{"Services",
+                   Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}})}), kLocate,
+                   "Work,,,profile-unread,,0x8004010F,\r\n"},
+        SilentCase{"ServicesWithoutObject",
+                   Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"noObject", true}})}), kLocate,
+                   "Work,,,profile-unread,,0x00000000,\r\n"},
+        SilentCase{
+            "ServiceTable",
+            Store({Work()}, {Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}})}),
+            kLocate, "Work,,,profile-unread,,0x80004005,\r\n"},
+        SilentCase{"ServiceQuery", Store({Work()}, {Fault("HrQueryAllRows", {{"result", "0x8007000E"}})}),
+                   kLocate, "Work,,,profile-unread,,0x8007000E,\r\n"},
+        SilentCase{"ServiceQueryWithoutRows",
+                   Store({Work()}, {Fault("HrQueryAllRows", {{"noObject", true}})}), kLocate,
                    "Work,,,profile-unread,,0x00000000,\r\n"},
         // The profile's rows before it: its backup, and the delete announced whatever came of it.
-        SilentCase{"DeleteRunServices", Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}})}),
+        SilentCase{"DeleteRunServices",
+                   Store({Work()}, {Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}})}),
                    {"-p", "Work", "-d", kFoundTag},
                    "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\nWork,,,profile-unread,,0x8004010F,\r\n"},
-        SilentCase{"ListRun", Store({Work()}, {Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}})}),
-                   {"-p", "Work", "-l"}, "Work,,,profile-unread,,0x00000000,\r\n"},
+        SilentCase{"ListRun",
+                   Store({Work()}, {Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}})}),
+                   {"-p", "Work", "-l"},
+                   "Work,,,profile-unread,,0x00000000,\r\n"},
         // A restore's walk: the backups were opened first.
         SilentCase{"RestoreRun",
                    Store({Work(SectionWith({})), BackupOfWork()},
                          {Fault("IProfAdmin::AdminServices", {{"occurrence", 2}, {"result", "0x8004011D"}})}),
-                   {"-p", "Work", "-r", kFoundTag}, "Work,,,profile-unread,,0x8004011D,\r\n"}),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,,,profile-unread,,0x8004011D,\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The code of the last attempt: the internal opener's in a 32-bit build, the forced open's in a
@@ -92,29 +104,36 @@ INSTANTIATE_TEST_SUITE_P(
 #else
 #define LAST_OPEN_CODE "0x8004011D"
 #endif
-const std::vector<json> kNoSection = {Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}),
-                                      Fault("ISectionOpener::OpenSection", {{"result", "0x8004011D"}})};
+const std::vector<json> kNoSection = {
+    Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}),
+    Fault("ISectionOpener::OpenSection", {{"result", "0x8004011D"}})};
 
-INSTANTIATE_TEST_SUITE_P(
-    Unopened, SilentFailure,
-    ::testing::Values(SilentCase{"Locate", Store({Work()}, kNoSection), kLocate,
-                                 "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
-                      SilentCase{"Delete", Store({Work()}, kNoSection), {"-p", "Work", "-d", kFoundTag},
-                                 "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\n"
-                                 "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
-                      SilentCase{"List", Store({Work()}, kNoSection), {"-p", "Work", "-l"},
-                                 "Work,A,,unopened,," LAST_OPEN_CODE ",\r\n"},
-                      SilentCase{"Restore", Store({Work(), BackupOfWork()}, kNoSection), {"-p", "Work", "-r", kFoundTag},
-                                 "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unopened, SilentFailure,
+                         ::testing::Values(SilentCase{"Locate", Store({Work()}, kNoSection), kLocate,
+                                                      "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+                                           SilentCase{"Delete",
+                                                      Store({Work()}, kNoSection),
+                                                      {"-p", "Work", "-d", kFoundTag},
+                                                      "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\n"
+                                                      "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+                                           SilentCase{"List",
+                                                      Store({Work()}, kNoSection),
+                                                      {"-p", "Work", "-l"},
+                                                      "Work,A,,unopened,," LAST_OPEN_CODE ",\r\n"},
+                                           SilentCase{"Restore",
+                                                      Store({Work(), BackupOfWork()}, kNoSection),
+                                                      {"-p", "Work", "-r", kFoundTag},
+                                                      "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     BackupFailed, SilentFailure,
     ::testing::Values(
-        SilentCase{"WithoutAdministration",
-                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}})}),
-                   {"-p", "Work", "-d", kFoundTag},
-                   "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,deleted,42,,\r\n"},
+        SilentCase{
+            "WithoutAdministration",
+            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}})}),
+            {"-p", "Work", "-d", kFoundTag},
+            "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,deleted,42,,\r\n"},
         SilentCase{"WithoutAdministrationObject",
                    Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}})}),
                    {"-p", "Work", "-d", kFoundTag},
@@ -125,15 +144,21 @@ INSTANTIATE_TEST_SUITE_P(
     NoProfile, SilentFailure,
     ::testing::Values(
         SilentCase{"NoProfiles", Store({}), {kFoundTag}, ",,,no-profile,,,\r\n", 0},
-        SilentCase{"NoDefault", Store({Profile("Home", {}, json::object())}), {kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{
+            "NoDefault", Store({Profile("Home", {}, json::object())}), {kFoundTag}, ",,,no-profile,,,\r\n"},
         SilentCase{"OnlyBackups", Store({BackupOfWork()}), {"-a", kFoundTag}, ",,,no-profile,,,\r\n", 0},
         SilentCase{"TableUnopened",
-                   Store({Work()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}), {kFoundTag},
+                   Store({Work()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
+                   {kFoundTag},
                    ",,,no-profile,,0x8007000E,\r\n"},
-        SilentCase{"AdministrationWithoutObject", Store({Work()}, {Fault("MAPIAdminProfiles", {{"noObject", true}})}),
-                   {kFoundTag}, ",,,no-profile,,0x00000000,\r\n"},
-        SilentCase{"EveryProfileTableQuery", Store({Work()}, {Fault("HrQueryAllRows", {{"result", "0x80040115"}})}),
-                   {"-a", "-l"}, ",,,no-profile,,0x80040115,\r\n"}),
+        SilentCase{"AdministrationWithoutObject",
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"noObject", true}})}),
+                   {kFoundTag},
+                   ",,,no-profile,,0x00000000,\r\n"},
+        SilentCase{"EveryProfileTableQuery",
+                   Store({Work()}, {Fault("HrQueryAllRows", {{"result", "0x80040115"}})}),
+                   {"-a", "-l"},
+                   ",,,no-profile,,0x80040115,\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,16 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SilentCase{"None", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,,\r\n", 0},
         SilentCase{"TableUnopened",
-                   Store({Work(), BackupOfWork()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
-                   {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,0x8007000E,\r\n"},
-        SilentCase{"TableQuery", Store({Work(), BackupOfWork()}, {Fault("HrQueryAllRows", {{"result", "0x80040115"}})}),
-                   {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,0x80040115,\r\n"},
+                   Store({Work(), BackupOfWork()},
+                         {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,,,no-backup,,0x8007000E,\r\n"},
+        SilentCase{"TableQuery",
+                   Store({Work(), BackupOfWork()}, {Fault("HrQueryAllRows", {{"result", "0x80040115"}})}),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,,,no-backup,,0x80040115,\r\n"},
         SilentCase{"BackupUnopened",
                    Store({Work(SectionWith({})), BackupOfWork()},
                          {Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004011D"}})}),
                    {"-p", "Work", "-r", kFoundTag},
                    "Work,,,backup-unopened,,0x8004011D,Work-KorvaneBackup-<stamp>\r\n"
-                   "Work,A,0x66000003,in-no-backup,,,\r\n", 0}),
+                   "Work,A,0x66000003,in-no-backup,,,\r\n",
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Bytes ----------------------------------------------------------------------------------
@@ -163,25 +193,26 @@ class TableBytes : public StatusRunFixture {};
 TEST_F(TableBytes, LineBreaksInsideFieldsStandAsTheyAre) {
   const char* profile = " Team, \"North\"\nDesk";
   const char* account = "Ann\n\"A\", desk\t";
-  const json team = DefaultProfile(profile, {Exchange(account, kUid1)},
-                                   {{kUid1, SectionWith({Property("0x66000003", 42), Property("0x6620001E", "one\ntwo "),
-                                                         Property("0x6621001E", "plain")})}});
+  const json team =
+      DefaultProfile(profile, {Exchange(account, kUid1)},
+                     {{kUid1, SectionWith({Property("0x66000003", 42), Property("0x6620001E", "one\ntwo "),
+                                           Property("0x6621001E", "plain")})}});
   WriteStore(Store({team}));
   const std::string profileField = "\" Team, \"\"North\"\"\nDesk\"";
   const std::string accountField = "\"Ann\n\"\"A\"\", desk\t\"";
 
   const StatusRun locate = RunWithStatus({"-c", "6620001E"});
-  EXPECT_EQ(locate.output, kHeader + profileField + "," + accountField + ",0x6620001E,located,\"one\ntwo \",,\r\n");
+  EXPECT_EQ(locate.output,
+            kHeader + profileField + "," + accountField + ",0x6620001E,located,\"one\ntwo \",,\r\n");
 
   const StatusRun list = RunWithStatus({"-l", "-c"});
-  EXPECT_EQ(list.output, kHeader + profileField + "," + accountField + ",0x66000003,listed,42,,\r\n" + profileField +
-                             "," + accountField + ",0x6620001E,listed,\"one\ntwo \",,\r\n" + profileField + "," +
-                             accountField + ",0x6621001E,listed,plain,,\r\n");
+  EXPECT_EQ(list.output, kHeader + profileField + "," + accountField + ",0x66000003,listed,42,,\r\n" +
+                             profileField + "," + accountField + ",0x6620001E,listed,\"one\ntwo \",,\r\n" +
+                             profileField + "," + accountField + ",0x6621001E,listed,plain,,\r\n");
   std::vector<CsvRow> rows;
   ASSERT_TRUE(ParseCsv(list.output, &rows));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[2], (CsvRow{profile, account, "0x6620001E", "listed", "one\ntwo ", "", ""}));
-
 }
 
 // The table's rows as written through the pipe: CR LF after each row and nowhere else, also after

@@ -24,10 +24,11 @@ const std::string kBitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
 json Exchange() { return {{"serviceName", "MSEMS"}, {"displayName", "A"}, {"sectionUid", kUid}}; }
 
 json Work(json extra = json::object()) {
-  json profile = {{"name", "Work"},
-                  {"default", true},
-                  {"services", {Exchange()}},
-                  {"sections", {{kUid, {{"properties", {{{"tag", "0x6620001E"}, {"value", "mail.example.com"}}}}}}}}};
+  json profile = {
+      {"name", "Work"},
+      {"default", true},
+      {"services", {Exchange()}},
+      {"sections", {{kUid, {{"properties", {{{"tag", "0x6620001E"}, {"value", "mail.example.com"}}}}}}}}};
   profile.update(extra);
   return profile;
 }
@@ -54,9 +55,9 @@ const Scenario kNoTwin{json(nullptr), {}};
 struct Case {
   const char* what;
   Scenario run;
-  std::string line;   // what standard error says, before text mode
+  std::string line;         // what standard error says, before text mode
   Scenario twin;            // the same standard output, nothing on standard error; null store: none
-  std::string output = ""; // the output itself where there is no twin, before text mode
+  std::string output = "";  // the output itself where there is no twin, before text mode
 };
 
 class DiagnosticLines : public ProviderFixture {
@@ -91,7 +92,8 @@ class DiagnosticLines : public ProviderFixture {
 };
 
 TEST_F(DiagnosticLines, TheProfileItsServicesOrItsServiceTable) {
-  const Scenario withoutServices{{{"profiles", {{{"name", "Wrok"}}, {{"name", "Work"}}}}}, {"-p", "Wrok", kTag}};
+  const Scenario withoutServices{{{"profiles", {{{"name", "Wrok"}}, {{"name", "Work"}}}}},
+                                 {"-p", "Wrok", kTag}};
   const Scenario workWithoutServices{kWorkWithoutServices, {"-p", "Work", kTag}};
   Check({
       {"a profile name that no profile has",
@@ -116,12 +118,13 @@ TEST_F(DiagnosticLines, TheProfileItsServicesOrItsServiceTable) {
 
 TEST_F(DiagnosticLines, AnAccountsSection) {
   // The forced open is refused and (in the 32-bit build) the internal opener refuses too.
-  const json refusing = WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"),
-                                  {Work({{"refuseForceAccess", true}})});
+  const json refusing =
+      WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"), {Work({{"refuseForceAccess", true}})});
   Check({
       {"the section cannot be opened",
        {refusing, {kTag}},
-       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened "
+       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be "
+       "opened "
        "(MAPI_E_NO_ACCESS 0x80070005)\n",
        kNoTwin,
        "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\n\nExamining account A\n"},
@@ -132,7 +135,8 @@ TEST_F(DiagnosticLines, TheDefaultProfileLookup) {
   const Scenario noProfiles{kNoProfiles, {kTag}};
   Check({
       {"two default profiles",
-       {{{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}}, {kTag}},
+       {{{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
+        {kTag}},
        "korvane: the default profile lookup found 2 default profiles, not one\n",
        noProfiles},
       {"none among several profiles",
@@ -164,19 +168,22 @@ TEST_F(DiagnosticLines, TheProfileTableOfEveryProfileAndOfARestore) {
 }
 
 TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
-  const std::string walk = "\tDeleting Property\n\nExamining account A\n\tLocated property\n"
-                           "\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n\n\tDeleting Property\n"
-                           "\t\tSucceeded in deleting property.\n";
+  const std::string walk =
+      "\tDeleting Property\n\nExamining account A\n\tLocated property\n"
+      "\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n\n\tDeleting Property\n"
+      "\t\tSucceeded in deleting property.\n";
   Check({
       {"the copy is refused",
        {WithFault(Fault("IProfAdmin::CopyProfile", "0x80040111")), {"-d", "-p", "Work", kTag}},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n",
        kNoTwin,
        "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n"
-       "Profile backup failed 0x80040111\n" + walk},
+       "Profile backup failed 0x80040111\n" +
+           walk},
       {"no administration object for the backup",
        {WithFault(Fault("MAPIAdminProfiles", "0x80040605")), {"-d", "-p", "Work", kTag}},
-       "korvane: the property is deleted without a backup of the profile (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
+       "korvane: the property is deleted without a backup of the profile (MAPI_E_NOT_INITIALIZED "
+       "0x80040605)\n",
        kNoTwin,
        "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n" + walk},
   });
@@ -187,7 +194,8 @@ TEST_F(DiagnosticLines, MapiNotInitialised) {
       {"the provider refuses",
        {WithFault(Fault("MAPIInitialize", "0x80040605")), {kTag}},
        "korvane: MAPI could not be initialised by the messaging provider; this is the " + kBitness +
-           " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
+           " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED "
+           "0x80040605)\n",
        kNoTwin,
        "Korvane Tool\nError initializing MAPI. HRESULT = 0x80040605\n"},
   });
@@ -198,8 +206,8 @@ class WithoutSystemProvider {
  public:
   WithoutSystemProvider() {
     UniqueRegistryKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Out(), nullptr) ==
-        ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Out(),
+                        nullptr) == ERROR_SUCCESS) {
       RegSetValueExW(key.get(), L"mapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof L"");
     }
   }
@@ -220,9 +228,12 @@ TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
   for (bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "-c" : "text");
     const ProcessResult run = csv ? RunTool({"-c", kTag}) : RunTool({kTag});
-    EXPECT_EQ(run.errors, TextModeBytes("korvane: MAPI could not be initialised: no messaging provider was found; "
-                                        "this is the " + kBitness + " build, which must match the installed mail "
-                                        "client's bitness (MAPI_E_CALL_FAILED 0x80004005)\n"));
+    EXPECT_EQ(run.errors,
+              TextModeBytes("korvane: MAPI could not be initialised: no messaging provider was found; "
+                            "this is the " +
+                            kBitness +
+                            " build, which must match the installed mail "
+                            "client's bitness (MAPI_E_CALL_FAILED 0x80004005)\n"));
     EXPECT_EQ(run.exitCode, 0u);
     if (!csv) {
       EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x80004005\n"));
@@ -238,9 +249,15 @@ TEST_F(DiagnosticLines, ATagThatIsNoHexadecimalTag) {
   Check({
       {"a typo", {store, {"zzz"}}, notHex("zzz", "0x00000000"), {store, {"0"}}},
       {"a trailing blank", {store, {"1E "}}, notHex("1E ", "0x00000000"), {store, {"0"}}},
-      {"a digit that is not hexadecimal", {store, {"3001001G"}}, notHex("3001001G", "0x00000000"), {store, {"0"}}},
+      {"a digit that is not hexadecimal",
+       {store, {"3001001G"}},
+       notHex("3001001G", "0x00000000"),
+       {store, {"0"}}},
       {"past 32 bits", {store, {"100000000"}}, notHex("100000000", "0xFFFFFFFF"), {store, {"FFFFFFFF"}}},
-      {"in a delete run", {store, {"-d", "zzz"}}, notHex("zzz", "0x00000000"), kNoTwin,
+      {"in a delete run",
+       {store, {"-d", "zzz"}},
+       notHex("zzz", "0x00000000"),
+       kNoTwin,
        "Korvane Tool\nProfile: Work\nProperty: 0x00000000\nBacking up profile Work\n"
        "Profile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n"
        "Examining account A\n\tThis property was not found in this account.\n"},
@@ -250,8 +267,10 @@ TEST_F(DiagnosticLines, ATagThatIsNoHexadecimalTag) {
 TEST_F(DiagnosticLines, TheTagIsSaidBeforeAnythingElse) {
   WriteStore({{"profiles", {Work()}}});
   const ProcessResult run = RunTool({"-p", "Wrok", "zzz"});
-  EXPECT_EQ(run.errors, TextModeBytes("korvane: \"zzz\" is not a hexadecimal property tag; it is read as 0x00000000\n"
-                                      "korvane: the profile \"Wrok\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
+  EXPECT_EQ(
+      run.errors,
+      TextModeBytes("korvane: \"zzz\" is not a hexadecimal property tag; it is read as 0x00000000\n"
+                    "korvane: the profile \"Wrok\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
 }
 
 // Names are ANSI text: redirected to a file, every byte 0x20-0xFF of a profile's name arrives as

@@ -18,7 +18,8 @@ using nlohmann::json;
 // profile without a name column (no name to examine it by) and "Empty" without services.
 json SeveralProfiles() {
   const json work =
-      DefaultProfile("Work", {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr)}, {{kUid1, Found()}});
+      DefaultProfile("Work", {Exchange("Mailbox - Ann", kUid1), Service("MSPST MS", "Folders", nullptr)},
+                     {{kUid1, Found()}});
   json unnamed = Profile("", {}, json::object());
   unnamed.erase("name");
   return {{"profiles",
@@ -54,37 +55,43 @@ TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSk
   // Earlier delete runs back "Work" and "Home" up; the backups keep the property.
   RunToolChecked({"-p", "Work", "-d", kFoundTag});
   RunToolChecked({"-p", "Home", "-d", kFoundTag});
-  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Home", "<none>", "Empty",
-                                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>"}));
+  EXPECT_EQ(StoredNames(),
+            (std::vector<std::string>{"Work", "Home", "<none>", "Empty", "Work-KorvaneBackup-<stamp>",
+                                      "Home-KorvaneBackup-<stamp>"}));
 
   const ToolRun run = RunToolChecked({"-a", kFoundTag});
-  const std::string work = "Profile: Work\nProperty: 0x66000003\n\nExamining account Mailbox - Ann\n"
-                           "\tThis property was not found in this account.\n";
-  const std::string home = "Profile: Home\nProperty: 0x66000003\n\nExamining account Mailbox - Home\n"
-                           "\tThis property was not found in this account.\n";
+  const std::string work =
+      "Profile: Work\nProperty: 0x66000003\n\nExamining account Mailbox - Ann\n"
+      "\tThis property was not found in this account.\n";
+  const std::string home =
+      "Profile: Home\nProperty: 0x66000003\n\nExamining account Mailbox - Home\n"
+      "\tThis property was not found in this account.\n";
   const std::string empty = "Profile: Empty\nProperty: 0x66000003\n\n";
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + work + "\n" + home + "\n" + empty));
   // The same bytes, profile by profile, as runs naming each one.
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n") + NamedRun("Work", {kFoundTag}) + TextModeBytes("\n") +
-                            NamedRun("Home", {kFoundTag}) + TextModeBytes("\n") + NamedRun("Empty", {kFoundTag}));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n") + NamedRun("Work", {kFoundTag}) +
+                            TextModeBytes("\n") + NamedRun("Home", {kFoundTag}) + TextModeBytes("\n") +
+                            NamedRun("Empty", {kFoundTag}));
 
   // The names are read, and everything given back, before the first profile is examined; the
   // backups are never administered.
   const Lines start(run.journal.begin(), run.journal.begin() + 8);
-  EXPECT_EQ(start, (Lines{"MAPIInitialize init=null -> 0x00000000",
-                          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
-                          "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
-                          "HrQueryAllRows table=IMAPITable# columns=0x3001001E restriction=null sort=null max=0 "
-                          "-> 0x00000000 rows=6 out=buffer#",
-                          "FreeProws buffer# rows=6", "IMAPITable::Release # refs=0", "IProfAdmin::Release # refs=0",
-                          "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}),
-            (Lines{"IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
-                   "0x00000000 out=IMsgServiceAdmin#",
-                   "IProfAdmin::AdminServices # profile=\"Home\" password=null ui=0x00000000 flags=0x00000000 -> "
-                   "0x00000000 out=IMsgServiceAdmin#",
-                   "IProfAdmin::AdminServices # profile=\"Empty\" password=null ui=0x00000000 flags=0x00000000 -> "
-                   "0x00000000 out=IMsgServiceAdmin#"}));
+  EXPECT_EQ(start,
+            (Lines{"MAPIInitialize init=null -> 0x00000000",
+                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+                   "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+                   "HrQueryAllRows table=IMAPITable# columns=0x3001001E restriction=null sort=null max=0 "
+                   "-> 0x00000000 rows=6 out=buffer#",
+                   "FreeProws buffer# rows=6", "IMAPITable::Release # refs=0", "IProfAdmin::Release # refs=0",
+                   "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
+  EXPECT_EQ(
+      Only(run.journal, {"IProfAdmin::AdminServices"}),
+      (Lines{"IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
+             "0x00000000 out=IMsgServiceAdmin#",
+             "IProfAdmin::AdminServices # profile=\"Home\" password=null ui=0x00000000 flags=0x00000000 -> "
+             "0x00000000 out=IMsgServiceAdmin#",
+             "IProfAdmin::AdminServices # profile=\"Empty\" password=null ui=0x00000000 flags=0x00000000 -> "
+             "0x00000000 out=IMsgServiceAdmin#"}));
   EXPECT_EQ(Only(run.journal, {"MAPIInitialize", "MAPIUninitialize"}).size(), 2u);
 }
 
@@ -100,21 +107,26 @@ TEST_F(EveryProfile, DeleteBacksUpEachProfileAndDeletesInEachButNeverInABackup) 
            "\nProfile backed up to " + profile + "-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
   };
   EXPECT_EQ(run.output,
-            TextModeBytes("Korvane Tool\n" + header("Work") + "Examining account Mailbox - Ann\n" + kDeleted + "\n" +
-                          header("Home") + "Examining account Mailbox - Home\n" + kDeleted + "\n" + header("Empty")));
+            TextModeBytes("Korvane Tool\n" + header("Work") + "Examining account Mailbox - Ann\n" + kDeleted +
+                          "\n" + header("Home") + "Examining account Mailbox - Home\n" + kDeleted + "\n" +
+                          header("Empty")));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}).size(), 3u);
   EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), 2u);
   EXPECT_EQ(Only(run.journal, {"MAPIInitialize", "MAPIUninitialize"}).size(), 2u);
 
-  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Home", "<none>", "Empty", "Work-KorvaneBackup-<stamp>",
-                                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>",
-                                                      "Empty-KorvaneBackup-<stamp>"}));
+  EXPECT_EQ(StoredNames(),
+            (std::vector<std::string>{"Work", "Home", "<none>", "Empty", "Work-KorvaneBackup-<stamp>",
+                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>",
+                                      "Empty-KorvaneBackup-<stamp>"}));
   const json stored = ReadStore()["profiles"];
-  EXPECT_EQ(stored[4]["sections"][kUid1]["properties"], Found()["properties"]) << "the earlier backup was changed";
+  EXPECT_EQ(stored[4]["sections"][kUid1]["properties"], Found()["properties"])
+      << "the earlier backup was changed";
   EXPECT_EQ(stored[0]["sections"][kUid1]["properties"], json::array());
   EXPECT_EQ(stored[1]["sections"][kUid2]["properties"], json::array());
-  EXPECT_EQ(stored[5]["sections"][kUid1]["properties"], Found()["properties"]) << "the new backup of Work keeps it";
-  EXPECT_EQ(stored[6]["sections"][kUid2]["properties"], Found()["properties"]) << "the new backup of Home keeps it";
+  EXPECT_EQ(stored[5]["sections"][kUid1]["properties"], Found()["properties"])
+      << "the new backup of Work keeps it";
+  EXPECT_EQ(stored[6]["sections"][kUid2]["properties"], Found()["properties"])
+      << "the new backup of Home keeps it";
 }
 
 TEST_F(EveryProfile, NoProfileLeft) {
@@ -142,15 +154,16 @@ TEST_F(EveryProfile, NoProfileLeft) {
       {"MAPIAdminProfiles fails", faulted("MAPIAdminProfiles", {{"result", "0x80040605"}}), code605},
       {"MAPIAdminProfiles fails with an object",
        faulted("MAPIAdminProfiles", {{"result", "0x80040605"}, {"withObject", true}}), code605},
-      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}}), unread + "\n"},
+      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}}),
+       unread + "\n"},
       {"GetProfileTable fails", faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), code00E},
       {"GetProfileTable fails with a table",
        faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}, {"withObject", true}}), code00E},
       {"GetProfileTable gives no table", faulted("IProfAdmin::GetProfileTable", {{"noObject", true}}),
        unread + "\n"},
       {"the query fails", faulted("HrQueryAllRows", {{"result", "0x80040115"}}), code115},
-      {"the query fails with rows", faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}}),
-       code115},
+      {"the query fails with rows",
+       faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}}), code115},
       {"the query gives no rows", faulted("HrQueryAllRows", {{"noObject", true}}), unread + "\n"},
   };
   for (const auto& [name, store, errors] : cases) {

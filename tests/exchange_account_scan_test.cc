@@ -76,126 +76,138 @@ void Refused(FakeAccount& a) {
 
 const std::vector<AccountCase>& AccountCases() {
   static const std::vector<AccountCase> cases = {
-      {"found, locate only", Found, FALSE, kLocated, Opened("01") + ReadAndGiveBack("01"), S_OK},
-      {"found, deleted", Found, TRUE, kDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), S_OK},
-      {"found, delete fails",
-       [](FakeAccount& a) { Found(a); a.deleteResult = MAPI_E_NO_ACCESS; }, TRUE,
-       kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
-       Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_E_NO_ACCESS},
-      {"found, delete answers a warning",
-       [](FakeAccount& a) { Found(a); a.deleteResult = MAPI_W_ERRORS_RETURNED; }, TRUE, kDeleted,
-       Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_W_ERRORS_RETURNED},
-      {"absent",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {ErrorValue(kTag, MAPI_E_NOT_FOUND)};
-       },
-       TRUE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
-       MAPI_W_ERRORS_RETURNED},
-      {"reported with another error",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {ErrorValue(kTag, static_cast<HRESULT>(0x8004011D))};
-       },
-       TRUE, "\tCould not locate property. Error (0x8004011d)\n", Opened("01") + ReadAndGiveBack("01"),
-       MAPI_W_ERRORS_RETURNED},
-      {"reported with an error code of few digits",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {ErrorValue(kTag, 0x00000ABC)};
-       },
-       TRUE, "\tCould not locate property. Error (0xabc)\n", Opened("01") + ReadAndGiveBack("01"),
-       MAPI_W_ERRORS_RETURNED},
-      {"warning with a value that is no error",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {LongValue(kTag, 1)};
-       },
-       TRUE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
-       MAPI_W_ERRORS_RETURNED},
-      {"warning without a value array",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.getPropsGivesArray = false;
-         a.reportedCount = 1;
-       },
-       FALSE, "\tThis property was not found in this account.\n",
-       Opened("01") + ReadAndGiveBack("01", false), MAPI_W_ERRORS_RETURNED},
-      {"warning with a count of 0",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_W_ERRORS_RETURNED;
-         a.values = {ErrorValue(kTag, MAPI_E_NO_ACCESS)};
-         a.reportedCount = 0;
-       },
-       FALSE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
-       MAPI_W_ERRORS_RETURNED},
-      {"reading fails",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_E_CALL_FAILED;
-         a.getPropsGivesArray = false;
-       },
-       TRUE, "Error (0x80004005): Could not locate property.\n",
-       Opened("01") + ReadAndGiveBack("01", false), MAPI_E_CALL_FAILED},
-      {"reading fails and still gives an array",
-       [](FakeAccount& a) {
-         a.getPropsResult = MAPI_E_NOT_ENOUGH_MEMORY;
-         a.values = {LongValue(kTag, 42)};
-       },
-       TRUE, "Error (0x8007000e): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"),
-       MAPI_E_NOT_ENOUGH_MEMORY},
-      {"came back under another type",
-       [](FakeAccount& a) { a.values = {StringValue(0x6600001E, "text")}; }, TRUE,
-       "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
-      {"came back under another tag with another success code",
-       [](FakeAccount& a) {
-         a.getPropsResult = 0x00000001;
-         a.values = {LongValue(0x66010003, 42)};
-       },
-       TRUE, "Error (0x1): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), 0x00000001},
-      {"success without a value array",
-       [](FakeAccount& a) {
-         a.getPropsGivesArray = false;
-         a.reportedCount = 1;
-       },
-       TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01", false), S_OK},
-      {"success with a count of 0",
-       [](FakeAccount& a) {
-         Found(a);
-         a.reportedCount = 0;
-       },
-       TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
+    {"found, locate only", Found, FALSE, kLocated, Opened("01") + ReadAndGiveBack("01"), S_OK},
+    {"found, deleted", Found, TRUE, kDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), S_OK},
+    {"found, delete fails",
+     [](FakeAccount& a) {
+       Found(a);
+       a.deleteResult = MAPI_E_NO_ACCESS;
+     },
+     TRUE, kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
+     Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_E_NO_ACCESS},
+    {"found, delete answers a warning",
+     [](FakeAccount& a) {
+       Found(a);
+       a.deleteResult = MAPI_W_ERRORS_RETURNED;
+     },
+     TRUE, kDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_W_ERRORS_RETURNED},
+    {"absent",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.values = {ErrorValue(kTag, MAPI_E_NOT_FOUND)};
+     },
+     TRUE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
+     MAPI_W_ERRORS_RETURNED},
+    {"reported with another error",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.values = {ErrorValue(kTag, static_cast<HRESULT>(0x8004011D))};
+     },
+     TRUE, "\tCould not locate property. Error (0x8004011d)\n", Opened("01") + ReadAndGiveBack("01"),
+     MAPI_W_ERRORS_RETURNED},
+    {"reported with an error code of few digits",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.values = {ErrorValue(kTag, 0x00000ABC)};
+     },
+     TRUE, "\tCould not locate property. Error (0xabc)\n", Opened("01") + ReadAndGiveBack("01"),
+     MAPI_W_ERRORS_RETURNED},
+    {"warning with a value that is no error",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.values = {LongValue(kTag, 1)};
+     },
+     TRUE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
+     MAPI_W_ERRORS_RETURNED},
+    {"warning without a value array",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.getPropsGivesArray = false;
+       a.reportedCount = 1;
+     },
+     FALSE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01", false),
+     MAPI_W_ERRORS_RETURNED},
+    {"warning with a count of 0",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_W_ERRORS_RETURNED;
+       a.values = {ErrorValue(kTag, MAPI_E_NO_ACCESS)};
+       a.reportedCount = 0;
+     },
+     FALSE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
+     MAPI_W_ERRORS_RETURNED},
+    {"reading fails",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_E_CALL_FAILED;
+       a.getPropsGivesArray = false;
+     },
+     TRUE, "Error (0x80004005): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01", false),
+     MAPI_E_CALL_FAILED},
+    {"reading fails and still gives an array",
+     [](FakeAccount& a) {
+       a.getPropsResult = MAPI_E_NOT_ENOUGH_MEMORY;
+       a.values = {LongValue(kTag, 42)};
+     },
+     TRUE, "Error (0x8007000e): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"),
+     MAPI_E_NOT_ENOUGH_MEMORY},
+    {"came back under another type", [](FakeAccount& a) { a.values = {StringValue(0x6600001E, "text")}; },
+     TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
+    {"came back under another tag with another success code",
+     [](FakeAccount& a) {
+       a.getPropsResult = 0x00000001;
+       a.values = {LongValue(0x66010003, 42)};
+     },
+     TRUE, "Error (0x1): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), 0x00000001},
+    {"success without a value array",
+     [](FakeAccount& a) {
+       a.getPropsGivesArray = false;
+       a.reportedCount = 1;
+     },
+     TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01", false), S_OK},
+    {"success with a count of 0",
+     [](FakeAccount& a) {
+       Found(a);
+       a.reportedCount = 0;
+     },
+     TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
 #if !defined(_WIN64)
-      {"forced access refused, internal opener used with MAPI_MODIFY alone",
-       [](FakeAccount& a) { Refused(a); Found(a); }, TRUE, kDeleted,
-       Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} + ReadDeleteAndGiveBack("01"), S_OK},
-      {"section cannot be opened at all",
-       [](FakeAccount& a) {
-         Refused(a);
-         a.openerResult = MAPI_E_NOT_FOUND;
-         a.openerGivesSection = false;
-       },
-       TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, MAPI_E_NOT_FOUND},
-      {"opener fails and still gives a section",
-       [](FakeAccount& a) {
-         Refused(a);
-         a.openerResult = MAPI_E_NOT_FOUND;
-       },
-       TRUE, "",
-       Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001", "Release Section[01]"},
-       MAPI_E_NOT_FOUND},
-      {"opener succeeds without a section",
-       [](FakeAccount& a) {
-         Refused(a);
-         a.openerGivesSection = false;
-       },
-       TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, S_OK},
+    {"forced access refused, internal opener used with MAPI_MODIFY alone",
+     [](FakeAccount& a) {
+       Refused(a);
+       Found(a);
+     },
+     TRUE, kDeleted,
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} + ReadDeleteAndGiveBack("01"), S_OK},
+    {"section cannot be opened at all",
+     [](FakeAccount& a) {
+       Refused(a);
+       a.openerResult = MAPI_E_NOT_FOUND;
+       a.openerGivesSection = false;
+     },
+     TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, MAPI_E_NOT_FOUND},
+    {"opener fails and still gives a section",
+     [](FakeAccount& a) {
+       Refused(a);
+       a.openerResult = MAPI_E_NOT_FOUND;
+     },
+     TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001", "Release Section[01]"},
+     MAPI_E_NOT_FOUND},
+    {"opener succeeds without a section",
+     [](FakeAccount& a) {
+       Refused(a);
+       a.openerGivesSection = false;
+     },
+     TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, S_OK},
 #else
-      // The opener's place is not known in a 64-bit build: a refused forced open ends the account.
-      {"forced access refused: no internal opener in a 64-bit build",
-       [](FakeAccount& a) { Refused(a); Found(a); }, TRUE, "", Opened("01"), MAPI_E_NO_ACCESS},
+    // The opener's place is not known in a 64-bit build: a refused forced open ends the account.
+    {"forced access refused: no internal opener in a 64-bit build",
+     [](FakeAccount& a) {
+       Refused(a);
+       Found(a);
+     },
+     TRUE, "", Opened("01"), MAPI_E_NO_ACCESS},
 #endif
-      {"forced open succeeds without a section",
-       [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, TRUE, "", Opened("01"), S_OK},
+    {"forced open succeeds without a section", [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, TRUE,
+     "", Opened("01"), S_OK},
   };
   return cases;
 }
@@ -210,10 +222,9 @@ TEST_F(ExamineAccountSectionTest, EachSituationPrintsItsLinesAndGivesEverythingB
     SCOPED_TRACE(c.name);
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
-    const SectionRun run =
-        RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
-          return ExamineAccountSection(report, admin, uid, kTag, c.deleteRequested);
-        });
+    const SectionRun run = RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
+      return ExamineAccountSection(report, admin, uid, kTag, c.deleteRequested);
+    });
     EXPECT_EQ(run.output, TextModeBytes(c.output));
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_EQ(run.result, c.result);
@@ -309,7 +320,8 @@ TEST_F(ExamineExchangeAccountsTest, AccountThatCannotBeOpenedDoesNotStopTheWalk)
   HRESULT hr = E_UNEXPECTED;
   EXPECT_EQ(Walk(TRUE, &hr), TextModeBytes("Examining account Locked\nExamining account Open\n" + kDeleted));
   EXPECT_EQ(hr, S_OK);  // what happens in the accounts does not change the walk's result
-  EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + OpenerCall("01") + Opened("02") + ReadDeleteAndGiveBack("02") + kWalkEnd);
+  EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + OpenerCall("01") + Opened("02") +
+                              ReadDeleteAndGiveBack("02") + kWalkEnd);
 }
 
 TEST_F(ExamineExchangeAccountsTest, OtherServicesAreSkippedWithoutALine) {
@@ -378,8 +390,7 @@ TEST_F(ExamineExchangeAccountsTest, RowsWithMissingColumns) {
          return row;
        },
        "\tDoes not appear to be an Exchange account.\n", false},
-      {"row of no values",
-       [](ExamineExchangeAccountsTest&) { return FakeRow{}; },
+      {"row of no values", [](ExamineExchangeAccountsTest&) { return FakeRow{}; },
        "\tDoes not appear to be an Exchange account.\n", false},
       {"service name of a null pointer: skipped",
        [](ExamineExchangeAccountsTest& t) {
@@ -457,8 +468,7 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkPrintNothingAndGiveEver
       {"HrQueryAllRows fails and still gives rows, which are not walked",
        [](FakeMessaging& f) { f.queryResult = MAPI_E_CALL_FAILED; }, MAPI_E_CALL_FAILED,
        kWalkStart + kWalkEnd},
-      {"HrQueryAllRows succeeds without rows",
-       [](FakeMessaging& f) { f.queryGivesRows = false; }, S_OK,
+      {"HrQueryAllRows succeeds without rows", [](FakeMessaging& f) { f.queryGivesRows = false; }, S_OK,
        kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"}},
       {"HrQueryAllRows answers another success code: the walk's result",
        [](FakeMessaging& f) { f.queryResult = 0x00000001; }, 0x00000001, kWalkStart + kWalkEnd},
@@ -482,7 +492,8 @@ TEST_F(ExamineExchangeAccountsTest, ProfileNameIsPassedAsGiven) {
   ExamineExchangeAccounts(text, "-d \xE9 name", kTag, FALSE);
   capture.Finish();
   ASSERT_GE(Fake().calls.size(), 2u);
-  EXPECT_EQ(Fake().calls[1], "ProfAdmin.AdminServices profile=\"-d \xE9 name\" password=null ui=0 flags=0x00000000");
+  EXPECT_EQ(Fake().calls[1],
+            "ProfAdmin.AdminServices profile=\"-d \xE9 name\" password=null ui=0 flags=0x00000000");
 }
 
 }  // namespace

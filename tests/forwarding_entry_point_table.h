@@ -28,12 +28,12 @@ enum EntryResultKind : ULONG {
 
 // What the table says of one entry point, and where its thunk and record are.
 struct EntryPointDescription {
-  const char* key;             // export name looked up, e.g. "MAPIInitialize@4", "MAPILogon"
-                               // (64-bit platform: always the bare name, "MAPIInitialize")
-  ULONG argumentBytes;         // removed from the stack by the callee (32-bit platform)
+  const char* key;      // export name looked up, e.g. "MAPIInitialize@4", "MAPILogon"
+                        // (64-bit platform: always the bare name, "MAPIInitialize")
+  ULONG argumentBytes;  // removed from the stack by the callee (32-bit platform)
   EntryResultKind resultKind;
-  ULONG failureResult;         // returned when the call cannot be forwarded
-  const void* thunk;           // the entry point itself
+  ULONG failureResult;  // returned when the call cannot be forwarded
+  const void* thunk;    // the entry point itself
   ForwardingEntryPoint* record;
 };
 

@@ -61,74 +61,195 @@ void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 // A bare-key entry point's symbol still carries its byte count (_MAPILogon@24) on the 32-bit
 // platform; on the 64-bit one every symbol is the plain name.
-extern "C" ULONG WINAPI MAPILogon(ULONG_PTR uiParam, LPSTR profileName, LPSTR password,
-                                  ULONG flags, ULONG reserved, void** session);
+extern "C" ULONG WINAPI MAPILogon(ULONG_PTR uiParam, LPSTR profileName, LPSTR password, ULONG flags,
+                                  ULONG reserved, void** session);
 
 namespace {
 
 // The published keys, in the order of definition.
 const char* const kKeys[] = {
-    "HrCompareABEntryIDsWithExchangeContext@36", "HrDoABDetailsWithExchangeContext@48",
-    "HrDoABDetailsWithProviderUID@44", "HrGetGALFromEmsmdbUID@20",
-    "HrOpenABEntryWithExchangeContext@36", "HrOpenABEntryWithProviderUID@32",
-    "HrOpenABEntryWithProviderUIDSupport@32", "BuildDisplayTable@40", "ChangeIdleRoutine@28",
-    "CloseIMsgSession@4", "CreateIProp@24", "CreateTable@36", "DeinitMapiUtil@0",
-    "DeregisterIdleRoutine@4", "EnableIdleRoutine@8", "FBadColumnSet@4", "FBadEntryList@4",
-    "FBadProp@4", "FBadPropTag@4", "FBadRestriction@4", "FBadRglpNameID@8", "FBadRglpszW@8",
-    "FBadRow@4", "FBadRowSet@4", "FBadSortOrderSet@4", "FBinFromHex@8", "FEqualNames@8",
-    "FPropCompareProp@12", "FPropContainsProp@12", "FPropExists@8", "FreePadrlist@4", "FreeProws@4",
-    "FtAdcFt@20", "FtAddFt@16", "FtMulDw@12", "FtMulDwDw@8", "FtNegFt@8", "FtSubFt@16",
-    "FtgRegisterIdleRoutine@20", "GetAttribIMsgOnIStg@12", "GetDefCachedMode@4",
-    "GetDefCachedModeDownloadPubFoldFavs@4", "GetTnefStreamCodepage@12", "HexFromBin@12",
-    "HrAddColumns@16", "HrAddColumnsEx@20", "HrAllocAdviseSink@12", "HrComposeEID@28",
-    "HrComposeMsgID@24", "HrCreateNewWrappedObject@28", "HrCreateOfflineObj@12",
-    "HrDecomposeEID@28", "HrDecomposeMsgID@24", "HrDispatchNotifications@4", "HrEntryIDFromSz@12",
-    "HrGetAutoDiscoverXML@20", "HrGetOneProp@12", "HrIStorageFromStream@16",
-    "HrOpenABEntryUsingDefaultContext@32", "HrOpenABEntryWithResolvedRow@32",
-    "HrOpenABEntryWithSupport@28", "HrOpenOfflineObj@20", "HrQueryAllRows@24", "HrSetOneProp@8",
-    "HrSzFromEntryID@12", "HrThisThreadAdviseSink@8", "HrValidateIPMSubtree@20",
-    "HrValidateParameters@8", "IsBadBoundedStringPtr@8", "LPropCompareProp@8", "LaunchWizard@20",
-    "LpValFindProp@12", "MAPIAddress", "MAPIAdminProfiles@8", "MAPIAllocateBuffer@8",
-    "MAPIAllocateMore@12", "MAPICrashRecovery@4", "MAPIDeinitIdle@0", "MAPIDeleteMail",
-    "MAPIDetails", "MAPIFindNext", "MAPIFreeBuffer@4", "MAPIGetDefaultMalloc@0", "MAPIInitIdle@4",
-    "MAPIInitialize@4", "MAPILogoff", "MAPILogon", "MAPILogonEx@20", "MAPIOpenFormMgr@8",
-    "MAPIOpenLocalFormContainer@4", "MAPIReadMail", "MAPIReallocateBuffer@12", "MAPIResolveName",
-    "MAPISaveMail", "MAPISendDocuments", "MAPISendMail", "MAPIUninitialize@0",
-    "MNLS_CompareStringW@24", "MNLS_IsBadStringPtrW@8", "MNLS_MultiByteToWideChar@24",
-    "MNLS_WideCharToMultiByte@32", "MNLS_lstrcmpW@8", "MNLS_lstrcpyW@8", "MNLS_lstrlenW@4",
-    "MapStorageSCode@4", "OpenIMsgOnIStg@44", "OpenIMsgSession@12", "OpenStreamOnFile@24",
-    "OpenStreamOnFileW@24", "OpenTnefStream@28", "OpenTnefStreamEx@32", "PpropFindProp@12",
-    "PropCopyMore@16", "RTFSync@12", "ScBinFromHexBounded@12", "ScCopyNotifications@16",
-    "ScCopyProps@16", "ScCountNotifications@12", "ScCountProps@12", "ScCreateConversationIndex@16",
-    "ScDupPropset@16", "ScInitMapiUtil@4", "ScLocalPathFromUNC@12", "ScMAPIXFromSMAPI",
-    "ScRelocNotifications@20", "ScRelocProps@20", "ScUNCFromLocalPath@12", "SetAttribIMsgOnIStg@16",
-    "SzFindCh@8", "SzFindLastCh@8", "SzFindSz@8", "UFromSz@4", "UlAddRef@4", "UlFromSzHex@4",
-    "UlPropSize@4", "UlRelease@4", "WrapCompressedRTFStream@12", "WrapCompressedRTFStreamEx@16",
-    "WrapStoreEntryID@24", "__CPPValidateParameters@8", "__ValidateParameters@8",
+    "HrCompareABEntryIDsWithExchangeContext@36",
+    "HrDoABDetailsWithExchangeContext@48",
+    "HrDoABDetailsWithProviderUID@44",
+    "HrGetGALFromEmsmdbUID@20",
+    "HrOpenABEntryWithExchangeContext@36",
+    "HrOpenABEntryWithProviderUID@32",
+    "HrOpenABEntryWithProviderUIDSupport@32",
+    "BuildDisplayTable@40",
+    "ChangeIdleRoutine@28",
+    "CloseIMsgSession@4",
+    "CreateIProp@24",
+    "CreateTable@36",
+    "DeinitMapiUtil@0",
+    "DeregisterIdleRoutine@4",
+    "EnableIdleRoutine@8",
+    "FBadColumnSet@4",
+    "FBadEntryList@4",
+    "FBadProp@4",
+    "FBadPropTag@4",
+    "FBadRestriction@4",
+    "FBadRglpNameID@8",
+    "FBadRglpszW@8",
+    "FBadRow@4",
+    "FBadRowSet@4",
+    "FBadSortOrderSet@4",
+    "FBinFromHex@8",
+    "FEqualNames@8",
+    "FPropCompareProp@12",
+    "FPropContainsProp@12",
+    "FPropExists@8",
+    "FreePadrlist@4",
+    "FreeProws@4",
+    "FtAdcFt@20",
+    "FtAddFt@16",
+    "FtMulDw@12",
+    "FtMulDwDw@8",
+    "FtNegFt@8",
+    "FtSubFt@16",
+    "FtgRegisterIdleRoutine@20",
+    "GetAttribIMsgOnIStg@12",
+    "GetDefCachedMode@4",
+    "GetDefCachedModeDownloadPubFoldFavs@4",
+    "GetTnefStreamCodepage@12",
+    "HexFromBin@12",
+    "HrAddColumns@16",
+    "HrAddColumnsEx@20",
+    "HrAllocAdviseSink@12",
+    "HrComposeEID@28",
+    "HrComposeMsgID@24",
+    "HrCreateNewWrappedObject@28",
+    "HrCreateOfflineObj@12",
+    "HrDecomposeEID@28",
+    "HrDecomposeMsgID@24",
+    "HrDispatchNotifications@4",
+    "HrEntryIDFromSz@12",
+    "HrGetAutoDiscoverXML@20",
+    "HrGetOneProp@12",
+    "HrIStorageFromStream@16",
+    "HrOpenABEntryUsingDefaultContext@32",
+    "HrOpenABEntryWithResolvedRow@32",
+    "HrOpenABEntryWithSupport@28",
+    "HrOpenOfflineObj@20",
+    "HrQueryAllRows@24",
+    "HrSetOneProp@8",
+    "HrSzFromEntryID@12",
+    "HrThisThreadAdviseSink@8",
+    "HrValidateIPMSubtree@20",
+    "HrValidateParameters@8",
+    "IsBadBoundedStringPtr@8",
+    "LPropCompareProp@8",
+    "LaunchWizard@20",
+    "LpValFindProp@12",
+    "MAPIAddress",
+    "MAPIAdminProfiles@8",
+    "MAPIAllocateBuffer@8",
+    "MAPIAllocateMore@12",
+    "MAPICrashRecovery@4",
+    "MAPIDeinitIdle@0",
+    "MAPIDeleteMail",
+    "MAPIDetails",
+    "MAPIFindNext",
+    "MAPIFreeBuffer@4",
+    "MAPIGetDefaultMalloc@0",
+    "MAPIInitIdle@4",
+    "MAPIInitialize@4",
+    "MAPILogoff",
+    "MAPILogon",
+    "MAPILogonEx@20",
+    "MAPIOpenFormMgr@8",
+    "MAPIOpenLocalFormContainer@4",
+    "MAPIReadMail",
+    "MAPIReallocateBuffer@12",
+    "MAPIResolveName",
+    "MAPISaveMail",
+    "MAPISendDocuments",
+    "MAPISendMail",
+    "MAPIUninitialize@0",
+    "MNLS_CompareStringW@24",
+    "MNLS_IsBadStringPtrW@8",
+    "MNLS_MultiByteToWideChar@24",
+    "MNLS_WideCharToMultiByte@32",
+    "MNLS_lstrcmpW@8",
+    "MNLS_lstrcpyW@8",
+    "MNLS_lstrlenW@4",
+    "MapStorageSCode@4",
+    "OpenIMsgOnIStg@44",
+    "OpenIMsgSession@12",
+    "OpenStreamOnFile@24",
+    "OpenStreamOnFileW@24",
+    "OpenTnefStream@28",
+    "OpenTnefStreamEx@32",
+    "PpropFindProp@12",
+    "PropCopyMore@16",
+    "RTFSync@12",
+    "ScBinFromHexBounded@12",
+    "ScCopyNotifications@16",
+    "ScCopyProps@16",
+    "ScCountNotifications@12",
+    "ScCountProps@12",
+    "ScCreateConversationIndex@16",
+    "ScDupPropset@16",
+    "ScInitMapiUtil@4",
+    "ScLocalPathFromUNC@12",
+    "ScMAPIXFromSMAPI",
+    "ScRelocNotifications@20",
+    "ScRelocProps@20",
+    "ScUNCFromLocalPath@12",
+    "SetAttribIMsgOnIStg@16",
+    "SzFindCh@8",
+    "SzFindLastCh@8",
+    "SzFindSz@8",
+    "UFromSz@4",
+    "UlAddRef@4",
+    "UlFromSzHex@4",
+    "UlPropSize@4",
+    "UlRelease@4",
+    "WrapCompressedRTFStream@12",
+    "WrapCompressedRTFStreamEx@16",
+    "WrapStoreEntryID@24",
+    "__CPPValidateParameters@8",
+    "__ValidateParameters@8",
 };
 
 const std::map<std::string, ULONG> kBareKeys = {
-    {"MAPIAddress", 44},   {"MAPIDeleteMail", 20},    {"MAPIDetails", 20},  {"MAPIFindNext", 28},
-    {"MAPILogoff", 16},    {"MAPILogon", 24},         {"MAPIReadMail", 24}, {"MAPIResolveName", 24},
-    {"MAPISaveMail", 24},  {"MAPISendDocuments", 20}, {"MAPISendMail", 20}, {"ScMAPIXFromSMAPI", 16},
+    {"MAPIAddress", 44},  {"MAPIDeleteMail", 20},    {"MAPIDetails", 20},  {"MAPIFindNext", 28},
+    {"MAPILogoff", 16},   {"MAPILogon", 24},         {"MAPIReadMail", 24}, {"MAPIResolveName", 24},
+    {"MAPISaveMail", 24}, {"MAPISendDocuments", 20}, {"MAPISendMail", 20}, {"ScMAPIXFromSMAPI", 16},
 };
 
 const std::set<std::string> kFailWithOne = {
-    "FBadColumnSet", "FBadEntryList",   "FBadProp", "FBadPropTag",          "FBadRestriction",
-    "FBadRglpNameID", "FBadRglpszW",    "FBadRow",  "FBadRowSet",           "FBadSortOrderSet",
-    "MNLS_IsBadStringPtrW", "UlAddRef", "UlRelease"};
-const std::set<std::string> kFailWithZero = {
-    "FBinFromHex", "FEqualNames", "FPropCompareProp", "FPropContainsProp", "FPropExists",
-    "FtgRegisterIdleRoutine", "GetDefCachedMode", "GetDefCachedModeDownloadPubFoldFavs",
-    "IsBadBoundedStringPtr", "LPropCompareProp", "LpValFindProp", "MAPIFreeBuffer",
-    "MAPIGetDefaultMalloc", "MNLS_CompareStringW", "MNLS_lstrcmpW", "MNLS_lstrcpyW",
-    "MNLS_lstrlenW", "PpropFindProp", "SzFindCh", "SzFindLastCh", "SzFindSz", "UFromSz",
-    "UlFromSzHex", "UlPropSize"};
-const std::set<std::string> kFileTimeResults = {"FtAdcFt", "FtAddFt",   "FtMulDw",
+    "FBadColumnSet",        "FBadEntryList", "FBadProp", "FBadPropTag", "FBadRestriction",
+    "FBadRglpNameID",       "FBadRglpszW",   "FBadRow",  "FBadRowSet",  "FBadSortOrderSet",
+    "MNLS_IsBadStringPtrW", "UlAddRef",      "UlRelease"};
+const std::set<std::string> kFailWithZero = {"FBinFromHex",
+                                             "FEqualNames",
+                                             "FPropCompareProp",
+                                             "FPropContainsProp",
+                                             "FPropExists",
+                                             "FtgRegisterIdleRoutine",
+                                             "GetDefCachedMode",
+                                             "GetDefCachedModeDownloadPubFoldFavs",
+                                             "IsBadBoundedStringPtr",
+                                             "LPropCompareProp",
+                                             "LpValFindProp",
+                                             "MAPIFreeBuffer",
+                                             "MAPIGetDefaultMalloc",
+                                             "MNLS_CompareStringW",
+                                             "MNLS_lstrcmpW",
+                                             "MNLS_lstrcpyW",
+                                             "MNLS_lstrlenW",
+                                             "PpropFindProp",
+                                             "SzFindCh",
+                                             "SzFindLastCh",
+                                             "SzFindSz",
+                                             "UFromSz",
+                                             "UlFromSzHex",
+                                             "UlPropSize"};
+const std::set<std::string> kFileTimeResults = {"FtAdcFt",   "FtAddFt", "FtMulDw",
                                                 "FtMulDwDw", "FtNegFt", "FtSubFt"};
 const std::set<std::string> kNoResult = {
-    "ChangeIdleRoutine", "CloseIMsgSession", "DeinitMapiUtil", "DeregisterIdleRoutine",
-    "EnableIdleRoutine", "FreePadrlist",     "FreeProws",      "HexFromBin",
+    "ChangeIdleRoutine", "CloseIMsgSession", "DeinitMapiUtil",  "DeregisterIdleRoutine",
+    "EnableIdleRoutine", "FreePadrlist",     "FreeProws",       "HexFromBin",
     "MAPICrashRecovery", "MAPIDeinitIdle",   "MAPIUninitialize"};
 
 constexpr ULONG kFail = 0x80004005;
@@ -184,7 +305,9 @@ std::vector<Slot> ArgumentsFor(size_t index) {
         0xA5000000u ^ static_cast<uint32_t>(index << 12) ^ static_cast<uint32_t>(k * 0x01030507u + k);
     arguments[k] = low;
 #if defined(_WIN64)
-    arguments[k] |= static_cast<uint64_t>(0x5A000000u ^ static_cast<uint32_t>(index << 8) ^ static_cast<uint32_t>(k)) << 32;
+    arguments[k] |=
+        static_cast<uint64_t>(0x5A000000u ^ static_cast<uint32_t>(index << 8) ^ static_cast<uint32_t>(k))
+        << 32;
 #endif
   }
   return arguments;
@@ -233,7 +356,8 @@ TypedArgument Pointer(const void* pointer) {
 // Checks that the last call `module` answered was the export of `publishedKey` with these
 // arguments, and returns the value it answered (the low half). Call it after the call under
 // test, as a statement of its own.
-uint32_t ExpectLastCall(HMODULE module, const char* publishedKey, const std::vector<TypedArgument>& arguments) {
+uint32_t ExpectLastCall(HMODULE module, const char* publishedKey,
+                        const std::vector<TypedArgument>& arguments) {
   const std::string key = PlatformKey(publishedKey);
   SCOPED_TRACE(key);
   EchoCall last = LastEchoCall(module);
@@ -309,12 +433,11 @@ TEST(ForwardingEntryPointTable, ArgumentCountsOfThe64BitPlatform) {
       {"FtNegFt", 1},    // FILETIME
       {"FtSubFt", 2},    // FILETIME, FILETIME
   };
-#define CHECK_COUNT(name, argumentBytes, keyForm, resultKind, failureResult)              \
-  if (kFileTimeTakers.count(#name)) {                                                     \
-    EXPECT_EQ(KORVANE_ARGUMENT_COUNT_64(name, argumentBytes), kFileTimeTakers.at(#name)) \
-        << #name;                                                                         \
-  } else {                                                                                \
-    EXPECT_EQ(KORVANE_ARGUMENT_COUNT_64(name, argumentBytes), (argumentBytes) / 4) << #name; \
+#define CHECK_COUNT(name, argumentBytes, keyForm, resultKind, failureResult)                       \
+  if (kFileTimeTakers.count(#name)) {                                                              \
+    EXPECT_EQ(KORVANE_ARGUMENT_COUNT_64(name, argumentBytes), kFileTimeTakers.at(#name)) << #name; \
+  } else {                                                                                         \
+    EXPECT_EQ(KORVANE_ARGUMENT_COUNT_64(name, argumentBytes), (argumentBytes) / 4) << #name;       \
   }
   KORVANE_ENTRY_POINTS(CHECK_COUNT)
 #undef CHECK_COUNT
@@ -402,8 +525,8 @@ class ForwardingEntryPointsTest : public ::testing::Test {
 void ExpectEchoed(const EntryPointDescription& d, const std::vector<Slot>& arguments,
                   const CallOutcome& outcome, const EchoCall& before, const EchoCall& after) {
   SCOPED_TRACE(d.key);
-  EchoValue expected = ComputeEchoValue(d.key, arguments.data(),
-                                        static_cast<uint32_t>(arguments.size() * sizeof(Slot)));
+  EchoValue expected =
+      ComputeEchoValue(d.key, arguments.data(), static_cast<uint32_t>(arguments.size() * sizeof(Slot)));
   EXPECT_EQ(outcome.stackDelta, 0);
   EXPECT_TRUE(outcome.calleeSavedKept);
   EXPECT_EQ(after.callCount, before.callCount + 1);
@@ -607,7 +730,8 @@ TEST_F(ForwardingEntryPointsTest, AfterAReleaseTheReleasedModuleIsNotCalled) {
 TEST_F(ForwardingEntryPointsTest, TheToolsCallsReachTheProvider) {
   OfferLoaded(echo_);
   HRESULT initialized = MAPIInitialize(nullptr);
-  EXPECT_EQ(static_cast<uint32_t>(initialized), ExpectLastCall(echo_, "MAPIInitialize@4", {Pointer(nullptr)}));
+  EXPECT_EQ(static_cast<uint32_t>(initialized),
+            ExpectLastCall(echo_, "MAPIInitialize@4", {Pointer(nullptr)}));
   SRowSet* rows = nullptr;
   auto* table = reinterpret_cast<IMAPITable*>(0x1234);
   auto* columns = reinterpret_cast<SPropTagArray*>(0x5678);

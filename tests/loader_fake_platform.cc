@@ -28,7 +28,8 @@ std::string Narrow(const std::wstring& text) {
 void FakeLoaderPlatform::AddKey(const std::wstring& path) {
   // The key and every key above it (below "HKLM").
   std::wstring lower = Lower(path);
-  for (size_t slash = lower.find(L'\\', 5); slash != std::wstring::npos; slash = lower.find(L'\\', slash + 1)) {
+  for (size_t slash = lower.find(L'\\', 5); slash != std::wstring::npos;
+       slash = lower.find(L'\\', slash + 1)) {
     keys_[lower.substr(0, slash)];
   }
   keys_[lower];
@@ -40,8 +41,8 @@ void FakeLoaderPlatform::SetValue(const std::wstring& keyPath, const std::wstrin
   keys_[Lower(keyPath)][Lower(name)] = Value{type, std::move(data)};
 }
 
-void FakeLoaderPlatform::SetWideValue(const std::wstring& keyPath, const std::wstring& name,
-                                      DWORD type, const std::wstring& text, bool terminated) {
+void FakeLoaderPlatform::SetWideValue(const std::wstring& keyPath, const std::wstring& name, DWORD type,
+                                      const std::wstring& text, bool terminated) {
   std::vector<BYTE> data((text.size() + (terminated ? 1 : 0)) * sizeof(wchar_t), 0);
   std::memcpy(data.data(), text.data(), text.size() * sizeof(wchar_t));
   SetValue(keyPath, name, type, std::move(data));
@@ -131,14 +132,14 @@ LSTATUS FakeLoaderPlatform::Query(HKEY key, const std::wstring& valueName, DWORD
   return ERROR_SUCCESS;
 }
 
-LSTATUS FakeLoaderPlatform::RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* type,
-                                             BYTE* data, DWORD* dataSize) {
+LSTATUS FakeLoaderPlatform::RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* type, BYTE* data,
+                                             DWORD* dataSize) {
   Called("RegQueryValueExW");
   return Query(key, valueName, type, data, dataSize);
 }
 
-LSTATUS FakeLoaderPlatform::RegQueryValueExA(HKEY key, const char* valueName, DWORD* type,
-                                             BYTE* data, DWORD* dataSize) {
+LSTATUS FakeLoaderPlatform::RegQueryValueExA(HKEY key, const char* valueName, DWORD* type, BYTE* data,
+                                             DWORD* dataSize) {
   Called("RegQueryValueExA");
   return Query(key, Widen(valueName), type, data, dataSize);
 }
@@ -161,15 +162,14 @@ UINT FakeLoaderPlatform::GetSystemDirectoryW(wchar_t* buffer, UINT size) {
   return length;
 }
 
-DWORD FakeLoaderPlatform::ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination,
-                                                    DWORD size) {
+DWORD FakeLoaderPlatform::ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) {
   Called("ExpandEnvironmentStringsW");
   if (expansionFails) return 0;
   return ::ExpandEnvironmentStringsW(source, destination, size);
 }
 
-int FakeLoaderPlatform::MultiByteToWideChar(UINT codePage, DWORD flags, const char* text,
-                                            int length, wchar_t* output, int capacity) {
+int FakeLoaderPlatform::MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
+                                            wchar_t* output, int capacity) {
   Called("MultiByteToWideChar");
   if (conversionFails) return 0;
   return ::MultiByteToWideChar(codePage, flags, text, length, output, capacity);
@@ -181,8 +181,8 @@ HMODULE FakeLoaderPlatform::Take(HMODULE module) {
   // A real module gets a real reference, which the loader's FreeLibrary gives back.
   HMODULE again = nullptr;
   if (realModules.count(module)) {
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                         reinterpret_cast<const wchar_t*>(module), &again);
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const wchar_t*>(module),
+                         &again);
   }
   return module;
 }
@@ -207,8 +207,7 @@ HMODULE FakeLoaderPlatform::LoadLibraryExW(const wchar_t* fileName, HANDLE, DWOR
   return it == systemStubs.end() ? nullptr : Take(it->second);
 }
 
-BOOL FakeLoaderPlatform::GetModuleHandleExW(DWORD flags, const wchar_t* moduleName,
-                                            HMODULE* module) {
+BOOL FakeLoaderPlatform::GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) {
   Called("GetModuleHandleExW");
   *module = nullptr;
   if (flags != 0) return FALSE;  // the loader must take a reference

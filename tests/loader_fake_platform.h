@@ -22,8 +22,7 @@ class FakeLoaderPlatform : public LoaderPlatform {
  public:
   // Registry script. Key paths start with "HKLM\"; names compare without case.
   void AddKey(const std::wstring& path);
-  void SetValue(const std::wstring& keyPath, const std::wstring& name, DWORD type,
-                std::vector<BYTE> data);
+  void SetValue(const std::wstring& keyPath, const std::wstring& name, DWORD type, std::vector<BYTE> data);
   // A wide string value with its terminator (`terminated` false: without it).
   void SetWideValue(const std::wstring& keyPath, const std::wstring& name, DWORD type,
                     const std::wstring& text, bool terminated = true);
@@ -32,9 +31,9 @@ class FakeLoaderPlatform : public LoaderPlatform {
 
   // Module script. A fake module handle is any distinct non-null value, e.g. FakeModule(1).
   static HMODULE FakeModule(int n) { return reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x10000 * n)); }
-  std::map<std::wstring, HMODULE> loadedModules;   // GetModuleHandleExW, by file name
-  std::map<std::wstring, HMODULE> loadableFiles;   // LoadLibraryW or LoadLibraryExW, by exact path
-  std::map<std::wstring, HMODULE> systemStubs;     // LoadLibraryExW with the system-directory flag
+  std::map<std::wstring, HMODULE> loadedModules;  // GetModuleHandleExW, by file name
+  std::map<std::wstring, HMODULE> loadableFiles;  // LoadLibraryW or LoadLibraryExW, by exact path
+  std::map<std::wstring, HMODULE> systemStubs;    // LoadLibraryExW with the system-directory flag
   std::map<std::pair<HMODULE, std::string>, FARPROC> exports;
   std::set<HMODULE> realModules;
 
@@ -49,20 +48,19 @@ class FakeLoaderPlatform : public LoaderPlatform {
   int FreeCount(HMODULE module) const;
   // References taken (loads, GetModuleHandleExW hits) minus those given back, per fake module.
   int OutstandingReferences(HMODULE module) const;
-  std::vector<std::wstring> keyLog;          // "open HKLM\...", "open failed HKLM\...", "close HKLM\..."
-  std::vector<REGSAM> keyAccess;             // the access asked for by each RegOpenKeyExW
-  std::vector<std::string> lookups;          // names passed to GetProcAddress
+  std::vector<std::wstring> keyLog;  // "open HKLM\...", "open failed HKLM\...", "close HKLM\..."
+  std::vector<REGSAM> keyAccess;     // the access asked for by each RegOpenKeyExW
+  std::vector<std::string> lookups;  // names passed to GetProcAddress
   // The candidates' loads, in order: "plain <path>" for LoadLibraryW, "altered <path>" for
   // LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH.
   std::vector<std::wstring> libraryLoads;
   std::vector<std::pair<std::wstring, DWORD>> libraryExLoads;  // LoadLibraryExW name and flags
-  std::vector<DWORD> queryBufferSizes;       // byte sizes passed to RegQueryValueExW/A
+  std::vector<DWORD> queryBufferSizes;                         // byte sizes passed to RegQueryValueExW/A
   int OpenKeyCount() const { return static_cast<int>(openKeys_.size()); }
   void ResetLog();
 
   // LoaderPlatform.
-  LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD options, REGSAM access,
-                        HKEY* result) override;
+  LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD options, REGSAM access, HKEY* result) override;
   LSTATUS RegQueryValueExW(HKEY key, const wchar_t* valueName, DWORD* type, BYTE* data,
                            DWORD* dataSize) override;
   LSTATUS RegQueryValueExA(HKEY key, const char* valueName, DWORD* type, BYTE* data,
@@ -70,8 +68,8 @@ class FakeLoaderPlatform : public LoaderPlatform {
   LSTATUS RegCloseKey(HKEY key) override;
   UINT GetSystemDirectoryW(wchar_t* buffer, UINT size) override;
   DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) override;
-  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
-                          wchar_t* output, int capacity) override;
+  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* output,
+                          int capacity) override;
   HMODULE LoadLibraryW(const wchar_t* fileName) override;
   HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE reserved, DWORD flags) override;
   BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) override;

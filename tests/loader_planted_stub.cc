@@ -10,8 +10,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   return TRUE;
 }
 
-extern "C" __declspec(dllexport) BOOL WINAPI FGetComponentPath(const char*, const char*,
-                                                               char* path, DWORD capacity, BOOL) {
+extern "C" __declspec(dllexport) BOOL WINAPI
+    FGetComponentPath(const char*, const char*, char* path, DWORD capacity, BOOL) {
   DWORD length = GetEnvironmentVariableA("KORVANE_PLANT_ANSWER", path, capacity);
   return length > 0 && length < capacity;
 }

@@ -33,7 +33,9 @@ std::string SystemDirectory() {
   return path;
 }
 
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // The probe's "label: value" lines.
 std::map<std::string, std::string> ParseProbe(const std::string& output) {
@@ -87,7 +89,8 @@ class LoaderRoutesTest : public ::testing::Test {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     folder_ = std::string(temp) + "korvane_loader_routes_" + info->name();
-    for (auto& c : folder_) if (c == '/') c = '_';
+    for (auto& c : folder_)
+      if (c == '/') c = '_';
     CreateDirectoryA(folder_.c_str(), nullptr);
     echoPath_ = BuildDirectory() + "\\echo_provider.dll";
     echoCopyPath_ = folder_ + "\\echo_copy.dll";
@@ -158,8 +161,7 @@ class PreferNativeStubs {
   }
 
  private:
-  static constexpr const wchar_t* kOverrides =
-      L"Software\\Wine\\AppDefaults\\loader_probe.exe\\DllOverrides";
+  static constexpr const wchar_t* kOverrides = L"Software\\Wine\\AppDefaults\\loader_probe.exe\\DllOverrides";
 };
 
 struct RouteCase {
@@ -239,8 +241,9 @@ TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n");
   EXPECT_EQ(run.errors, "korvane: MAPI could not be initialised by the messaging provider; this is the " +
-                       std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
-                       " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n");
+                            std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
+                            " build, which must match the installed mail client's bitness "
+                            "(MAPI_E_NOT_INITIALIZED 0x80040605)\r\n");
   EXPECT_EQ(run.exitCode, 0u);
 }
 
@@ -262,9 +265,8 @@ TEST_F(LoaderRoutesTest, APlantedMessagingStubIsNeverLoaded) {
     }
   }
   DeleteFileA(trace.c_str());
-  const EnvironmentOverrides environment = {
-      {"KORVANE_PLANT_TRACE", trace},
-      {"KORVANE_PLANT_ANSWER", echoPath_}};
+  const EnvironmentOverrides environment = {{"KORVANE_PLANT_TRACE", trace},
+                                            {"KORVANE_PLANT_ANSWER", echoPath_}};
   PreferNativeStubs preferNative;
 
   // Control: a load by file name alone picks up the plant here.

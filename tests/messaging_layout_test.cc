@@ -32,6 +32,7 @@ struct NamedValue {
 
 // The constants that both sides define. The list is expanded twice: here, where the names are
 // still ours, and after the platform headers, whose macros then replace them.
+// clang-format off
 #define SHARED_CONSTANTS(X)                                                                      \
   X(PT_UNSPECIFIED) X(PT_NULL) X(PT_I2) X(PT_LONG) X(PT_R4) X(PT_DOUBLE) X(PT_CURRENCY)          \
   X(PT_APPTIME) X(PT_ERROR) X(PT_BOOLEAN) X(PT_OBJECT) X(PT_I8) X(PT_STRING8) X(PT_UNICODE)      \
@@ -43,11 +44,14 @@ struct NamedValue {
   X(MAPI_W_ERRORS_RETURNED) X(MAPI_E_NOT_FOUND) X(MAPI_E_NO_ACCESS) X(MAPI_E_CALL_FAILED)        \
   X(MAPI_E_NOT_ENOUGH_MEMORY) X(MAPI_E_INVALID_PARAMETER) X(MAPI_E_NO_SUPPORT)                   \
   X(MAPI_E_NOT_INITIALIZED) X(MAPI_E_TOO_COMPLEX) X(MAPI_E_TABLE_TOO_BIG)
+// clang-format on
 
 // The tag helpers on sample tags, expanded the same two ways.
+// clang-format off
 #define TAG_HELPERS(X)                                                                           \
   X(PROP_TYPE(0x3D150102u)) X(PROP_ID(0x3D04000Bu)) X(PROP_TAG(0x001Eu, 0x3001u))                \
   X(CHANGE_PROP_TYPE(0x3D09001Eu, 0x000Au))
+// clang-format on
 
 const NamedValue kOurConstants[] = {SHARED_CONSTANTS(NAMED_VALUE)};
 // The ones that the toolchain's headers lack, checked against the published values below.
@@ -71,18 +75,19 @@ const NamedValue kPlatformConstants[] = {SHARED_CONSTANTS(NAMED_VALUE)};
 // toolchain's macros of those names, the loader's Win32 codes as result codes.
 #define WIN32_CODE(name) {#name, static_cast<uint32_t>(HRESULT_FROM_WIN32(name))},
 const NamedValue kPlatformResultCodes[] = {
-    NAMED_VALUE(MAPI_E_NOT_FOUND) NAMED_VALUE(MAPI_E_NO_ACCESS) NAMED_VALUE(MAPI_E_CALL_FAILED)
-    NAMED_VALUE(MAPI_E_NOT_ENOUGH_MEMORY) NAMED_VALUE(MAPI_E_INVALID_PARAMETER)
-    NAMED_VALUE(MAPI_E_NOT_INITIALIZED) NAMED_VALUE(MAPI_E_NO_SUPPORT) NAMED_VALUE(MAPI_E_LOGON_FAILED)
-    NAMED_VALUE(MAPI_E_UNKNOWN_FLAGS) NAMED_VALUE(MAPI_E_TOO_COMPLEX) NAMED_VALUE(MAPI_E_TABLE_TOO_BIG)
-    NAMED_VALUE(MAPI_E_NETWORK_ERROR) NAMED_VALUE(MAPI_E_DISK_ERROR) NAMED_VALUE(MAPI_E_TIMEOUT)
-    NAMED_VALUE(MAPI_E_USER_CANCEL) NAMED_VALUE(MAPI_E_BAD_CHARWIDTH) NAMED_VALUE(MAPI_E_STRING_TOO_LONG)
-    NAMED_VALUE(MAPI_E_CORRUPT_DATA) NAMED_VALUE(MAPI_E_INVALID_ENTRYID) NAMED_VALUE(MAPI_E_UNCONFIGURED)
-    NAMED_VALUE(E_ACCESSDENIED) NAMED_VALUE(E_INVALIDARG) NAMED_VALUE(E_OUTOFMEMORY) NAMED_VALUE(E_FAIL)
-    NAMED_VALUE(E_NOINTERFACE) NAMED_VALUE(E_NOTIMPL)
-    WIN32_CODE(ERROR_FILE_NOT_FOUND) WIN32_CODE(ERROR_PATH_NOT_FOUND) WIN32_CODE(ERROR_BAD_EXE_FORMAT)
-    WIN32_CODE(ERROR_MOD_NOT_FOUND)
-};
+    NAMED_VALUE(MAPI_E_NOT_FOUND) NAMED_VALUE(MAPI_E_NO_ACCESS) NAMED_VALUE(MAPI_E_CALL_FAILED) NAMED_VALUE(
+        MAPI_E_NOT_ENOUGH_MEMORY) NAMED_VALUE(MAPI_E_INVALID_PARAMETER) NAMED_VALUE(MAPI_E_NOT_INITIALIZED)
+        NAMED_VALUE(MAPI_E_NO_SUPPORT) NAMED_VALUE(MAPI_E_LOGON_FAILED) NAMED_VALUE(MAPI_E_UNKNOWN_FLAGS)
+            NAMED_VALUE(MAPI_E_TOO_COMPLEX) NAMED_VALUE(MAPI_E_TABLE_TOO_BIG)
+                NAMED_VALUE(MAPI_E_NETWORK_ERROR) NAMED_VALUE(MAPI_E_DISK_ERROR) NAMED_VALUE(MAPI_E_TIMEOUT)
+                    NAMED_VALUE(MAPI_E_USER_CANCEL) NAMED_VALUE(MAPI_E_BAD_CHARWIDTH)
+                        NAMED_VALUE(MAPI_E_STRING_TOO_LONG) NAMED_VALUE(MAPI_E_CORRUPT_DATA)
+                            NAMED_VALUE(MAPI_E_INVALID_ENTRYID) NAMED_VALUE(MAPI_E_UNCONFIGURED)
+                                NAMED_VALUE(E_ACCESSDENIED) NAMED_VALUE(E_INVALIDARG)
+                                    NAMED_VALUE(E_OUTOFMEMORY) NAMED_VALUE(E_FAIL) NAMED_VALUE(E_NOINTERFACE)
+                                        NAMED_VALUE(E_NOTIMPL) WIN32_CODE(ERROR_FILE_NOT_FOUND)
+                                            WIN32_CODE(ERROR_PATH_NOT_FOUND) WIN32_CODE(ERROR_BAD_EXE_FORMAT)
+                                                WIN32_CODE(ERROR_MOD_NOT_FOUND)};
 #undef WIN32_CODE
 const NamedValue kPlatformTagHelpers[] = {TAG_HELPERS(NAMED_VALUE)};
 
@@ -109,10 +114,9 @@ struct SlotCase {
   size_t published;
 };
 
-#define SLOT(interface, method, published)                                              \
-  SlotCase {                                                                            \
-    #interface "::" #method, SlotOf(&::interface::method),                              \
-        SlotOf(&platform::interface::method), published                                 \
+#define SLOT(interface, method, published)                                                                 \
+  SlotCase {                                                                                               \
+#interface "::" #method, SlotOf(&::interface::method), SlotOf(&platform::interface::method), published \
   }
 
 void ExpectSlots(const std::vector<SlotCase>& cases) {
@@ -124,9 +128,9 @@ void ExpectSlots(const std::vector<SlotCase>& cases) {
 
 TEST(MessagingInterfaces, IUnknownSlots) {
   // IUnknown itself is the platform's own declaration; what we rely on is where Release sits.
-  EXPECT_EQ(SlotOf(static_cast<HRESULT (STDMETHODCALLTYPE IUnknown::*)(REFIID, void**)>(
-                &IUnknown::QueryInterface)),
-            0u);
+  EXPECT_EQ(
+      SlotOf(static_cast<HRESULT (STDMETHODCALLTYPE IUnknown::*)(REFIID, void**)>(&IUnknown::QueryInterface)),
+      0u);
   EXPECT_EQ(SlotOf(&IUnknown::AddRef), 1u);
   EXPECT_EQ(SlotOf(&IUnknown::Release), 2u);
 }
@@ -226,13 +230,14 @@ struct LayoutCase {
   size_t platform;
 };
 
-#define SIZE_OF(ours, theirs) LayoutCase{"sizeof " #ours, sizeof(::ours), sizeof(platform::theirs)}
+#define SIZE_OF(ours, theirs) \
+  LayoutCase { "sizeof " #ours, sizeof(::ours), sizeof(platform::theirs) }
 #define FIELD_OF(ours, theirs, field) \
-  LayoutCase{#ours "." #field, offsetof(::ours, field), offsetof(platform::theirs, field)}
+  LayoutCase { #ours "." #field, offsetof(::ours, field), offsetof(platform::theirs, field) }
 #define RECORD_FIELD(record, field) FIELD_OF(record, record, field)
 #define RECORD_SIZE(record) SIZE_OF(record, record)
 #define MEMBER_SIZE(ours, theirs, member) \
-  LayoutCase{"sizeof " #ours "." #member, sizeof(::ours::member), sizeof(platform::theirs::member)}
+  LayoutCase { "sizeof " #ours "." #member, sizeof(::ours::member), sizeof(platform::theirs::member) }
 
 void ExpectLayouts(const std::vector<LayoutCase>& cases) {
   for (const auto& c : cases) EXPECT_EQ(c.ours, c.platform) << c.what;
@@ -240,26 +245,51 @@ void ExpectLayouts(const std::vector<LayoutCase>& cases) {
 
 TEST(MessagingRecords, ValuesAndTheirArrays) {
   ExpectLayouts({
-      RECORD_SIZE(MAPIUID), RECORD_FIELD(MAPIUID, ab),
-      RECORD_SIZE(SBinary), RECORD_FIELD(SBinary, cb), RECORD_FIELD(SBinary, lpb),
+      RECORD_SIZE(MAPIUID),
+      RECORD_FIELD(MAPIUID, ab),
+      RECORD_SIZE(SBinary),
+      RECORD_FIELD(SBinary, cb),
+      RECORD_FIELD(SBinary, lpb),
       // The toolchain calls the currency record CURRENCY (the platform's CY).
-      SIZE_OF(CURRENCY_VALUE, CURRENCY), FIELD_OF(CURRENCY_VALUE, CURRENCY, Lo),
-      FIELD_OF(CURRENCY_VALUE, CURRENCY, Hi), FIELD_OF(CURRENCY_VALUE, CURRENCY, int64),
-      RECORD_SIZE(SShortArray), RECORD_FIELD(SShortArray, cValues), RECORD_FIELD(SShortArray, lpi),
-      RECORD_SIZE(SLongArray), RECORD_FIELD(SLongArray, cValues), RECORD_FIELD(SLongArray, lpl),
-      RECORD_SIZE(SRealArray), RECORD_FIELD(SRealArray, cValues), RECORD_FIELD(SRealArray, lpflt),
-      RECORD_SIZE(SDoubleArray), RECORD_FIELD(SDoubleArray, cValues), RECORD_FIELD(SDoubleArray, lpdbl),
-      RECORD_SIZE(SCurrencyArray), RECORD_FIELD(SCurrencyArray, cValues),
+      SIZE_OF(CURRENCY_VALUE, CURRENCY),
+      FIELD_OF(CURRENCY_VALUE, CURRENCY, Lo),
+      FIELD_OF(CURRENCY_VALUE, CURRENCY, Hi),
+      FIELD_OF(CURRENCY_VALUE, CURRENCY, int64),
+      RECORD_SIZE(SShortArray),
+      RECORD_FIELD(SShortArray, cValues),
+      RECORD_FIELD(SShortArray, lpi),
+      RECORD_SIZE(SLongArray),
+      RECORD_FIELD(SLongArray, cValues),
+      RECORD_FIELD(SLongArray, lpl),
+      RECORD_SIZE(SRealArray),
+      RECORD_FIELD(SRealArray, cValues),
+      RECORD_FIELD(SRealArray, lpflt),
+      RECORD_SIZE(SDoubleArray),
+      RECORD_FIELD(SDoubleArray, cValues),
+      RECORD_FIELD(SDoubleArray, lpdbl),
+      RECORD_SIZE(SCurrencyArray),
+      RECORD_FIELD(SCurrencyArray, cValues),
       RECORD_FIELD(SCurrencyArray, lpcur),
-      RECORD_SIZE(SAppTimeArray), RECORD_FIELD(SAppTimeArray, cValues), RECORD_FIELD(SAppTimeArray, lpat),
-      RECORD_SIZE(SDateTimeArray), RECORD_FIELD(SDateTimeArray, cValues),
+      RECORD_SIZE(SAppTimeArray),
+      RECORD_FIELD(SAppTimeArray, cValues),
+      RECORD_FIELD(SAppTimeArray, lpat),
+      RECORD_SIZE(SDateTimeArray),
+      RECORD_FIELD(SDateTimeArray, cValues),
       RECORD_FIELD(SDateTimeArray, lpft),
-      RECORD_SIZE(SBinaryArray), RECORD_FIELD(SBinaryArray, cValues), RECORD_FIELD(SBinaryArray, lpbin),
-      RECORD_SIZE(SLPSTRArray), RECORD_FIELD(SLPSTRArray, cValues), RECORD_FIELD(SLPSTRArray, lppszA),
-      RECORD_SIZE(SWStringArray), RECORD_FIELD(SWStringArray, cValues),
+      RECORD_SIZE(SBinaryArray),
+      RECORD_FIELD(SBinaryArray, cValues),
+      RECORD_FIELD(SBinaryArray, lpbin),
+      RECORD_SIZE(SLPSTRArray),
+      RECORD_FIELD(SLPSTRArray, cValues),
+      RECORD_FIELD(SLPSTRArray, lppszA),
+      RECORD_SIZE(SWStringArray),
+      RECORD_FIELD(SWStringArray, cValues),
       RECORD_FIELD(SWStringArray, lppszW),
-      RECORD_SIZE(SGuidArray), RECORD_FIELD(SGuidArray, cValues), RECORD_FIELD(SGuidArray, lpguid),
-      RECORD_SIZE(SLargeIntegerArray), RECORD_FIELD(SLargeIntegerArray, cValues),
+      RECORD_SIZE(SGuidArray),
+      RECORD_FIELD(SGuidArray, cValues),
+      RECORD_FIELD(SGuidArray, lpguid),
+      RECORD_SIZE(SLargeIntegerArray),
+      RECORD_FIELD(SLargeIntegerArray, cValues),
       RECORD_FIELD(SLargeIntegerArray, lpli),
   });
 }
@@ -269,22 +299,38 @@ TEST(MessagingRecords, PropertyValue) {
   // toolchain's union is named _PV.
   ExpectLayouts({
       SIZE_OF(PropValueUnion, _PV),
-      MEMBER_SIZE(PropValueUnion, _PV, i), MEMBER_SIZE(PropValueUnion, _PV, l),
-      MEMBER_SIZE(PropValueUnion, _PV, ul), MEMBER_SIZE(PropValueUnion, _PV, flt),
-      MEMBER_SIZE(PropValueUnion, _PV, dbl), MEMBER_SIZE(PropValueUnion, _PV, b),
-      MEMBER_SIZE(PropValueUnion, _PV, cur), MEMBER_SIZE(PropValueUnion, _PV, at),
-      MEMBER_SIZE(PropValueUnion, _PV, ft), MEMBER_SIZE(PropValueUnion, _PV, lpszA),
-      MEMBER_SIZE(PropValueUnion, _PV, bin), MEMBER_SIZE(PropValueUnion, _PV, lpszW),
-      MEMBER_SIZE(PropValueUnion, _PV, lpguid), MEMBER_SIZE(PropValueUnion, _PV, li),
-      MEMBER_SIZE(PropValueUnion, _PV, MVi), MEMBER_SIZE(PropValueUnion, _PV, MVl),
-      MEMBER_SIZE(PropValueUnion, _PV, MVflt), MEMBER_SIZE(PropValueUnion, _PV, MVdbl),
-      MEMBER_SIZE(PropValueUnion, _PV, MVcur), MEMBER_SIZE(PropValueUnion, _PV, MVat),
-      MEMBER_SIZE(PropValueUnion, _PV, MVft), MEMBER_SIZE(PropValueUnion, _PV, MVbin),
-      MEMBER_SIZE(PropValueUnion, _PV, MVszA), MEMBER_SIZE(PropValueUnion, _PV, MVszW),
-      MEMBER_SIZE(PropValueUnion, _PV, MVguid), MEMBER_SIZE(PropValueUnion, _PV, MVli),
-      MEMBER_SIZE(PropValueUnion, _PV, err), MEMBER_SIZE(PropValueUnion, _PV, x),
-      RECORD_SIZE(SPropValue), RECORD_FIELD(SPropValue, ulPropTag),
-      RECORD_FIELD(SPropValue, dwAlignPad), RECORD_FIELD(SPropValue, Value),
+      MEMBER_SIZE(PropValueUnion, _PV, i),
+      MEMBER_SIZE(PropValueUnion, _PV, l),
+      MEMBER_SIZE(PropValueUnion, _PV, ul),
+      MEMBER_SIZE(PropValueUnion, _PV, flt),
+      MEMBER_SIZE(PropValueUnion, _PV, dbl),
+      MEMBER_SIZE(PropValueUnion, _PV, b),
+      MEMBER_SIZE(PropValueUnion, _PV, cur),
+      MEMBER_SIZE(PropValueUnion, _PV, at),
+      MEMBER_SIZE(PropValueUnion, _PV, ft),
+      MEMBER_SIZE(PropValueUnion, _PV, lpszA),
+      MEMBER_SIZE(PropValueUnion, _PV, bin),
+      MEMBER_SIZE(PropValueUnion, _PV, lpszW),
+      MEMBER_SIZE(PropValueUnion, _PV, lpguid),
+      MEMBER_SIZE(PropValueUnion, _PV, li),
+      MEMBER_SIZE(PropValueUnion, _PV, MVi),
+      MEMBER_SIZE(PropValueUnion, _PV, MVl),
+      MEMBER_SIZE(PropValueUnion, _PV, MVflt),
+      MEMBER_SIZE(PropValueUnion, _PV, MVdbl),
+      MEMBER_SIZE(PropValueUnion, _PV, MVcur),
+      MEMBER_SIZE(PropValueUnion, _PV, MVat),
+      MEMBER_SIZE(PropValueUnion, _PV, MVft),
+      MEMBER_SIZE(PropValueUnion, _PV, MVbin),
+      MEMBER_SIZE(PropValueUnion, _PV, MVszA),
+      MEMBER_SIZE(PropValueUnion, _PV, MVszW),
+      MEMBER_SIZE(PropValueUnion, _PV, MVguid),
+      MEMBER_SIZE(PropValueUnion, _PV, MVli),
+      MEMBER_SIZE(PropValueUnion, _PV, err),
+      MEMBER_SIZE(PropValueUnion, _PV, x),
+      RECORD_SIZE(SPropValue),
+      RECORD_FIELD(SPropValue, ulPropTag),
+      RECORD_FIELD(SPropValue, dwAlignPad),
+      RECORD_FIELD(SPropValue, Value),
   });
   // The platform's own figures: 16 bytes with the union at 8 in a 32-bit process, 24 in a
   // 64-bit one; a 64-bit integer is stored low half first.
@@ -298,21 +344,36 @@ TEST(MessagingRecords, PropertyValue) {
 
 TEST(MessagingRecords, TagsProblemsRowsAndErrors) {
   ExpectLayouts({
-      RECORD_SIZE(SPropTagArray), RECORD_FIELD(SPropTagArray, cValues),
+      RECORD_SIZE(SPropTagArray),
+      RECORD_FIELD(SPropTagArray, cValues),
       RECORD_FIELD(SPropTagArray, aulPropTag),
-      RECORD_SIZE(SPropProblem), RECORD_FIELD(SPropProblem, ulIndex),
-      RECORD_FIELD(SPropProblem, ulPropTag), RECORD_FIELD(SPropProblem, scode),
-      RECORD_SIZE(SPropProblemArray), RECORD_FIELD(SPropProblemArray, cProblem),
+      RECORD_SIZE(SPropProblem),
+      RECORD_FIELD(SPropProblem, ulIndex),
+      RECORD_FIELD(SPropProblem, ulPropTag),
+      RECORD_FIELD(SPropProblem, scode),
+      RECORD_SIZE(SPropProblemArray),
+      RECORD_FIELD(SPropProblemArray, cProblem),
       RECORD_FIELD(SPropProblemArray, aProblem),
-      RECORD_SIZE(SSortOrder), RECORD_FIELD(SSortOrder, ulPropTag), RECORD_FIELD(SSortOrder, ulOrder),
-      RECORD_SIZE(SSortOrderSet), RECORD_FIELD(SSortOrderSet, cSorts),
-      RECORD_FIELD(SSortOrderSet, cCategories), RECORD_FIELD(SSortOrderSet, cExpanded),
+      RECORD_SIZE(SSortOrder),
+      RECORD_FIELD(SSortOrder, ulPropTag),
+      RECORD_FIELD(SSortOrder, ulOrder),
+      RECORD_SIZE(SSortOrderSet),
+      RECORD_FIELD(SSortOrderSet, cSorts),
+      RECORD_FIELD(SSortOrderSet, cCategories),
+      RECORD_FIELD(SSortOrderSet, cExpanded),
       RECORD_FIELD(SSortOrderSet, aSort),
-      RECORD_SIZE(SRow), RECORD_FIELD(SRow, ulAdrEntryPad), RECORD_FIELD(SRow, cValues),
+      RECORD_SIZE(SRow),
+      RECORD_FIELD(SRow, ulAdrEntryPad),
+      RECORD_FIELD(SRow, cValues),
       RECORD_FIELD(SRow, lpProps),
-      RECORD_SIZE(SRowSet), RECORD_FIELD(SRowSet, cRows), RECORD_FIELD(SRowSet, aRow),
-      RECORD_SIZE(MAPIERROR), RECORD_FIELD(MAPIERROR, ulVersion), RECORD_FIELD(MAPIERROR, lpszError),
-      RECORD_FIELD(MAPIERROR, lpszComponent), RECORD_FIELD(MAPIERROR, ulLowLevelError),
+      RECORD_SIZE(SRowSet),
+      RECORD_FIELD(SRowSet, cRows),
+      RECORD_FIELD(SRowSet, aRow),
+      RECORD_SIZE(MAPIERROR),
+      RECORD_FIELD(MAPIERROR, ulVersion),
+      RECORD_FIELD(MAPIERROR, lpszError),
+      RECORD_FIELD(MAPIERROR, lpszComponent),
+      RECORD_FIELD(MAPIERROR, ulLowLevelError),
       RECORD_FIELD(MAPIERROR, ulContext),
   });
   // A tag array sized for three tags is laid out as SPropTagArray with room for three.
@@ -324,35 +385,59 @@ TEST(MessagingRecords, TagsProblemsRowsAndErrors) {
 
 TEST(MessagingRecords, Restrictions) {
   ExpectLayouts({
-      RECORD_SIZE(SAndRestriction), RECORD_FIELD(SAndRestriction, cRes),
+      RECORD_SIZE(SAndRestriction),
+      RECORD_FIELD(SAndRestriction, cRes),
       RECORD_FIELD(SAndRestriction, lpRes),
-      RECORD_SIZE(SOrRestriction), RECORD_FIELD(SOrRestriction, cRes),
+      RECORD_SIZE(SOrRestriction),
+      RECORD_FIELD(SOrRestriction, cRes),
       RECORD_FIELD(SOrRestriction, lpRes),
-      RECORD_SIZE(SNotRestriction), RECORD_FIELD(SNotRestriction, ulReserved),
+      RECORD_SIZE(SNotRestriction),
+      RECORD_FIELD(SNotRestriction, ulReserved),
       RECORD_FIELD(SNotRestriction, lpRes),
-      RECORD_SIZE(SContentRestriction), RECORD_FIELD(SContentRestriction, ulFuzzyLevel),
-      RECORD_FIELD(SContentRestriction, ulPropTag), RECORD_FIELD(SContentRestriction, lpProp),
-      RECORD_SIZE(SPropertyRestriction), RECORD_FIELD(SPropertyRestriction, relop),
-      RECORD_FIELD(SPropertyRestriction, ulPropTag), RECORD_FIELD(SPropertyRestriction, lpProp),
-      RECORD_SIZE(SComparePropsRestriction), RECORD_FIELD(SComparePropsRestriction, relop),
+      RECORD_SIZE(SContentRestriction),
+      RECORD_FIELD(SContentRestriction, ulFuzzyLevel),
+      RECORD_FIELD(SContentRestriction, ulPropTag),
+      RECORD_FIELD(SContentRestriction, lpProp),
+      RECORD_SIZE(SPropertyRestriction),
+      RECORD_FIELD(SPropertyRestriction, relop),
+      RECORD_FIELD(SPropertyRestriction, ulPropTag),
+      RECORD_FIELD(SPropertyRestriction, lpProp),
+      RECORD_SIZE(SComparePropsRestriction),
+      RECORD_FIELD(SComparePropsRestriction, relop),
       RECORD_FIELD(SComparePropsRestriction, ulPropTag1),
       RECORD_FIELD(SComparePropsRestriction, ulPropTag2),
-      RECORD_SIZE(SBitMaskRestriction), RECORD_FIELD(SBitMaskRestriction, relBMR),
-      RECORD_FIELD(SBitMaskRestriction, ulPropTag), RECORD_FIELD(SBitMaskRestriction, ulMask),
-      RECORD_SIZE(SSizeRestriction), RECORD_FIELD(SSizeRestriction, relop),
-      RECORD_FIELD(SSizeRestriction, ulPropTag), RECORD_FIELD(SSizeRestriction, cb),
-      RECORD_SIZE(SExistRestriction), RECORD_FIELD(SExistRestriction, ulReserved1),
-      RECORD_FIELD(SExistRestriction, ulPropTag), RECORD_FIELD(SExistRestriction, ulReserved2),
-      RECORD_SIZE(SSubRestriction), RECORD_FIELD(SSubRestriction, ulSubObject),
+      RECORD_SIZE(SBitMaskRestriction),
+      RECORD_FIELD(SBitMaskRestriction, relBMR),
+      RECORD_FIELD(SBitMaskRestriction, ulPropTag),
+      RECORD_FIELD(SBitMaskRestriction, ulMask),
+      RECORD_SIZE(SSizeRestriction),
+      RECORD_FIELD(SSizeRestriction, relop),
+      RECORD_FIELD(SSizeRestriction, ulPropTag),
+      RECORD_FIELD(SSizeRestriction, cb),
+      RECORD_SIZE(SExistRestriction),
+      RECORD_FIELD(SExistRestriction, ulReserved1),
+      RECORD_FIELD(SExistRestriction, ulPropTag),
+      RECORD_FIELD(SExistRestriction, ulReserved2),
+      RECORD_SIZE(SSubRestriction),
+      RECORD_FIELD(SSubRestriction, ulSubObject),
       RECORD_FIELD(SSubRestriction, lpRes),
-      RECORD_SIZE(SCommentRestriction), RECORD_FIELD(SCommentRestriction, cValues),
-      RECORD_FIELD(SCommentRestriction, lpRes), RECORD_FIELD(SCommentRestriction, lpProp),
-      RECORD_SIZE(SRestriction), RECORD_FIELD(SRestriction, rt), RECORD_FIELD(SRestriction, res),
-      RECORD_FIELD(SRestriction, res.resCompareProps), RECORD_FIELD(SRestriction, res.resAnd),
-      RECORD_FIELD(SRestriction, res.resOr), RECORD_FIELD(SRestriction, res.resNot),
-      RECORD_FIELD(SRestriction, res.resContent), RECORD_FIELD(SRestriction, res.resProperty),
-      RECORD_FIELD(SRestriction, res.resBitMask), RECORD_FIELD(SRestriction, res.resSize),
-      RECORD_FIELD(SRestriction, res.resExist), RECORD_FIELD(SRestriction, res.resSub),
+      RECORD_SIZE(SCommentRestriction),
+      RECORD_FIELD(SCommentRestriction, cValues),
+      RECORD_FIELD(SCommentRestriction, lpRes),
+      RECORD_FIELD(SCommentRestriction, lpProp),
+      RECORD_SIZE(SRestriction),
+      RECORD_FIELD(SRestriction, rt),
+      RECORD_FIELD(SRestriction, res),
+      RECORD_FIELD(SRestriction, res.resCompareProps),
+      RECORD_FIELD(SRestriction, res.resAnd),
+      RECORD_FIELD(SRestriction, res.resOr),
+      RECORD_FIELD(SRestriction, res.resNot),
+      RECORD_FIELD(SRestriction, res.resContent),
+      RECORD_FIELD(SRestriction, res.resProperty),
+      RECORD_FIELD(SRestriction, res.resBitMask),
+      RECORD_FIELD(SRestriction, res.resSize),
+      RECORD_FIELD(SRestriction, res.resExist),
+      RECORD_FIELD(SRestriction, res.resSub),
       RECORD_FIELD(SRestriction, res.resComment),
   });
 }
@@ -393,12 +478,14 @@ TEST(ResultCodeNames, EqualTheToolchainsNamesAndValues) {
   ASSERT_EQ(ours.size(), std::size(kPlatformResultCodes));
   for (size_t i = 0; i < ours.size(); ++i) {
     EXPECT_STREQ(ours[i].name, kPlatformResultCodes[i].name);
-    EXPECT_EQ(static_cast<uint32_t>(ours[i].code), kPlatformResultCodes[i].value) << kPlatformResultCodes[i].name;
+    EXPECT_EQ(static_cast<uint32_t>(ours[i].code), kPlatformResultCodes[i].value)
+        << kPlatformResultCodes[i].name;
   }
 }
 
 TEST(ResultCodeNames, ACodeIsNamedByItsFirstNameAndAnUnknownOneNotAtAll) {
-  EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x80070005)), "MAPI_E_NO_ACCESS");  // also E_ACCESSDENIED
+  EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x80070005)),
+               "MAPI_E_NO_ACCESS");  // also E_ACCESSDENIED
   EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x80004001)), "E_NOTIMPL");
   EXPECT_STREQ(NameOfResultCode(static_cast<HRESULT>(0x8007007E)), "ERROR_MOD_NOT_FOUND");
   EXPECT_EQ(NameOfResultCode(S_OK), nullptr);

@@ -60,9 +60,9 @@ TEST(ParseArguments, ArgumentsThatDescribeNoRun) {
       {"-a"},
       {"-a", "-p", "Work", "1"},  // every profile or one named, not both
       {"-p", "Work", "-A", "1"},
-      {"-l", "1"},                // a listing takes no tag
+      {"-l", "1"},  // a listing takes no tag
       {"1", "/list"},
-      {"-l", "-d"},               // and deletes nothing
+      {"-l", "-d"},  // and deletes nothing
       {"-d", "-l"},
       {"-l", "-a", "-d"},
       {"-l", "-a", "-p", "Work"},
@@ -122,11 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyProfileName", {"-p", "", "1"}, "", 0, 1, "1"},
         RunCase{"ProfileAfterTheTag", {"1", "-p", "Work"}, "Work", 0, 1, "1"},
         RunCase{"AllProfiles", {"-a", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E", 1},
-        RunCase{"AllProfilesTwiceAfterTheTag", {"3001001E", "/All", "-a"}, nullptr, 0, 0x3001001E, "3001001E", 1},
+        RunCase{
+            "AllProfilesTwiceAfterTheTag", {"3001001E", "/All", "-a"}, nullptr, 0, 0x3001001E, "3001001E", 1},
         RunCase{"AllProfilesAndDelete", {"\\a", "-d", "1"}, nullptr, 1, 1, "1", 1},
         RunCase{"ProfileNamedAllSwitch", {"-p", "-a", "1"}, "-a", 0, 1, "1"},
         RunCase{"List", {"-l"}, nullptr, 0, 0, "", 0, 1},
-        RunCase{"ListWithAnEmptyArgument", {"/L", ""}, nullptr, 0, 0, "", 0, 1},  // an empty argument is no tag
+        RunCase{
+            "ListWithAnEmptyArgument", {"/L", ""}, nullptr, 0, 0, "", 0, 1},  // an empty argument is no tag
         RunCase{"ListOfANamedProfile", {"-list", "-p", "Work"}, "Work", 0, 0, "", 0, 1},
         RunCase{"ListOfEveryProfile", {"-a", "-l"}, nullptr, 0, 0, "", 1, 1}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
@@ -173,23 +175,17 @@ TEST_P(CsvSwitch, SetsOnlyTheTable) {
 INSTANTIATE_TEST_SUITE_P(
     ParseArguments, CsvSwitch,
     ::testing::Values(
-        CsvCase{"Locate", {"-c", "3001001E"}, 1, 1},
-        CsvCase{"SlashUpperCase", {"/C", "3001001E"}, 1, 1},
+        CsvCase{"Locate", {"-c", "3001001E"}, 1, 1}, CsvCase{"SlashUpperCase", {"/C", "3001001E"}, 1, 1},
         CsvCase{"BackslashLongForm", {"\\csv", "3001001E"}, 1, 1},
-        CsvCase{"AfterTheTag", {"3001001E", "-Csv"}, 1, 1},
-        CsvCase{"Twice", {"-c", "/C", "3001001E"}, 1, 1},
-        CsvCase{"Delete", {"-d", "-c", "3001001E"}, 1, 1},
-        CsvCase{"Restore", {"-r", "-c", "3001001E"}, 1, 1},
+        CsvCase{"AfterTheTag", {"3001001E", "-Csv"}, 1, 1}, CsvCase{"Twice", {"-c", "/C", "3001001E"}, 1, 1},
+        CsvCase{"Delete", {"-d", "-c", "3001001E"}, 1, 1}, CsvCase{"Restore", {"-r", "-c", "3001001E"}, 1, 1},
         CsvCase{"Outcome", {"-c", "-e", "3001001E"}, 1, 1},
-        CsvCase{"NamedProfile", {"-p", "Work", "-c", "1"}, 1, 1},
-        CsvCase{"List", {"-c", "-l"}, 1, 1},
+        CsvCase{"NamedProfile", {"-p", "Work", "-c", "1"}, 1, 1}, CsvCase{"List", {"-c", "-l"}, 1, 1},
         CsvCase{"ListOfEveryProfile", {"-a", "-l", "-c"}, 1, 1},
         CsvCase{"EveryProfileDelete", {"-a", "-d", "-c", "1"}, 1, 1},
-        CsvCase{"ProfileNamedLikeTheSwitch", {"-p", "-c", "1"}, 1, 0},
-        CsvCase{"Without", {"3001001E"}, 1, 0},
+        CsvCase{"ProfileNamedLikeTheSwitch", {"-p", "-c", "1"}, 1, 0}, CsvCase{"Without", {"3001001E"}, 1, 0},
         // The usage text stays the usage text.
-        CsvCase{"Alone", {"-c"}, 0, 0},
-        CsvCase{"WithQuestion", {"-c", "-?"}, 0, 0},
+        CsvCase{"Alone", {"-c"}, 0, 0}, CsvCase{"WithQuestion", {"-c", "-?"}, 0, 0},
         CsvCase{"WithUnknownSwitch", {"-c", "-x", "1"}, 0, 0},
         CsvCase{"ListWithATag", {"-c", "-l", "1"}, 0, 0},
         CsvCase{"RestoreWithDelete", {"/C", "-r", "-d", "1"}, 0, 0},
@@ -228,33 +224,28 @@ TEST_P(TagConversion, ReadsTheTagAndKeepsItsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     ParseArguments, TagConversion,
-    ::testing::Values(
-        TagCase{"LowerCasePrefix", "0x3001001E", 0x3001001E},
-        TagCase{"UpperCasePrefix", "0X3001001E", 0x3001001E},
-        TagCase{"LowerCaseDigits", "3001001e", 0x3001001E},
-        TagCase{"LeadingSpaces", "  3001001E", 0x3001001E},
-        TagCase{"LeadingTab", "\t1e", 0x1E},
-        TagCase{"PlusSign", "+1E", 0x1E},
-        TagCase{"PlusOne", "+1", 1},
-        TagCase{"MinusSignAfterWhiteSpace", "\t-1", 0xFFFFFFFF},  // a sign after white space is part of the number
-        TagCase{"Largest", "FFFFFFFF", 0xFFFFFFFF},
-        TagCase{"OneBeyondTheLargest", "100000000", 0xFFFFFFFF},
-        TagCase{"FarBeyondTheLargest", "123456789ABC", 0xFFFFFFFF},
-        TagCase{"NotAHexDigit", "3001001G", 0},
-        TagCase{"SpaceOnly", " ", 0},
-        TagCase{"TrailingSpace", "1E ", 0},
-        TagCase{"PrefixOnly", "0x", 0},
-        TagCase{"LetterFirst", "x1", 0},
-        TagCase{"Zero", "0", 0}),
+    ::testing::Values(TagCase{"LowerCasePrefix", "0x3001001E", 0x3001001E},
+                      TagCase{"UpperCasePrefix", "0X3001001E", 0x3001001E},
+                      TagCase{"LowerCaseDigits", "3001001e", 0x3001001E},
+                      TagCase{"LeadingSpaces", "  3001001E", 0x3001001E}, TagCase{"LeadingTab", "\t1e", 0x1E},
+                      TagCase{"PlusSign", "+1E", 0x1E}, TagCase{"PlusOne", "+1", 1},
+                      TagCase{"MinusSignAfterWhiteSpace", "\t-1",
+                              0xFFFFFFFF},  // a sign after white space is part of the number
+                      TagCase{"Largest", "FFFFFFFF", 0xFFFFFFFF},
+                      TagCase{"OneBeyondTheLargest", "100000000", 0xFFFFFFFF},
+                      TagCase{"FarBeyondTheLargest", "123456789ABC", 0xFFFFFFFF},
+                      TagCase{"NotAHexDigit", "3001001G", 0}, TagCase{"SpaceOnly", " ", 0},
+                      TagCase{"TrailingSpace", "1E ", 0}, TagCase{"PrefixOnly", "0x", 0},
+                      TagCase{"LetterFirst", "x1", 0}, TagCase{"Zero", "0", 0}),
     [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
 
 // --- -k count: the housekeeping of the backups -------------------------------------------
 
 TEST(ParseArguments, KeepCountsAndCombinationsThatDescribeNoRun) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-k"},                  // the count is the next argument
+      {"-k"},  // the count is the next argument
       {"-d", "1", "-k"},
-      {"-k", ""},              // one to four decimal digits, nothing else
+      {"-k", ""},  // one to four decimal digits, nothing else
       {"-k", "10000"},
       {"-k", "00000"},
       {"-k", "-1"},
@@ -265,16 +256,16 @@ TEST(ParseArguments, KeepCountsAndCombinationsThatDescribeNoRun) {
       {"-k", "A"},
       {"-k", "1.5"},
       {"-k", "1,2"},
-      {"-k", "\xB9"},          // a superscript one of the ANSI code page
-      {"-k", "-k", "1"},       // the count is taken whatever it holds
-      {"-k", "1", "-k", "x"},  // a later one replaces, and must be sound itself
+      {"-k", "\xB9"},           // a superscript one of the ANSI code page
+      {"-k", "-k", "1"},        // the count is taken whatever it holds
+      {"-k", "1", "-k", "x"},   // a later one replaces, and must be sound itself
       {"-k", "2", "6620001E"},  // a tag only after -d
       {"6620001E", "/K", "2"},
       {"-k", "2", "-l"},
       {"-l", "-a", "-k", "2"},
       {"-k", "2", "-r"},
       {"-r", "-k", "2", "6620001E"},
-      {"-d", "-k", "2"},       // a delete run still needs its tag
+      {"-d", "-k", "2"},              // a delete run still needs its tag
       {"-d", "-k", "0", "6620001E"},  // after -d the new backup is one of those kept
       {"-k", "0", "6620001E", "-d"},
       {"-d", "-k", "0000", "6620001E"},
@@ -386,9 +377,17 @@ bool NamesVersion(const std::vector<std::string>& arguments) {
 }
 
 TEST(ParseArguments, VersionSwitchWhereverItStandsButNotAsAProfileName) {
-  const std::vector<std::vector<std::string>> named = {
-      {"-v"}, {"/V"}, {"\\v"}, {"-version"}, {"-v", "-e"}, {"-e", "-v"}, {"-x", "-v"}, {"3001001E", "-d", "-v"},
-      {"-p", "Work", "-v"}, {"-p", "-p", "-v"}, {"-v", "-p"}};
+  const std::vector<std::vector<std::string>> named = {{"-v"},
+                                                       {"/V"},
+                                                       {"\\v"},
+                                                       {"-version"},
+                                                       {"-v", "-e"},
+                                                       {"-e", "-v"},
+                                                       {"-x", "-v"},
+                                                       {"3001001E", "-d", "-v"},
+                                                       {"-p", "Work", "-v"},
+                                                       {"-p", "-p", "-v"},
+                                                       {"-v", "-p"}};
   for (const auto& arguments : named) EXPECT_TRUE(NamesVersion(arguments)) << Shown(arguments);
   const std::vector<std::vector<std::string>> notNamed = {
       {}, {"3001001E"}, {"-p", "-v", "3001001E"}, {"-p", "-V"}, {"v"}, {"-"}, {"-e", "-d", "1"}};

@@ -83,7 +83,8 @@ const Calls kCopied = {"MAPIAdminProfiles flags=0x00000000",
 
 TEST_F(MakeProfileBackupTest, CopiesToANameWithTheStamp) {
   const std::string output = Backup("Work");
-  EXPECT_TRUE(std::regex_match(Fake().copiedTo, std::regex(R"(Work-KorvaneBackup-\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)")))
+  EXPECT_TRUE(
+      std::regex_match(Fake().copiedTo, std::regex(R"(Work-KorvaneBackup-\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)")))
       << Fake().copiedTo;
   EXPECT_EQ(output, TextModeBytes("Backing up profile Work\nProfile backed up to " + Fake().copiedTo + "\n"));
   EXPECT_EQ(Fake().calls, kCopied);
@@ -93,7 +94,8 @@ TEST_F(MakeProfileBackupTest, NameBytesPassUnchanged) {
   const std::string name = "Caf\xE9 -p \"x\"";
   const std::string output = Backup(name.c_str());
   EXPECT_EQ(Fake().copiedTo.substr(0, name.size() + 15), name + "-KorvaneBackup-");
-  EXPECT_EQ(output, TextModeBytes("Backing up profile " + name + "\nProfile backed up to " + Fake().copiedTo + "\n"));
+  EXPECT_EQ(output,
+            TextModeBytes("Backing up profile " + name + "\nProfile backed up to " + Fake().copiedTo + "\n"));
 }
 
 TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
@@ -112,7 +114,8 @@ TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
     ResetFake();
     Fake().copyProfileResult = c.copyResult;
     const std::string output = Backup("Work");
-    const std::string second = c.secondLine.empty() ? "Profile backed up to " + Fake().copiedTo + "\n" : c.secondLine;
+    const std::string second =
+        c.secondLine.empty() ? "Profile backed up to " + Fake().copiedTo + "\n" : c.secondLine;
     EXPECT_EQ(output, TextModeBytes("Backing up profile Work\n" + second));
     EXPECT_EQ(Fake().calls, kCopied);
   }
@@ -127,7 +130,9 @@ TEST_F(MakeProfileBackupTest, WithoutAnAdministrationObjectOnlyTheFirstLine) {
   };
   const std::vector<Case> cases = {
       {"fails", MAPI_E_NOT_INITIALIZED, false, {"MAPIAdminProfiles flags=0x00000000"}},
-      {"fails and still gives an object", MAPI_E_NOT_INITIALIZED, true,
+      {"fails and still gives an object",
+       MAPI_E_NOT_INITIALIZED,
+       true,
        {"MAPIAdminProfiles flags=0x00000000", "Release ProfAdmin"}},
       {"succeeds without an object", S_OK, false, {"MAPIAdminProfiles flags=0x00000000"}},
   };

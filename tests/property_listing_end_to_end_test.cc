@@ -57,7 +57,8 @@ class PropertyListing : public ProviderFixture {
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps", "IProfSect::SetProps",
                                  "IProfSect::SaveChanges"}),
               Lines{});
-    for (const std::string& line : Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"})) {
+    for (const std::string& line :
+         Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"})) {
       EXPECT_NE(line.find(" flags=0x000"), std::string::npos) << line;
       EXPECT_EQ(line.find(" flags=0x00080001"), std::string::npos) << line;
       EXPECT_EQ(line.find(" flags=0x00000001"), std::string::npos) << line;
@@ -73,35 +74,39 @@ TEST_F(PropertyListing, EveryPropertyOfEachAccountInStoredOrderReadOnly) {
     SCOPED_TRACE(arguments.size());
     const ToolRun run = ListRun(arguments);
     EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines)));
-    EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "MAPIFreeBuffer"}),
-              (Lines{"IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
-                     "flags=0x00080000 -> 0x00000000 out=IProfSect#",
-                     "IProfSect::GetProps # tags=null flags=0x00000000 -> 0x00000000 count=8 values=0x6620001E,"
-                     "0x66000003,0x6601000B,0x66020102,0x66030006,0x6604101E,0x6605000A,0x66060040 out=buffer#",
-                     "MAPIFreeBuffer buffer#", "IProfSect::Release # refs=0",
-                     "IMsgServiceAdmin::OpenProfileSection # uid=2122232425262728292A2B2C2D2E2F30 interface=null "
-                     "flags=0x00080000 -> 0x00000000 out=IProfSect#",
-                     "IProfSect::GetProps # tags=null flags=0x00000000 -> 0x00000000 count=0 values=none out=buffer#",
-                     "MAPIFreeBuffer buffer#", "IProfSect::Release # refs=0"}));
+    EXPECT_EQ(
+        Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "MAPIFreeBuffer"}),
+        (Lines{
+            "IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
+            "flags=0x00080000 -> 0x00000000 out=IProfSect#",
+            "IProfSect::GetProps # tags=null flags=0x00000000 -> 0x00000000 count=8 values=0x6620001E,"
+            "0x66000003,0x6601000B,0x66020102,0x66030006,0x6604101E,0x6605000A,0x66060040 out=buffer#",
+            "MAPIFreeBuffer buffer#", "IProfSect::Release # refs=0",
+            "IMsgServiceAdmin::OpenProfileSection # uid=2122232425262728292A2B2C2D2E2F30 interface=null "
+            "flags=0x00080000 -> 0x00000000 out=IProfSect#",
+            "IProfSect::GetProps # tags=null flags=0x00000000 -> 0x00000000 count=0 values=none out=buffer#",
+            "MAPIFreeBuffer buffer#", "IProfSect::Release # refs=0"}));
   }
 }
 
 TEST_F(PropertyListing, EveryProfileWithAnEmptyLineBetween) {
-  json home = Profile("Home", {Exchange("Mailbox - Home", kUid1)}, {{kUid1, SectionWith({Property("0x66000003", 7)})}});
+  json home = Profile("Home", {Exchange("Mailbox - Home", kUid1)},
+                      {{kUid1, SectionWith({Property("0x66000003", 7)})}});
   json backup = home;
   backup["name"] = "Home-KorvaneBackup-2026-01-02-03:04:05";
   WriteStore({{"profiles", {WorkProfile(), home, backup}}});
   const ToolRun run = ListRun({"-a", "-l"});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines) +
-                             "\nProfile: Home\n\nExamining account Mailbox - Home\n\tProperties: 1\n"
-                             "\t\tProperty tag: 0x66000003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n"));
+  EXPECT_EQ(run.output,
+            TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines) +
+                          "\nProfile: Home\n\nExamining account Mailbox - Home\n\tProperties: 1\n"
+                          "\t\tProperty tag: 0x66000003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n"));
 }
 
 TEST_F(PropertyListing, WhatGetPropsAnswers) {
   struct Answer {
     json fault;
-    std::string lines;     // the first account's lines
-    size_t arraysFreed;    // of both accounts
+    std::string lines;   // the first account's lines
+    size_t arraysFreed;  // of both accounts
   };
   const std::vector<Answer> answers = {
       {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80004005"}}),
@@ -114,11 +119,13 @@ TEST_F(PropertyListing, WhatGetPropsAnswers) {
        "\t\tProperty tag: 0x6600000A\n\t\tValue: 0x80070005\n",
        2},
       {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"noArray", true}}), "\tProperties: 0\n", 1},
-      {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"noArray", true}, {"result", "0x0"}}), "\tProperties: 0\n", 1},
+      {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"noArray", true}, {"result", "0x0"}}),
+       "\tProperties: 0\n", 1},
   };
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.fault.dump());
-    WriteStore(Store({WorkProfile(SectionWith({Property("0x6620001E", "a"), Property("0x66000003", 1)}))}, {a.fault}));
+    WriteStore(Store({WorkProfile(SectionWith({Property("0x6620001E", "a"), Property("0x66000003", 1)}))},
+                     {a.fault}));
     const ToolRun run = ListRun({"-l"});
     EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(a.lines)));
     EXPECT_EQ(Only(run.journal, {"MAPIFreeBuffer"}).size(), a.arraysFreed);
@@ -135,8 +142,9 @@ TEST_F(PropertyListing, RefusedForcedAccessOpensThroughTheInternalOpenerWithoutM
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 3u);
   EXPECT_NE(opens[0].find("flags=0x00080000 -> 0x80070005"), std::string::npos) << opens[0];
-  EXPECT_EQ(opens[1], "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000000 "
-                      "-> 0x00000000 out=IProfSect#");
+  EXPECT_EQ(opens[1],
+            "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000000 "
+            "-> 0x00000000 out=IProfSect#");
 }
 #else
 // The internal opener's place is not known in a 64-bit build: the account is skipped without a
@@ -145,7 +153,9 @@ TEST_F(PropertyListing, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = SeveralTypes();
   section["refuseForceAccess"] = true;
   WriteStore(Store({WorkProfile(section)}));
-  const ToolRun run = ListRun({"-l"}, "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
+  const ToolRun run = ListRun({"-l"},
+                              "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in "
+                              "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines("")));
   EXPECT_EQ(Only(run.journal, {"ISectionOpener::"}), Lines{});
 }
@@ -154,7 +164,8 @@ TEST_F(PropertyListing, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
 TEST_F(PropertyListing, NoProfileFound) {
   WriteStore({{"profiles", json::array()}});
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-l"}, {"-a", "-l"}}) {
-    EXPECT_EQ(ListRun(arguments).output, TextModeBytes("Korvane Tool\nNo profile found\n")) << arguments.size();
+    EXPECT_EQ(ListRun(arguments).output, TextModeBytes("Korvane Tool\nNo profile found\n"))
+        << arguments.size();
   }
 }
 

@@ -19,7 +19,9 @@ constexpr char kOldest[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
 constexpr char kMiddle[] = "Work-KorvaneBackup-2026-03-10-08:00:00";
 constexpr char kNewest[] = "Work-KorvaneBackup-2026-11-01-00:00:00";
 
-json Text(const char* value) { return SectionWith({Property("0x66000003", 7), Property("0x6620001E", value)}); }
+json Text(const char* value) {
+  return SectionWith({Property("0x66000003", 7), Property("0x6620001E", value)});
+}
 json Without() { return SectionWith({Property("0x66000003", 7)}); }
 
 // "Work", the default profile: accounts A and B (and a personal folder between them).
@@ -56,7 +58,8 @@ class PropertyRestore : public StatusRunFixture {
   StatusRun Restore(const std::vector<std::string>& arguments) {
     StatusRun run = RunWithStatus(arguments);
     EXPECT_EQ(run.status, 0u);
-    for (const std::string& line : Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"})) {
+    for (const std::string& line :
+         Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"})) {
       // The live section with MAPI_MODIFY, a backup's without; nothing else.
       const bool live = line.find(" flags=0x00080001") != std::string::npos ||
                         line.find("OpenSection # uid=") != std::string::npos;
@@ -64,22 +67,25 @@ class PropertyRestore : public StatusRunFixture {
                           line.find(" flags=0x00000000") != std::string::npos;
       EXPECT_TRUE(live || backup) << line;
     }
-    EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps", "IProfSect::SaveChanges"}),
-              Lines{});
+    EXPECT_EQ(
+        Only(run.journal, {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps", "IProfSect::SaveChanges"}),
+        Lines{});
     return run;
   }
 
   json Stored(size_t profile) { return ReadStore()["profiles"][profile]; }
-  json StoredProperties(size_t profile, const char* uid) { return Stored(profile)["sections"][uid]["properties"]; }
+  json StoredProperties(size_t profile, const char* uid) {
+    return Stored(profile)["sections"][uid]["properties"];
+  }
 };
 
 // --- Every type that SetProps stores comes back as it was ---------------------------------
 
 struct TypeCase {
   const char* name;
-  const char* tag;      // hex, as the store and the command line take it
-  json value;           // in the form the store writes it back; null for a type without a value
-  std::string lines;    // the value's lines, as a located property prints them
+  const char* tag;    // hex, as the store and the command line take it
+  json value;         // in the form the store writes it back; null for a type without a value
+  std::string lines;  // the value's lines, as a located property prints them
 };
 
 json PropertyOf(const TypeCase& c) {
@@ -106,8 +112,8 @@ TEST_P(EveryStoredType, DeleteThenRestoreGivesBackTheValueInEveryAccount) {
   const StatusRun run = Restore({"-r", c.tag});
   const std::string property = std::string("Property: 0x") + c.tag + "\n";
   const std::string restored = Restored(backup, c.lines);
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\n" + property + "Backups of this profile: 1\n\n" +
-                                      kAnn + restored + kDesk + restored));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: Work\n" + property +
+                                      "Backups of this profile: 1\n\n" + kAnn + restored + kDesk + restored));
   const std::string setProps =
       std::string("IProfSect::SetProps # values=0x") + c.tag + " problems=null -> 0x00000000 stored=1";
   EXPECT_EQ(Only(run.journal, {"IProfSect::SetProps"}), (Lines{setProps, setProps}));
@@ -117,21 +123,27 @@ TEST_P(EveryStoredType, DeleteThenRestoreGivesBackTheValueInEveryAccount) {
 INSTANTIATE_TEST_SUITE_P(
     Types, EveryStoredType,
     ::testing::Values(
-        TypeCase{"I2", "66010002", -2, "\t\tProperty tag: 0x66010002\n\t\tValue: -2\n\t\tAlternate value: 0xFFFFFFFE\n"},
-        TypeCase{"Long", "66010003", -1, "\t\tProperty tag: 0x66010003\n\t\tValue: -1\n\t\tAlternate value: 0xFFFFFFFF\n"},
+        TypeCase{"I2", "66010002", -2,
+                 "\t\tProperty tag: 0x66010002\n\t\tValue: -2\n\t\tAlternate value: 0xFFFFFFFE\n"},
+        TypeCase{"Long", "66010003", -1,
+                 "\t\tProperty tag: 0x66010003\n\t\tValue: -1\n\t\tAlternate value: 0xFFFFFFFF\n"},
         TypeCase{"R4", "66010004", 1.5, "\t\tProperty tag: 0x66010004\n\t\tValue: 1.500000\n"},
         TypeCase{"Double", "66010005", 0.1, "\t\tProperty tag: 0x66010005\n\t\tValue: 0.100000\n"},
-        TypeCase{"Currency", "66010006", "-1",
-                 "\t\tProperty tag: 0x66010006\n\t\tValue: -.0001\n\t\tAlternate value: 0xFFFFFFFF:0xFFFFFFFF\n"},
+        TypeCase{
+            "Currency", "66010006", "-1",
+            "\t\tProperty tag: 0x66010006\n\t\tValue: -.0001\n\t\tAlternate value: 0xFFFFFFFF:0xFFFFFFFF\n"},
         TypeCase{"AppTime", "66010007", 45000.25, "\t\tProperty tag: 0x66010007\n\t\tValue: 45000.250000\n"},
         TypeCase{"Boolean", "6601000B", true, "\t\tProperty tag: 0x6601000B\n\t\tValue: true\n"},
         TypeCase{"BooleanRawValue", "6601000B", 2, "\t\tProperty tag: 0x6601000B\n\t\tValue: true\n"},
         TypeCase{"I8", "66010014", "4294967296",
-                 "\t\tProperty tag: 0x66010014\n\t\tValue: 0x00000001:0x00000000\n\t\tAlternate value: 4294967296\n"},
+                 "\t\tProperty tag: 0x66010014\n\t\tValue: 0x00000001:0x00000000\n\t\tAlternate value: "
+                 "4294967296\n"},
         TypeCase{"String8", "6601001E", "Caf\u00e9", "\t\tProperty tag: 0x6601001E\n\t\tValue: Caf\xe9\n"},
         TypeCase{"String8Empty", "6601001E", "", "\t\tProperty tag: 0x6601001E\n"},
-        TypeCase{"Unicode", "6601001F", "Ann\u00e9 \u2603", "\t\tProperty tag: 0x6601001F\n\t\tValue: Ann\xe9 ?\n"},
-        TypeCase{"Binary", "66010102", "00112233", "\t\tProperty tag: 0x66010102\n\t\tValue: Size: 4 bytes\n"},
+        TypeCase{"Unicode", "6601001F", "Ann\u00e9 \u2603",
+                 "\t\tProperty tag: 0x6601001F\n\t\tValue: Ann\xe9 ?\n"},
+        TypeCase{"Binary", "66010102", "00112233",
+                 "\t\tProperty tag: 0x66010102\n\t\tValue: Size: 4 bytes\n"},
         TypeCase{"BinaryEmpty", "66010102", "", "\t\tProperty tag: 0x66010102\n\t\tValue: Size: 0 bytes\n"},
         TypeCase{"SysTime", "66010040", "133500000000000000", "\t\tProperty tag: 0x66010040\n"},
         TypeCase{"Clsid", "66010048", "00112233445566778899AABBCCDDEEFF", "\t\tProperty tag: 0x66010048\n"},
@@ -144,12 +156,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"MultiAppTime", "66011007", json::array({1.25}), "\t\tProperty tag: 0x66011007\n"},
         TypeCase{"MultiSysTime", "66011040", json::array({"1", "18446744073709551615"}),
                  "\t\tProperty tag: 0x66011040\n"},
-        TypeCase{"MultiString8", "6601101E", json::array({"a", "", "\u00ff"}), "\t\tProperty tag: 0x6601101E\n"},
+        TypeCase{"MultiString8", "6601101E", json::array({"a", "", "\u00ff"}),
+                 "\t\tProperty tag: 0x6601101E\n"},
         TypeCase{"MultiUnicode", "6601101F", json::array({"\u2603", "b"}), "\t\tProperty tag: 0x6601101F\n"},
         TypeCase{"MultiBinary", "66011102", json::array({"00", ""}), "\t\tProperty tag: 0x66011102\n"},
         TypeCase{"MultiClsid", "66011048", json::array({"000102030405060708090A0B0C0D0E0F"}),
                  "\t\tProperty tag: 0x66011048\n"},
-        TypeCase{"MultiI8", "66011014", json::array({"-9223372036854775808"}), "\t\tProperty tag: 0x66011014\n"},
+        TypeCase{"MultiI8", "66011014", json::array({"-9223372036854775808"}),
+                 "\t\tProperty tag: 0x66011014\n"},
         TypeCase{"MultiEmpty", "6601101E", json::array(), "\t\tProperty tag: 0x6601101E\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PropertyRestore, TheNewestBackupThatHoldsItByTimeNotByTableOrder) {
   // In table order: the oldest (holding "old"), the newest (without it: a second delete run
   // found nothing to delete) and the middle one (holding "middle").
-  WriteStore(Store({Work(Without(), Without()), BackupOfWork(kOldest, Text("old"), Text("old desk")),
-                    BackupOfWork(kNewest, Without(), Without()), BackupOfWork(kMiddle, Text("middle"), Without())}));
+  WriteStore(
+      Store({Work(Without(), Without()), BackupOfWork(kOldest, Text("old"), Text("old desk")),
+             BackupOfWork(kNewest, Without(), Without()), BackupOfWork(kMiddle, Text("middle"), Without())}));
   const json backupsBefore = ReadStore()["profiles"];
 
   const StatusRun run = Restore({"-r", kTag});
@@ -190,9 +205,9 @@ TEST_F(PropertyRestore, TheNewestBackupThatHoldsItByTimeNotByTableOrder) {
   // and the profile administration object last of all.
   const Lines givenBack = GivenBack(run.journal);
   const Lines tail(givenBack.end() - 8, givenBack.end());
-  EXPECT_EQ(tail, (Lines{"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release",
-                         "IMsgServiceAdmin::Release", "IMsgServiceAdmin::Release", "IMsgServiceAdmin::Release",
-                         "IProfAdmin::Release"}));
+  EXPECT_EQ(tail, (Lines{"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release",
+                         "IProfAdmin::Release", "IMsgServiceAdmin::Release", "IMsgServiceAdmin::Release",
+                         "IMsgServiceAdmin::Release", "IProfAdmin::Release"}));
 
   EXPECT_EQ(StoredProperties(0, kUid1), Text("middle")["properties"]);
   EXPECT_EQ(StoredProperties(0, kUid2), Text("old desk")["properties"]);
@@ -203,7 +218,8 @@ TEST_F(PropertyRestore, TheNewestBackupThatHoldsItByTimeNotByTableOrder) {
 }
 
 TEST_F(PropertyRestore, ANameThatOnlyLooksLikeABackupIsIgnored) {
-  WriteStore(Store({Work(Without(), Without()), BackupOfWork("Work-KorvaneBackup-2027-1-1-0:0:0", Text("a"), Text("a")),
+  WriteStore(Store({Work(Without(), Without()),
+                    BackupOfWork("Work-KorvaneBackup-2027-1-1-0:0:0", Text("a"), Text("a")),
                     BackupOfWork("Work-KorvaneBackup-2027-01-01-00:00:00 old", Text("b"), Text("b")),
                     BackupOfWork("Work2-KorvaneBackup-2027-01-01-00:00:00", Text("c"), Text("c")),
                     BackupOfWork("Work-KorvaneBackup-", Text("d"), Text("d")),
@@ -215,12 +231,14 @@ TEST_F(PropertyRestore, ANameThatOnlyLooksLikeABackupIsIgnored) {
 }
 
 TEST_F(PropertyRestore, NoBackupOpensAndWritesNothing) {
-  WriteStore(Store({Work(Without(), Without()), BackupOfWork("Home-KorvaneBackup-2026-03-05-09:07:02", Text("x"), Text("x")),
+  WriteStore(Store({Work(Without(), Without()),
+                    BackupOfWork("Home-KorvaneBackup-2026-03-05-09:07:02", Text("x"), Text("x")),
                     Profile("Home", {}, json::object())}));
   const json before = ReadStore();
   const StatusRun run = Restore({"-r", kTag});
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "No backup of this profile found\n"));
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices", "IMsgServiceAdmin::", "ISectionOpener::", "IProfSect::"}),
+  EXPECT_EQ(Only(run.journal,
+                 {"IProfAdmin::AdminServices", "IMsgServiceAdmin::", "ISectionOpener::", "IProfSect::"}),
             Lines{});
   EXPECT_EQ(ReadStore(), before);
 }
@@ -233,17 +251,18 @@ TEST_F(PropertyRestore, AnAccountAddedAfterTheBackupIsInNoBackup) {
   work["sections"][kUid3] = Without();
   WriteStore(Store({work, BackupOfWork(kOldest, Text("ann"), Text("desk"))}));
   const StatusRun run = Restore({"-r", kTag});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
-                                      Restored(kOldest, TextLines("ann")) + kDesk + Restored(kOldest, TextLines("desk")) +
-                                      "Examining account Mailbox - New\n" + kInNoBackup));
+  EXPECT_EQ(run.output,
+            TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
+                          Restored(kOldest, TextLines("ann")) + kDesk + Restored(kOldest, TextLines("desk")) +
+                          "Examining account Mailbox - New\n" + kInNoBackup));
   EXPECT_EQ(StoredProperties(0, kUid3), Without()["properties"]);
 }
 
 TEST_F(PropertyRestore, APropertyPresentAgainIsLeftAsItIs) {
   WriteStore(Store({Work(Text("set again"), Without()), BackupOfWork(kOldest, Text("old"), Text("desk"))}));
   const StatusRun run = Restore({"-r", kTag});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn + kPresent +
-                                      kDesk + Restored(kOldest, TextLines("desk"))));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
+                                      kPresent + kDesk + Restored(kOldest, TextLines("desk"))));
   // Account A opens no backup section; only B's property is written.
   EXPECT_EQ(Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"}).size(), 3u);
   EXPECT_EQ(Only(run.journal, {"IProfSect::SetProps"}).size(), 1u);
@@ -308,7 +327,8 @@ TEST_F(PropertyRestore, ABackupThatCannotBeOpenedIsLeftOut) {
   // AdminServices occurrence 1 is the newest backup's.
   WriteStore(Store({Work(Without(), Without()), BackupOfWork(kOldest, Text("old"), Text("old desk")),
                     BackupOfWork(kNewest, Text("new"), Text("new desk"))},
-                   {Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004011D"}, {"withObject", true}})}));
+                   {Fault("IProfAdmin::AdminServices",
+                          {{"occurrence", 1}, {"result", "0x8004011D"}, {"withObject", true}})}));
   const StatusRun run = Restore({"-r", kTag});
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 2\n\n" +
                                       "Could not open backup " + kNewest + " (0x8004011D)\n" + kAnn +
@@ -320,8 +340,8 @@ TEST_F(PropertyRestore, ABackupThatCannotBeOpenedIsLeftOut) {
 
 struct BackupReadCase {
   const char* name;
-  json answer;         // of GetProps occurrence 2: account A's read of the newest backup
-  std::string lines;   // printed for that backup before the older one is tried
+  json answer;        // of GetProps occurrence 2: account A's read of the newest backup
+  std::string lines;  // printed for that backup before the older one is tried
 };
 
 class BackupRead : public PropertyRestore, public ::testing::WithParamInterface<BackupReadCase> {};
@@ -332,18 +352,21 @@ TEST_P(BackupRead, AnUnreadableBackupIsReportedAndAnotherHolderIsTried) {
                     BackupOfWork(kNewest, Text("new"), Without())},
                    {Fault("IProfSect::GetProps", c.answer)}));
   const StatusRun run = Restore({"-r", kTag});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 2\n\n" + kAnn + c.lines +
-                                      Restored(kOldest, TextLines("old")) + kDesk + kPresent));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 2\n\n" + kAnn +
+                                      c.lines + Restored(kOldest, TextLines("old")) + kDesk + kPresent));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BackupRead,
     ::testing::Values(
-        BackupReadCase{"Fails", {{"occurrence", 2}, {"result", "0x80040115"}},
+        BackupReadCase{"Fails",
+                       {{"occurrence", 2}, {"result", "0x80040115"}},
                        std::string("\tCould not read backup ") + kNewest + ". Error (0x80040115)\n"},
-        BackupReadCase{"FailsWithAnArray", {{"occurrence", 2}, {"result", "0x80040115"}, {"withObject", true}},
+        BackupReadCase{"FailsWithAnArray",
+                       {{"occurrence", 2}, {"result", "0x80040115"}, {"withObject", true}},
                        std::string("\tCould not read backup ") + kNewest + ". Error (0x80040115)\n"},
-        BackupReadCase{"AnotherErrorValue", {{"occurrence", 2}, {"errorValue", "0x8007000E"}},
+        BackupReadCase{"AnotherErrorValue",
+                       {{"occurrence", 2}, {"errorValue", "0x8007000E"}},
                        std::string("\tCould not read backup ") + kNewest + ". Error (0x8007000e)\n"},
         BackupReadCase{"NotFoundAsAnErrorValue", {{"occurrence", 2}, {"errorValue", "0x8004010F"}}, ""},
         BackupReadCase{"UnderAnotherTag", {{"occurrence", 2}, {"otherTag", "0x6620001F"}}, ""},
@@ -380,12 +403,12 @@ TEST_F(PropertyRestore, EveryProfileFromItsOwnBackups) {
   WriteStore(Store({Work(Without(), Without()), home, Profile("Empty", {}, json::object()),
                     BackupOfWork(kOldest, Text("ann"), Text("desk")), homeBackup}));
   const StatusRun run = Restore({"-a", "-r", kTag});
-  EXPECT_EQ(run.output,
-            TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
-                          Restored(kOldest, TextLines("ann")) + kDesk + Restored(kOldest, TextLines("desk")) + "\n" +
-                          Header("Home") + "Backups of this profile: 1\n\nExamining account Mailbox - Home\n" +
-                          Restored("Home-KorvaneBackup-2026-03-05-09:07:02", TextLines("home")) + "\n" +
-                          Header("Empty") + "No backup of this profile found\n"));
+  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "Backups of this profile: 1\n\n" + kAnn +
+                                      Restored(kOldest, TextLines("ann")) + kDesk +
+                                      Restored(kOldest, TextLines("desk")) + "\n" + Header("Home") +
+                                      "Backups of this profile: 1\n\nExamining account Mailbox - Home\n" +
+                                      Restored("Home-KorvaneBackup-2026-03-05-09:07:02", TextLines("home")) +
+                                      "\n" + Header("Empty") + "No backup of this profile found\n"));
   EXPECT_EQ(StoredProperties(1, kUid1), Text("home")["properties"]);
   // The backups are read, never examined as profiles of their own: each is administered once.
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}).size(), 4u);

@@ -25,17 +25,61 @@ SPropValue Value(ULONG type) {
   value.ulPropTag = PROP_TAG(type, kId);
   return value;
 }
-SPropValue Short(short number) { SPropValue v = Value(PT_I2); v.Value.i = number; return v; }
-SPropValue Long(LONG number) { SPropValue v = Value(PT_LONG); v.Value.l = number; return v; }
-SPropValue Float(float number) { SPropValue v = Value(PT_R4); v.Value.flt = number; return v; }
-SPropValue Double(ULONG type, double number) { SPropValue v = Value(type); v.Value.dbl = number; return v; }
-SPropValue Currency(LONGLONG count) { SPropValue v = Value(PT_CURRENCY); v.Value.cur.int64 = count; return v; }
-SPropValue Large(LONGLONG number) { SPropValue v = Value(PT_I8); v.Value.li.QuadPart = number; return v; }
-SPropValue Error(LONG code) { SPropValue v = Value(PT_ERROR); v.Value.err = code; return v; }
-SPropValue Boolean(unsigned short flag) { SPropValue v = Value(PT_BOOLEAN); v.Value.b = flag; return v; }
-SPropValue Narrow(const char* text) { SPropValue v = Value(PT_STRING8); v.Value.lpszA = const_cast<LPSTR>(text); return v; }
-SPropValue Wide(const wchar_t* text) { SPropValue v = Value(PT_UNICODE); v.Value.lpszW = const_cast<LPWSTR>(text); return v; }
-SPropValue Binary(ULONG count) { SPropValue v = Value(PT_BINARY); v.Value.bin.cb = count; return v; }
+SPropValue Short(short number) {
+  SPropValue v = Value(PT_I2);
+  v.Value.i = number;
+  return v;
+}
+SPropValue Long(LONG number) {
+  SPropValue v = Value(PT_LONG);
+  v.Value.l = number;
+  return v;
+}
+SPropValue Float(float number) {
+  SPropValue v = Value(PT_R4);
+  v.Value.flt = number;
+  return v;
+}
+SPropValue Double(ULONG type, double number) {
+  SPropValue v = Value(type);
+  v.Value.dbl = number;
+  return v;
+}
+SPropValue Currency(LONGLONG count) {
+  SPropValue v = Value(PT_CURRENCY);
+  v.Value.cur.int64 = count;
+  return v;
+}
+SPropValue Large(LONGLONG number) {
+  SPropValue v = Value(PT_I8);
+  v.Value.li.QuadPart = number;
+  return v;
+}
+SPropValue Error(LONG code) {
+  SPropValue v = Value(PT_ERROR);
+  v.Value.err = code;
+  return v;
+}
+SPropValue Boolean(unsigned short flag) {
+  SPropValue v = Value(PT_BOOLEAN);
+  v.Value.b = flag;
+  return v;
+}
+SPropValue Narrow(const char* text) {
+  SPropValue v = Value(PT_STRING8);
+  v.Value.lpszA = const_cast<LPSTR>(text);
+  return v;
+}
+SPropValue Wide(const wchar_t* text) {
+  SPropValue v = Value(PT_UNICODE);
+  v.Value.lpszW = const_cast<LPWSTR>(text);
+  return v;
+}
+SPropValue Binary(ULONG count) {
+  SPropValue v = Value(PT_BINARY);
+  v.Value.bin.cb = count;
+  return v;
+}
 
 struct RenderingCase {
   const char* name;
@@ -77,9 +121,12 @@ const std::vector<RenderingCase>& Cases() {
       {"CURRENCY minus 123", Currency(-123), Lines(PT_CURRENCY, "-.0123", "0xFFFFFFFF:0xFFFFFF85")},
       {"CURRENCY one unit", Currency(10000), Lines(PT_CURRENCY, "1.0000", "0x00000000:0x00002710")},
       {"CURRENCY minus one unit", Currency(-10000), Lines(PT_CURRENCY, "-1.0000", "0xFFFFFFFF:0xFFFFD8F0")},
-      {"CURRENCY whole units", Currency(123456789), Lines(PT_CURRENCY, "12345.6789", "0x00000000:0x075BCD15")},
-      {"CURRENCY minus whole units", Currency(-12345678), Lines(PT_CURRENCY, "-1234.5678", "0xFFFFFFFF:0xFF439EB2")},
-      {"CURRENCY above 32 bits", Currency(0x100000002LL), Lines(PT_CURRENCY, "429496.7298", "0x00000001:0x00000002")},
+      {"CURRENCY whole units", Currency(123456789),
+       Lines(PT_CURRENCY, "12345.6789", "0x00000000:0x075BCD15")},
+      {"CURRENCY minus whole units", Currency(-12345678),
+       Lines(PT_CURRENCY, "-1234.5678", "0xFFFFFFFF:0xFF439EB2")},
+      {"CURRENCY above 32 bits", Currency(0x100000002LL),
+       Lines(PT_CURRENCY, "429496.7298", "0x00000001:0x00000002")},
       {"ERROR eight upper-case digits", Error(static_cast<LONG>(0x8004010F)), Lines(PT_ERROR, "0x8004010F")},
       {"ERROR small code", Error(5), Lines(PT_ERROR, "0x00000005")},
       {"BOOLEAN false", Boolean(0), Lines(PT_BOOLEAN, "false")},
@@ -89,17 +136,25 @@ const std::vector<RenderingCase>& Cases() {
       // I8 swaps the notations: hex halves as the value, decimal as the alternate.
       {"I8 one", Large(1), Lines(PT_I8, "0x00000000:0x00000001", "1")},
       {"I8 minus one", Large(-1), Lines(PT_I8, "0xFFFFFFFF:0xFFFFFFFF", "-1")},
-      {"I8 both halves", Large(0x123456789ABCDEF0LL), Lines(PT_I8, "0x12345678:0x9ABCDEF0", "1311768467463790320")},
+      {"I8 both halves", Large(0x123456789ABCDEF0LL),
+       Lines(PT_I8, "0x12345678:0x9ABCDEF0", "1311768467463790320")},
       {"STRING8", Narrow("Hello, world"), Lines(PT_STRING8, "Hello, world")},
-      {"STRING8 bytes above 0x7F come out unchanged", Narrow("caf\xE9 \x80\xFF"), Lines(PT_STRING8, "caf\xE9 \x80\xFF")},
+      {"STRING8 bytes above 0x7F come out unchanged", Narrow("caf\xE9 \x80\xFF"),
+       Lines(PT_STRING8, "caf\xE9 \x80\xFF")},
       {"STRING8 with a percent sign", Narrow("100% %s"), Lines(PT_STRING8, "100% %s")},
       {"STRING8 empty", Narrow(""), TagOnly(PT_STRING8)},
       {"UNICODE", Wide(L"Wide text"), Lines(PT_UNICODE, "Wide text")},
       {"UNICODE up to 0xFF is that byte", Wide(L"caf\x00E9\x00FF"), Lines(PT_UNICODE, "caf\xE9\xFF")},
       // A character that the narrow output cannot show is "?", and the line is still finished.
-      {"UNICODE beyond 0xFF", Wide(L"A\x263A" L"B"), Lines(PT_UNICODE, "A?B")},
+      {"UNICODE beyond 0xFF",
+       Wide(L"A\x263A"
+            L"B"),
+       Lines(PT_UNICODE, "A?B")},
       {"UNICODE ends beyond 0xFF", Wide(L"x\x4E2D"), Lines(PT_UNICODE, "x?")},
-      {"UNICODE surrogate pair", Wide(L"\xD83D\xDE00!"), Lines(PT_UNICODE, "?" "?!")},
+      {"UNICODE surrogate pair", Wide(L"\xD83D\xDE00!"),
+       Lines(PT_UNICODE,
+             "?"
+             "?!")},
       {"UNICODE empty", Wide(L""), TagOnly(PT_UNICODE)},
       {"BINARY sixteen bytes", Binary(16), Lines(PT_BINARY, "Size: 16 bytes")},
       {"BINARY empty", Binary(0), Lines(PT_BINARY, "Size: 0 bytes")},
@@ -127,7 +182,8 @@ TEST(PropertyValueRenderingTest, PrintsTheLinesOfEachType) {
 TEST(PropertyValueRenderingTest, TagLineShowsTheWholeTag) {
   SPropValue value = Long(7);
   value.ulPropTag = 0xFFFF0003;
-  EXPECT_EQ(Printed(&value), TextModeBytes("\t\tProperty tag: 0xFFFF0003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n"));
+  EXPECT_EQ(Printed(&value),
+            TextModeBytes("\t\tProperty tag: 0xFFFF0003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n"));
 }
 
 TEST(PropertyValueRenderingTest, NullPointerPrintsNothing) { EXPECT_EQ(Printed(nullptr), ""); }

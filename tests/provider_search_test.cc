@@ -32,8 +32,8 @@ struct ComponentPathScript {
   BOOL install = -1;
 } componentPath;
 
-BOOL WINAPI ScriptedComponentPath(const char* component, const char* qualifier, char* path,
-                                  DWORD capacity, BOOL install) {
+BOOL WINAPI ScriptedComponentPath(const char* component, const char* qualifier, char* path, DWORD capacity,
+                                  BOOL install) {
   ++componentPath.calls;
   componentPath.component = component;
   componentPath.qualifier = qualifier;
@@ -230,9 +230,7 @@ TEST_F(ProviderSearchTest, EachRouteYieldsItsCandidate) {
          p.conversionFails = true;
        },
        {kSystemCandidate}},
-      {"no system directory",
-       [](FakeLoaderPlatform& p) { p.systemDirectoryFails = true; },
-       {}},
+      {"no system directory", [](FakeLoaderPlatform& p) { p.systemDirectoryFails = true; }, {}},
       {"a system directory longer than its buffer: the untouched buffer is no directory",
        [](FakeLoaderPlatform& p) { p.systemDirectory = L"C:\\" + std::wstring(257, L's'); },
        {}},
@@ -267,20 +265,19 @@ TEST_F(ProviderSearchTest, AMissingClientKeyIsTriedByEachClientRouteThroughOneMa
   platform.AddKey(kMail);
   EXPECT_EQ(Candidates(), std::vector<std::wstring>{kSystemCandidate});
   const std::wstring failed = L"open failed hklm\\software\\clients\\mail\\microsoft outlook";
-  EXPECT_EQ(platform.keyLog, (std::vector<std::wstring>{L"open hklm\\software\\clients\\mail", failed,
-                                                         failed, failed,
-                                                         L"close hklm\\software\\clients\\mail"}));
+  EXPECT_EQ(platform.keyLog, (std::vector<std::wstring>{L"open hklm\\software\\clients\\mail", failed, failed,
+                                                        failed, L"close hklm\\software\\clients\\mail"}));
 }
 
 TEST_F(ProviderSearchTest, TheKeysAreOpenedOnceAndClosedMailKeyFirst) {
   platform.AddKey(kClient);
   platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
   EXPECT_EQ(Candidates(), (std::vector<std::wstring>{L"C:\\plain.dll", kSystemCandidate}));
-  EXPECT_EQ(platform.keyLog, (std::vector<std::wstring>{
-                                 L"open hklm\\software\\clients\\mail",
-                                 L"open hklm\\software\\clients\\mail\\microsoft outlook",
-                                 L"close hklm\\software\\clients\\mail",
-                                 L"close hklm\\software\\clients\\mail\\microsoft outlook"}));
+  EXPECT_EQ(platform.keyLog,
+            (std::vector<std::wstring>{L"open hklm\\software\\clients\\mail",
+                                       L"open hklm\\software\\clients\\mail\\microsoft outlook",
+                                       L"close hklm\\software\\clients\\mail",
+                                       L"close hklm\\software\\clients\\mail\\microsoft outlook"}));
 }
 
 TEST_F(ProviderSearchTest, TheRegistryReadsAreBoundedByTheirBuffers) {
@@ -363,7 +360,7 @@ TEST_F(ProviderSearchTest, AFullPathIsLoadedWithItsOwnFolderSearchedFirst) {
       {L"olmapi32.dll", L"plain olmapi32.dll"},
       {L"Office\\olmapi32.dll", L"plain Office\\olmapi32.dll"},
       {L"\\Office\\olmapi32.dll", L"plain \\Office\\olmapi32.dll"},  // the current drive's root
-      {L"C:olmapi32.dll", L"plain C:olmapi32.dll"},                   // the drive's current folder
+      {L"C:olmapi32.dll", L"plain C:olmapi32.dll"},                  // the drive's current folder
       {L"C:", L"plain C:"},
       {L"", L"plain "},
   };
@@ -389,12 +386,20 @@ struct PreferenceCase {
 
 TEST_F(ProviderSearchTest, ThePreferencesNarrowTheRoutes) {
   const PreferenceCase cases[] = {
-      {"SystemProviderOnly: the system directory only, no registry access", true, false, false,
-       {kSystemCandidate}, 0},
+      {"SystemProviderOnly: the system directory only, no registry access",
+       true,
+       false,
+       false,
+       {kSystemCandidate},
+       0},
       {"both preferences: as SystemProviderOnly", true, true, false, {kSystemCandidate}, 0},
       {"ClientProviderOnly: never the system directory", false, true, false, {L"C:\\plain.dll"}, 2},
-      {"a search that ignores the preferences tries every route", true, true, true,
-       {L"C:\\plain.dll", kSystemCandidate}, 2},
+      {"a search that ignores the preferences tries every route",
+       true,
+       true,
+       true,
+       {L"C:\\plain.dll", kSystemCandidate},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -462,8 +467,8 @@ TEST_P(QueryPathValueKeepsWithinTheDestination, OfElevenCharacters) {
   platform.AddKey(kClient);
   if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
   UniqueHKey key;  // closed through the installed platform, this fake
-  ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook",
-                                   0, KEY_READ, key.Out()),
+  ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook", 0,
+                                   KEY_READ, key.Out()),
             ERROR_SUCCESS);
   wchar_t destination[kCapacity + 8];
   std::wmemset(destination, L'#', kCapacity + 8);
@@ -478,14 +483,15 @@ TEST_P(QueryPathValueKeepsWithinTheDestination, OfElevenCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProviderSearchTest, QueryPathValueKeepsWithinTheDestination,
-    ::testing::Values(
-        PathValueCase{"CopyThatFits", REG_SZ, L"C:\\a.dll", ERROR_SUCCESS, L"C:\\a.dll"},
-        PathValueCase{"CopyOneCharacterTooLong", REG_SZ, L"C:\\abcdef.dll", ERROR_INSUFFICIENT_BUFFER, L""},
-        PathValueCase{"ExpansionThatFitsExactly", REG_EXPAND_SZ, L"C:\\abc.dll", ERROR_SUCCESS, L"C:\\abc.dll"},
-        PathValueCase{"ExpansionOneCharacterTooLong", REG_EXPAND_SZ, L"C:\\abcd.dll", ERROR_INSUFFICIENT_BUFFER,
-                      L"?"},
-        PathValueCase{"AnotherType", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
-        PathValueCase{"MissingValue", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""}),
+    ::testing::Values(PathValueCase{"CopyThatFits", REG_SZ, L"C:\\a.dll", ERROR_SUCCESS, L"C:\\a.dll"},
+                      PathValueCase{"CopyOneCharacterTooLong", REG_SZ, L"C:\\abcdef.dll",
+                                    ERROR_INSUFFICIENT_BUFFER, L""},
+                      PathValueCase{"ExpansionThatFitsExactly", REG_EXPAND_SZ, L"C:\\abc.dll", ERROR_SUCCESS,
+                                    L"C:\\abc.dll"},
+                      PathValueCase{"ExpansionOneCharacterTooLong", REG_EXPAND_SZ, L"C:\\abcd.dll",
+                                    ERROR_INSUFFICIENT_BUFFER, L"?"},
+                      PathValueCase{"AnotherType", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
+                      PathValueCase{"MissingValue", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""}),
     [](const ::testing::TestParamInfo<PathValueCase>& info) { return std::string(info.param.name); });
 
 struct AnsiCase {
@@ -516,13 +522,13 @@ TEST_P(AnsiToWideConvertsOrLeavesNothing, Text) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProviderSearchTest, AnsiToWideConvertsOrLeavesNothing,
-    ::testing::Values(
-        AnsiCase{"ThroughItsTerminator", "C:\\Office\\olmapi32.dll", -1, false, L"C:\\Office\\olmapi32.dll"},
-        AnsiCase{"AnsiCodePage", "C:\\Caf\xe9.dll", -1, false, L"C:\\Caf\u00e9.dll"},
-        AnsiCase{"EmptyTextIsAnEmptyString", "", -1, false, L""},
-        AnsiCase{"NoText", nullptr, -1, false, nullptr},
-        AnsiCase{"LengthZero", "abc", 0, false, nullptr},
-        AnsiCase{"FailedConversion", "abc", -1, true, nullptr}),
+    ::testing::Values(AnsiCase{"ThroughItsTerminator", "C:\\Office\\olmapi32.dll", -1, false,
+                               L"C:\\Office\\olmapi32.dll"},
+                      AnsiCase{"AnsiCodePage", "C:\\Caf\xe9.dll", -1, false, L"C:\\Caf\u00e9.dll"},
+                      AnsiCase{"EmptyTextIsAnEmptyString", "", -1, false, L""},
+                      AnsiCase{"NoText", nullptr, -1, false, nullptr},
+                      AnsiCase{"LengthZero", "abc", 0, false, nullptr},
+                      AnsiCase{"FailedConversion", "abc", -1, true, nullptr}),
     [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProviderSearchTest, AnsiToWideWithoutAnOutputDoesNothing) { AnsiToWide("abc", nullptr, -1); }

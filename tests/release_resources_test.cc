@@ -56,7 +56,8 @@ TEST(VersionResource, OneLanguageBlockForUsEnglishUnicode) {
   std::vector<BYTE> resource = VersionResource();
   ASSERT_FALSE(resource.empty()) << "korvane.exe has no version resource";
   UINT length = 0;
-  const auto* languages = static_cast<const WORD*>(QueryValue(resource, L"\\VarFileInfo\\Translation", &length));
+  const auto* languages =
+      static_cast<const WORD*>(QueryValue(resource, L"\\VarFileInfo\\Translation", &length));
   ASSERT_NE(languages, nullptr);
   ASSERT_EQ(length, 2 * sizeof(WORD));
   EXPECT_EQ(languages[0], 0x0409);  // U.S. English
@@ -90,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StringRow{"FileVersion", L"" KORVANE_EXPECTED_VERSION},
                       StringRow{"ProductVersion", L"" KORVANE_EXPECTED_VERSION},
                       StringRow{"ProductName", L"Korvane"}, StringRow{"InternalName", L"korvane.exe"},
-                      StringRow{"OriginalFilename", L"" KORVANE_EXPECTED_RELEASE_NAME}, StringRow{"FileDescription", nullptr},
-                      StringRow{"CompanyName", L"Korvane developers"},
+                      StringRow{"OriginalFilename", L"" KORVANE_EXPECTED_RELEASE_NAME},
+                      StringRow{"FileDescription", nullptr}, StringRow{"CompanyName", L"Korvane developers"},
                       StringRow{"LegalCopyright", L"Copyright (C) 2026 Korvane developers"}),
     [](const ::testing::TestParamInfo<StringRow>& info) { return std::string(info.param.name); });
 
@@ -155,7 +156,8 @@ TEST(ApplicationManifest, NamesEverySupportedSystem) {
   UniqueLibrary image = OpenImageResources();
   ASSERT_NE(image.get(), nullptr);
   const std::string xml = Manifest(image.get());
-  EXPECT_NE(xml.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">"), std::string::npos)
+  EXPECT_NE(xml.find("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">"),
+            std::string::npos)
       << xml;
   const struct {
     const char* system;

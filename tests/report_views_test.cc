@@ -60,22 +60,18 @@ TEST_P(CsvFieldQuoting, QuotesOnlyWhatNeedsIt) { EXPECT_EQ(CsvField(GetParam().t
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, CsvFieldQuoting,
-    ::testing::Values(FieldCase{"Empty", "", ""}, FieldCase{"Plain", "Mailbox - Ann", "Mailbox - Ann"},
-                      FieldCase{"BlankAndTabInside", "a b\tc", "a b\tc"},
-                      FieldCase{"OtherPunctuation", "a;b'c:d", "a;b'c:d"},
-                      FieldCase{"AnsiBytes", "Caf\xE9 \xFF", "Caf\xE9 \xFF"},
-                      FieldCase{"Comma", "Ann, Desk", "\"Ann, Desk\""},
-                      FieldCase{"Quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
-                      FieldCase{"QuoteAlone", "\"", "\"\"\"\""},
-                      FieldCase{"CarriageReturn", "a\rb", "\"a\rb\""},
-                      FieldCase{"LineFeed", "a\nb", "\"a\nb\""},
-                      FieldCase{"LineEnd", "a\r\nb", "\"a\r\nb\""},
-                      FieldCase{"LeadingBlank", " Ann", "\" Ann\""},
-                      FieldCase{"TrailingBlank", "Ann ", "\"Ann \""},
-                      FieldCase{"LeadingTab", "\tAnn", "\"\tAnn\""},
-                      FieldCase{"TrailingTab", "Ann\t", "\"Ann\t\""},
-                      FieldCase{"BlankAlone", " ", "\" \""},
-                      FieldCase{"Everything", " a,\"b\"\r\n\t", "\" a,\"\"b\"\"\r\n\t\""}),
+    ::testing::Values(
+        FieldCase{"Empty", "", ""}, FieldCase{"Plain", "Mailbox - Ann", "Mailbox - Ann"},
+        FieldCase{"BlankAndTabInside", "a b\tc", "a b\tc"},
+        FieldCase{"OtherPunctuation", "a;b'c:d", "a;b'c:d"},
+        FieldCase{"AnsiBytes", "Caf\xE9 \xFF", "Caf\xE9 \xFF"},
+        FieldCase{"Comma", "Ann, Desk", "\"Ann, Desk\""},
+        FieldCase{"Quote", "say \"hi\"", "\"say \"\"hi\"\"\""}, FieldCase{"QuoteAlone", "\"", "\"\"\"\""},
+        FieldCase{"CarriageReturn", "a\rb", "\"a\rb\""}, FieldCase{"LineFeed", "a\nb", "\"a\nb\""},
+        FieldCase{"LineEnd", "a\r\nb", "\"a\r\nb\""}, FieldCase{"LeadingBlank", " Ann", "\" Ann\""},
+        FieldCase{"TrailingBlank", "Ann ", "\"Ann \""}, FieldCase{"LeadingTab", "\tAnn", "\"\tAnn\""},
+        FieldCase{"TrailingTab", "Ann\t", "\"Ann\t\""}, FieldCase{"BlankAlone", " ", "\" \""},
+        FieldCase{"Everything", " a,\"b\"\r\n\t", "\" a,\"\"b\"\"\r\n\t\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- One row per outcome --------------------------------------------------------------------
@@ -110,24 +106,34 @@ INSTANTIATE_TEST_SUITE_P(
     ProfileRows, RowOfEachOutcome,
     ::testing::Values(
         // Profile rows leave the account and the tag empty, also after an account started.
-        RowCase{"BackedUp", {.kind = K::kBackedUp, .backup = kBackup}, std::string("Work,,,backed-up,,,") + kBackup},
-        RowCase{"BackupCopyRefused", {.kind = K::kBackupFailed, .code = Code(0x8004010F), .step = FailedStep::kCopyProfile},
+        RowCase{"BackedUp",
+                {.kind = K::kBackedUp, .backup = kBackup},
+                std::string("Work,,,backed-up,,,") + kBackup},
+        RowCase{"BackupCopyRefused",
+                {.kind = K::kBackupFailed, .code = Code(0x8004010F), .step = FailedStep::kCopyProfile},
                 "Work,,,backup-failed,,0x8004010F,"},
-        RowCase{"BackupWithoutAdministration",
-                {.kind = K::kBackupFailed, .code = Code(0x80040605), .step = FailedStep::kProfileAdministration},
-                "Work,,,backup-failed,,0x80040605,"},
-        RowCase{"ProfileUnread", {.kind = K::kProfileUnread, .code = Code(0x8004010F), .step = FailedStep::kProfileServices},
+        RowCase{
+            "BackupWithoutAdministration",
+            {.kind = K::kBackupFailed, .code = Code(0x80040605), .step = FailedStep::kProfileAdministration},
+            "Work,,,backup-failed,,0x80040605,"},
+        RowCase{"ProfileUnread",
+                {.kind = K::kProfileUnread, .code = Code(0x8004010F), .step = FailedStep::kProfileServices},
                 "Work,,,profile-unread,,0x8004010F,"},
         RowCase{"NoBackup", {.kind = K::kNoBackup}, "Work,,,no-backup,,,"},
-        RowCase{"NoBackupTableUnread", {.kind = K::kNoBackup, .code = Code(0x8007000E), .step = FailedStep::kProfileTable},
+        RowCase{"NoBackupTableUnread",
+                {.kind = K::kNoBackup, .code = Code(0x8007000E), .step = FailedStep::kProfileTable},
                 "Work,,,no-backup,,0x8007000E,"},
-        RowCase{"BackupUnopened", {.kind = K::kBackupUnopened, .backup = kBackup, .code = Code(0x8004011D)},
+        RowCase{"BackupUnopened",
+                {.kind = K::kBackupUnopened, .backup = kBackup, .code = Code(0x8004011D)},
                 std::string("Work,,,backup-unopened,,0x8004011D,") + kBackup},
-        RowCase{"BackupDeleted", {.kind = K::kBackupDeleted, .backup = kBackup},
+        RowCase{"BackupDeleted",
+                {.kind = K::kBackupDeleted, .backup = kBackup},
                 std::string("Work,,,backup-deleted,,,") + kBackup},
-        RowCase{"BackupDeleteFailed", {.kind = K::kBackupDeleteFailed, .backup = kBackup, .code = Code(0x80070005)},
+        RowCase{"BackupDeleteFailed",
+                {.kind = K::kBackupDeleteFailed, .backup = kBackup, .code = Code(0x80070005)},
                 std::string("Work,,,backup-delete-failed,,0x80070005,") + kBackup},
-        RowCase{"BackupKeptDefault", {.kind = K::kBackupKeptDefault, .backup = kBackup},
+        RowCase{"BackupKeptDefault",
+                {.kind = K::kBackupKeptDefault, .backup = kBackup},
                 std::string("Work,,,backup-kept-default,,,") + kBackup},
         RowCase{"BackupsUntouched", {.kind = K::kBackupsUntouched}, "Work,,,backups-untouched,,,"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -135,32 +141,43 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     AccountRows, RowOfEachOutcome,
     ::testing::Values(
-        RowCase{"Located", {.kind = K::kLocated, .value = &kLong}, "Work,Mailbox - Ann,0x66000003,located,42,,"},
-        RowCase{"LocatedText", {.kind = K::kLocated, .value = &kText},
+        RowCase{
+            "Located", {.kind = K::kLocated, .value = &kLong}, "Work,Mailbox - Ann,0x66000003,located,42,,"},
+        RowCase{"LocatedText",
+                {.kind = K::kLocated, .value = &kText},
                 "Work,Mailbox - Ann,0x66000003,located,mail.example.com,,"},
-        RowCase{"LocatedMultiValued", {.kind = K::kLocated, .value = &kMultiValued},
+        RowCase{"LocatedMultiValued",
+                {.kind = K::kLocated, .value = &kMultiValued},
                 "Work,Mailbox - Ann,0x66000003,located,,,"},
         RowCase{"NotFound", {.kind = K::kNotFound}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
         RowCase{"NotExchange", {.kind = K::kNotExchange}, "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
-        RowCase{"UnreadableErrorValue", {.kind = K::kUnreadable, .code = Code(0x8004011D), .errorValue = true},
+        RowCase{"UnreadableErrorValue",
+                {.kind = K::kUnreadable, .code = Code(0x8004011D), .errorValue = true},
                 "Work,Mailbox - Ann,0x66000003,unreadable,,0x8004011D,"},
-        RowCase{"UnreadableRead", {.kind = K::kUnreadable, .code = Code(0x80004005)},
+        RowCase{"UnreadableRead",
+                {.kind = K::kUnreadable, .code = Code(0x80004005)},
                 "Work,Mailbox - Ann,0x66000003,unreadable,,0x80004005,"},
-        RowCase{"UnreadableSuccessWithoutValue", {.kind = K::kUnreadable, .code = S_OK},
+        RowCase{"UnreadableSuccessWithoutValue",
+                {.kind = K::kUnreadable, .code = S_OK},
                 "Work,Mailbox - Ann,0x66000003,unreadable,,0x00000000,"},
-        RowCase{"Unopened", {.kind = K::kUnopened, .code = Code(0x80070005)},
+        RowCase{"Unopened",
+                {.kind = K::kUnopened, .code = Code(0x80070005)},
                 "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,"},
-        RowCase{"Deleted", {.kind = K::kDeleted, .value = &kLong}, "Work,Mailbox - Ann,0x66000003,deleted,42,,"},
-        RowCase{"DeleteFailed", {.kind = K::kDeleteFailed, .value = &kLong, .code = Code(0x80070005)},
+        RowCase{
+            "Deleted", {.kind = K::kDeleted, .value = &kLong}, "Work,Mailbox - Ann,0x66000003,deleted,42,,"},
+        RowCase{"DeleteFailed",
+                {.kind = K::kDeleteFailed, .value = &kLong, .code = Code(0x80070005)},
                 "Work,Mailbox - Ann,0x66000003,delete-failed,42,0x80070005,"},
         RowCase{"Present", {.kind = K::kPresent}, "Work,Mailbox - Ann,0x66000003,present,,,"},
-        RowCase{"Restored", {.kind = K::kRestored, .backup = kBackup, .value = &kLong},
+        RowCase{"Restored",
+                {.kind = K::kRestored, .backup = kBackup, .value = &kLong},
                 std::string("Work,Mailbox - Ann,0x66000003,restored,42,,") + kBackup},
         RowCase{"RestoreFailed",
                 {.kind = K::kRestoreFailed, .backup = kBackup, .value = &kLong, .code = Code(0x80070005)},
                 "Work,Mailbox - Ann,0x66000003,restore-failed,,0x80070005,"},
         RowCase{"InNoBackup", {.kind = K::kInNoBackup}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
-        RowCase{"BackupUnread", {.kind = K::kBackupUnread, .backup = kBackup, .code = Code(0x80040115)},
+        RowCase{"BackupUnread",
+                {.kind = K::kBackupUnread, .backup = kBackup, .code = Code(0x80040115)},
                 std::string("Work,Mailbox - Ann,0x66000003,backup-unread,,0x80040115,") + kBackup}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -179,21 +196,28 @@ TEST_P(ListingRow, CarriesTheListedTagOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ListingRow,
     ::testing::Values(
-        RowCase{"Listed", {.kind = K::kListed, .value = &kText}, "Work,Mailbox - Ann,0x6620001E,listed,mail.example.com,,"},
-        RowCase{"ListedMultiValued", {.kind = K::kListed, .value = &kMultiValued},
+        RowCase{"Listed",
+                {.kind = K::kListed, .value = &kText},
+                "Work,Mailbox - Ann,0x6620001E,listed,mail.example.com,,"},
+        RowCase{"ListedMultiValued",
+                {.kind = K::kListed, .value = &kMultiValued},
                 "Work,Mailbox - Ann,0x6604101E,listed,,,"},
         RowCase{"NoProperties", {.kind = K::kNoProperties}, "Work,Mailbox - Ann,,no-properties,,,"},
-        RowCase{"ListFailed", {.kind = K::kListFailed, .code = Code(0x8007000E)},
+        RowCase{"ListFailed",
+                {.kind = K::kListFailed, .code = Code(0x8007000E)},
                 "Work,Mailbox - Ann,,list-failed,,0x8007000E,"},
         RowCase{"NotExchange", {.kind = K::kNotExchange}, "Work,Mailbox - Ann,,not-exchange,,,"},
-        RowCase{"Unopened", {.kind = K::kUnopened, .code = Code(0x80070005)}, "Work,Mailbox - Ann,,unopened,,0x80070005,"}),
+        RowCase{"Unopened",
+                {.kind = K::kUnopened, .code = Code(0x80070005)},
+                "Work,Mailbox - Ann,,unopened,,0x80070005,"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Before any profile: no profile, no account.
 TEST(CsvReport, RowsWithoutAProfile) {
   EXPECT_EQ(Csv({{.kind = K::kBanner}, {.kind = K::kMapiFailed, .code = Code(0x8004011D)}}).bytes,
             std::string(kHeader) + ",,,mapi-failed,,0x8004011D,\r\n");
-  EXPECT_EQ(Csv({{.kind = K::kBanner}, {.kind = K::kNoProfile}}).bytes, std::string(kHeader) + ",,,no-profile,,,\r\n");
+  EXPECT_EQ(Csv({{.kind = K::kBanner}, {.kind = K::kNoProfile}}).bytes,
+            std::string(kHeader) + ",,,no-profile,,,\r\n");
   EXPECT_EQ(Csv({{.kind = K::kBanner},
                  {.kind = K::kNoProfile, .code = Code(0x80040115), .step = FailedStep::kProfileTable}})
                 .bytes,
@@ -260,11 +284,12 @@ TEST(CsvReport, ScriptedRunOfTwoProfiles) {
 // Every text field is quoted by the rule, and a line break in it stands as it is.
 TEST(CsvReport, FieldsAreQuotedByTheRule) {
   const SPropValue value = StringValue(0x6620001E, "a,b\nc");
-  const Table table = Csv({{.kind = K::kBanner},
-                           {.kind = K::kProfileStart, .profile = "Team, \"North\""},
-                           {.kind = K::kPropertyHeader, .tag = 0x6620001E},
-                           {.kind = K::kAccountStart, .account = " Ann\r\n"},
-                           {.kind = K::kRestored, .backup = "Team, \"North\"-KorvaneBackup-x", .value = &value}});
+  const Table table =
+      Csv({{.kind = K::kBanner},
+           {.kind = K::kProfileStart, .profile = "Team, \"North\""},
+           {.kind = K::kPropertyHeader, .tag = 0x6620001E},
+           {.kind = K::kAccountStart, .account = " Ann\r\n"},
+           {.kind = K::kRestored, .backup = "Team, \"North\"-KorvaneBackup-x", .value = &value}});
   EXPECT_EQ(table.bytes, std::string(kHeader) +
                              "\"Team, \"\"North\"\"\",\" Ann\r\n\",0x6620001E,restored,\"a,b\nc\",,"
                              "\"Team, \"\"North\"\"-KorvaneBackup-x\"\r\n");
@@ -296,14 +321,16 @@ TEST_P(TallyOfEachEvent, CountsWhatTheExitStatusTells) {
   EXPECT_EQ(outcome.profilesWithoutBackup, c.withoutBackup);
 }
 
-const RunEvent kTableUnread = {.kind = K::kNoProfile, .code = Code(0x8007000E), .step = FailedStep::kProfileTable};
+const RunEvent kTableUnread = {
+    .kind = K::kNoProfile, .code = Code(0x8007000E), .step = FailedStep::kProfileTable};
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, TallyOfEachEvent,
     ::testing::Values(
         TallyCase{"MapiFailed", {.kind = K::kMapiFailed, .code = Code(0x8004011D)}, true},
         TallyCase{"BackupCopyRefused", {.kind = K::kBackupFailed, .step = FailedStep::kCopyProfile}, true},
-        TallyCase{"BackupWithoutAdministration", {.kind = K::kBackupFailed, .step = FailedStep::kProfileAdministration},
+        TallyCase{"BackupWithoutAdministration",
+                  {.kind = K::kBackupFailed, .step = FailedStep::kProfileAdministration},
                   true},
         TallyCase{"ProfileUnread", {.kind = K::kProfileUnread, .step = FailedStep::kServiceTable}, true},
         TallyCase{"BackupUnopened", {.kind = K::kBackupUnopened}, true},
@@ -317,31 +344,42 @@ INSTANTIATE_TEST_SUITE_P(
         TallyCase{"ListFailed", {.kind = K::kListFailed}, true},
         // "No profile found" and "No backup": a failure only where the profile table was unread.
         TallyCase{"NoProfileTableUnread", kTableUnread, true, false, true},
-        TallyCase{"NoBackupTableUnread", {.kind = K::kNoBackup, .step = FailedStep::kProfileTable}, true, false, false,
-                  0, 1}),
+        TallyCase{"NoBackupTableUnread",
+                  {.kind = K::kNoBackup, .step = FailedStep::kProfileTable},
+                  true,
+                  false,
+                  false,
+                  0,
+                  1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Others, TallyOfEachEvent,
-    ::testing::Values(
-        TallyCase{"NoProfile", {.kind = K::kNoProfile}, false, false, true},
-        TallyCase{"NoBackup", {.kind = K::kNoBackup}, false, false, false, 0, 1},
-        TallyCase{"BackupsFound", {.kind = K::kBackupsFound, .count = 3}, false, false, false, 1, 0},
-        TallyCase{"Located", {.kind = K::kLocated, .value = &kLong}, false, true},
-        TallyCase{"LocatedBeforeADelete", {.kind = K::kLocated, .value = &kLong, .deleteFollows = true}, false, true},
-        TallyCase{"NotFound", {.kind = K::kNotFound}, false}, TallyCase{"Deleted", {.kind = K::kDeleted}, false},
-        TallyCase{"Present", {.kind = K::kPresent}, false}, TallyCase{"Restored", {.kind = K::kRestored}, false},
-        TallyCase{"InNoBackup", {.kind = K::kInNoBackup}, false}, TallyCase{"Listed", {.kind = K::kListed}, false},
-        TallyCase{"NoProperties", {.kind = K::kNoProperties}, false},
-        TallyCase{"BackedUp", {.kind = K::kBackedUp}, false},
-        TallyCase{"BackupDeleted", {.kind = K::kBackupDeleted}, false},
-        TallyCase{"BackupKeptDefault", {.kind = K::kBackupKeptDefault}, false},
-        TallyCase{"BackupsUntouched", {.kind = K::kBackupsUntouched}, false},
-        TallyCase{"Banner", {.kind = K::kBanner}, false},
-        TallyCase{"ProfileStart", {.kind = K::kProfileStart, .profile = "Work"}, false},
-        TallyCase{"AccountStart", {.kind = K::kAccountStart}, false},
-        TallyCase{"RestoreStarting", {.kind = K::kRestoreStarting}, false},
-        TallyCase{"BackupsCounted", {.kind = K::kBackupsCounted, .count = 2}, false}),
+    ::testing::Values(TallyCase{"NoProfile", {.kind = K::kNoProfile}, false, false, true},
+                      TallyCase{"NoBackup", {.kind = K::kNoBackup}, false, false, false, 0, 1},
+                      TallyCase{
+                          "BackupsFound", {.kind = K::kBackupsFound, .count = 3}, false, false, false, 1, 0},
+                      TallyCase{"Located", {.kind = K::kLocated, .value = &kLong}, false, true},
+                      TallyCase{"LocatedBeforeADelete",
+                                {.kind = K::kLocated, .value = &kLong, .deleteFollows = true},
+                                false,
+                                true},
+                      TallyCase{"NotFound", {.kind = K::kNotFound}, false},
+                      TallyCase{"Deleted", {.kind = K::kDeleted}, false},
+                      TallyCase{"Present", {.kind = K::kPresent}, false},
+                      TallyCase{"Restored", {.kind = K::kRestored}, false},
+                      TallyCase{"InNoBackup", {.kind = K::kInNoBackup}, false},
+                      TallyCase{"Listed", {.kind = K::kListed}, false},
+                      TallyCase{"NoProperties", {.kind = K::kNoProperties}, false},
+                      TallyCase{"BackedUp", {.kind = K::kBackedUp}, false},
+                      TallyCase{"BackupDeleted", {.kind = K::kBackupDeleted}, false},
+                      TallyCase{"BackupKeptDefault", {.kind = K::kBackupKeptDefault}, false},
+                      TallyCase{"BackupsUntouched", {.kind = K::kBackupsUntouched}, false},
+                      TallyCase{"Banner", {.kind = K::kBanner}, false},
+                      TallyCase{"ProfileStart", {.kind = K::kProfileStart, .profile = "Work"}, false},
+                      TallyCase{"AccountStart", {.kind = K::kAccountStart}, false},
+                      TallyCase{"RestoreStarting", {.kind = K::kRestoreStarting}, false},
+                      TallyCase{"BackupsCounted", {.kind = K::kBackupsCounted, .count = 2}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OutcomeTally, AddsUpOverARun) {

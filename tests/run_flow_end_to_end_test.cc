@@ -30,16 +30,19 @@ const std::string kUsage = TextModeBytes(
     "\n"
     "        -l         List every property of each account's section instead; takes no tag and no -d.\n"
     "\n"
-    "        -r         Put the property back, where it is missing, from the newest backup that holds it; not "
+    "        -r         Put the property back, where it is missing, from the newest backup that holds it; "
+    "not "
     "with -d or -l.\n"
     "\n"
-    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 no "
+    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 "
+    "no "
     "profile.\n"
     "\n"
     "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
     "inventories.\n"
     "\n"
-    "        -k count   Keep the newest count backups of each profile examined and delete the older ones; alone, "
+    "        -k count   Keep the newest count backups of each profile examined and delete the older ones; "
+    "alone, "
     "or after -d.\n"
     "\n"
     "        -v         Show the version and the build's bitness (it must match the mail client's).\n");
@@ -80,25 +83,19 @@ TEST_P(ArgumentsThatDescribeNoRun, PrintTheUsageTextAndTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     RunFlow, ArgumentsThatDescribeNoRun,
-    ::testing::Values(
-        NoRunCase{"NoArguments", {}},
-        NoRunCase{"Help", {"-?"}},
-        NoRunCase{"SlashHelp", {"/?"}},
-        NoRunCase{"UnknownSwitch", {"-x", "3001001E"}},
-        NoRunCase{"BareHyphen", {"-"}},
-        NoRunCase{"DeleteWithoutATag", {"-d"}},
-        NoRunCase{"TwoTags", {"3001001E", "3001001F"}},
-        NoRunCase{"ProfileWithoutAName", {"-p"}},
-        // Every profile or one named; a listing takes no tag and no delete.
-        NoRunCase{"AllProfilesAndANamedOne", {"-a", "-p", "Work", "3001001E"}},
-        NoRunCase{"NamedProfileAndAllProfiles", {"-p", "Work", "/A", "3001001E"}},
-        NoRunCase{"AllProfilesWithoutATag", {"-a"}},
-        NoRunCase{"AllProfilesDeleteWithoutATag", {"-a", "-d"}},
-        NoRunCase{"ListWithATag", {"-l", "3001001E"}},
-        NoRunCase{"ListAndDelete", {"-l", "-d"}},
-        NoRunCase{"DeleteAndList", {"-d", "-l"}},
-        NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}},
-        NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}}),
+    ::testing::Values(NoRunCase{"NoArguments", {}}, NoRunCase{"Help", {"-?"}}, NoRunCase{"SlashHelp", {"/?"}},
+                      NoRunCase{"UnknownSwitch", {"-x", "3001001E"}}, NoRunCase{"BareHyphen", {"-"}},
+                      NoRunCase{"DeleteWithoutATag", {"-d"}}, NoRunCase{"TwoTags", {"3001001E", "3001001F"}},
+                      NoRunCase{"ProfileWithoutAName", {"-p"}},
+                      // Every profile or one named; a listing takes no tag and no delete.
+                      NoRunCase{"AllProfilesAndANamedOne", {"-a", "-p", "Work", "3001001E"}},
+                      NoRunCase{"NamedProfileAndAllProfiles", {"-p", "Work", "/A", "3001001E"}},
+                      NoRunCase{"AllProfilesWithoutATag", {"-a"}},
+                      NoRunCase{"AllProfilesDeleteWithoutATag", {"-a", "-d"}},
+                      NoRunCase{"ListWithATag", {"-l", "3001001E"}}, NoRunCase{"ListAndDelete", {"-l", "-d"}},
+                      NoRunCase{"DeleteAndList", {"-d", "-l"}},
+                      NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}},
+                      NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}}),
     [](const ::testing::TestParamInfo<NoRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
@@ -112,11 +109,14 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
       {{"3001001E"}, Header("Work", "0x3001001E"), ""},
       {{"", "0x3001001e"}, Header("Work", "0x3001001E"), ""},
       {{"1e"}, Header("Work", "0x0000001E"), ""},
-      {{"3001001G"}, Header("Work", "0x00000000"),
+      {{"3001001G"},
+       Header("Work", "0x00000000"),
        "korvane: \"3001001G\" is not a hexadecimal property tag; it is read as 0x00000000\r\n"},
-      {{" "}, Header("Work", "0x00000000"),
+      {{" "},
+       Header("Work", "0x00000000"),
        "korvane: \" \" is not a hexadecimal property tag; it is read as 0x00000000\r\n"},
-      {{"123456789"}, Header("Work", "0xFFFFFFFF"),
+      {{"123456789"},
+       Header("Work", "0xFFFFFFFF"),
        "korvane: \"123456789\" is not a hexadecimal property tag; it is read as 0xFFFFFFFF\r\n"},
   };
   for (const auto& [arguments, expected, errors] : cases) {
@@ -135,13 +135,14 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   const auto journal = JournalLines();
   std::vector<std::string> lookup;  // up to the first release of the administration object
   for (size_t i = 0; i < journal.size() && (lookup.empty() || lookup.back() != "IProfAdmin::Release"); ++i) {
-    for (const char* kind : {"MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows", "FreeProws",
-                             "IMAPITable::Release", "IProfAdmin::Release"}) {
+    for (const char* kind : {"MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows",
+                             "FreeProws", "IMAPITable::Release", "IProfAdmin::Release"}) {
       if (journal[i].rfind(kind, 0) == 0) lookup.push_back(kind);
     }
   }
-  EXPECT_EQ(lookup, (std::vector<std::string>{"MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows",
-                                              "FreeProws", "IMAPITable::Release", "IProfAdmin::Release"}));
+  EXPECT_EQ(lookup,
+            (std::vector<std::string>{"MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows",
+                                      "FreeProws", "IMAPITable::Release", "IProfAdmin::Release"}));
 }
 
 TEST_F(RunFlow, NamedProfileIsUsedAsGivenWithoutLookingUpTheDefault) {
@@ -215,8 +216,7 @@ TEST_F(RunFlow, DefaultProfileLookup) {
        {{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
        kNoProfile},
       {"one default among several",
-       {{"profiles",
-         {{{"name", "Home"}}, {{"name", "Second"}, {"default", true}}, {{"name", "Third"}}}}},
+       {{"profiles", {{{"name", "Home"}}, {{"name", "Second"}, {"default", true}}, {{"name", "Third"}}}}},
        Header("Second", "0x3001001E")},
       {"a name in the ANSI code page, byte for byte",
        {{"profiles", {{{"name", "Caf\u00e9 \u00c4\u00ff\u0080!"}, {"default", true}}}}},
@@ -224,9 +224,7 @@ TEST_F(RunFlow, DefaultProfileLookup) {
       {"a default profile whose name is empty",
        {{"profiles", {{{"name", ""}, {"default", true}}}}},
        kNoProfile},
-      {"a default profile whose name column is missing",
-       {{"profiles", {{{"default", true}}}}},
-       kNoProfile},
+      {"a default profile whose name column is missing", {{"profiles", {{{"default", true}}}}}, kNoProfile},
   };
   for (const auto& c : cases) {
     WriteStore(c.store);
@@ -275,8 +273,13 @@ TEST_F(RunFlow, VersionSwitch) {
   const std::string kVersion = TextModeBytes(std::string("Korvane ") + KORVANE_EXPECTED_VERSION +
                                              (sizeof(void*) == 8 ? " (64-bit)\n" : " (32-bit)\n"));
   WriteStore(kOneDefaultProfile);
-  const std::vector<std::vector<std::string>> cases = {
-      {"-v"}, {"/V"}, {"-version"}, {"-v", "-e"}, {"-e", "-x", "-v"}, {"-d", "3001001E", "-v"}, {"-a", "-l", "-v"}};
+  const std::vector<std::vector<std::string>> cases = {{"-v"},
+                                                       {"/V"},
+                                                       {"-version"},
+                                                       {"-v", "-e"},
+                                                       {"-e", "-x", "-v"},
+                                                       {"-d", "3001001E", "-v"},
+                                                       {"-a", "-l", "-v"}};
   for (const auto& arguments : cases) {
     ClearJournal();
     const ProcessResult run = RunTool(arguments);

@@ -108,9 +108,17 @@ HRESULT STDMETHODCALLTYPE RefuseOpen(IMsgServiceAdmin*, MAPIUID*, const IID*, UL
   *section = nullptr;
   return MAPI_E_NO_ACCESS;
 }
-const Method kRefusingAdminMethods[15] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    reinterpret_cast<Method>(&RefuseOpen)};
+const Method kRefusingAdminMethods[15] = {nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          reinterpret_cast<Method>(&RefuseOpen)};
 
 // One with the platform's layout up to the opener pointer, which holds whatever a case puts there.
 struct ShapedAdmin {

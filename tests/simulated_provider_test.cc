@@ -52,15 +52,19 @@ json SampleStore() {
     "profiles": [
       {"name": "Work", "default": true,
        "services": [
-         {"serviceName": "MSEMS", "displayName": "Mailbox - Ann", "sectionUid": ")") + kUidA + R"("},
+         {"serviceName": "MSEMS", "displayName": "Mailbox - Ann", "sectionUid": ")") +
+                     kUidA + R"("},
          {"serviceName": "MSPST MS", "displayName": "Personal Folders"},
-         {"serviceName": "MSEMS", "displayName": "Mailbox - Bob", "sectionUid": ")" + kUidB + R"("},
+         {"serviceName": "MSEMS", "displayName": "Mailbox - Bob", "sectionUid": ")" +
+                     kUidB + R"("},
          {}
        ],
        "sections": {
-         ")" + kUidA + R"(": {"properties": [{"tag": "0x6620001E", "value": "ann"},
+         ")" + kUidA +
+                     R"(": {"properties": [{"tag": "0x6620001E", "value": "ann"},
                                              {"tag": "0x66210003", "value": 7}]},
-         ")" + kUidB + R"(": {"properties": [{"tag": "0x6620001E", "value": "bob"}]}
+         ")" + kUidB +
+                     R"(": {"properties": [{"tag": "0x6620001E", "value": "bob"}]}
        }},
       {"name": "Home", "services": [{"serviceName": "MSEMS"}]}
     ]})");
@@ -149,7 +153,8 @@ class SimulatedProvider : public ProviderFixture {
 
   // The section's value for one tag, through GetProps; the array is freed by the caller's
   // check function returning.
-  void WithProp(IProfSect* section, ULONG tag, const std::function<void(HRESULT, ULONG, SPropValue*)>& check) {
+  void WithProp(IProfSect* section, ULONG tag,
+                const std::function<void(HRESULT, ULONG, SPropValue*)>& check) {
     SizedSPropTagArray<1> tags{1, {tag}};
     ULONG count = 0;
     ExportedBuffer<SPropValue> values({{}, freeBuffer_});
@@ -255,13 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
     SimulatedProvider, ProfileTableRowsByDefaultFlag,
     ::testing::Values(
         DefaultFlagCase{"NoneAtAll", json::array(), {}},
-        DefaultFlagCase{"NoneFlagged", json::parse(R"([{"name": "A"}, {"name": "B", "default": false}])"), {}},
+        DefaultFlagCase{
+            "NoneFlagged", json::parse(R"([{"name": "A"}, {"name": "B", "default": false}])"), {}},
         DefaultFlagCase{"TwoFlagged",
-                        json::parse(R"([{"name": "A", "default": true}, {"name": "B", "default": true}])"), {"A", "B"}},
-        DefaultFlagCase{"OneOfThree", json::parse(R"([{"name": "A"}, {"name": "B", "default": true}, {"name": "C"}])"),
+                        json::parse(R"([{"name": "A", "default": true}, {"name": "B", "default": true}])"),
+                        {"A", "B"}},
+        DefaultFlagCase{"OneOfThree",
+                        json::parse(R"([{"name": "A"}, {"name": "B", "default": true}, {"name": "C"}])"),
                         {"B"}},
         DefaultFlagCase{"EmptyName", json::parse(R"([{"name": "", "default": true}])"), {""}},
-        DefaultFlagCase{"AnsiBytes", json::parse(R"([{"name": "Caf\u00e9 \u0080\u00ff", "default": true}])"),
+        DefaultFlagCase{"AnsiBytes",
+                        json::parse(R"([{"name": "Caf\u00e9 \u0080\u00ff", "default": true}])"),
                         {"Caf\xE9 \x80\xFF"}}),
     [](const ::testing::TestParamInfo<DefaultFlagCase>& info) { return std::string(info.param.name); });
 
@@ -334,7 +343,8 @@ TEST_F(SimulatedProvider, RestrictionsOverTheProfileTable) {
     ExportedRowSet rows({{}, freeProws_});
     EXPECT_EQ(queryAllRows_(table.get(), nullptr, c.restriction, nullptr, 0, rows.Out()), c.result);
     std::vector<std::string> names;
-    for (ULONG i = 0; rows.get() && i < rows->cRows; ++i) names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
+    for (ULONG i = 0; rows.get() && i < rows->cRows; ++i)
+      names.push_back(rows->aRow[i].lpProps[0].Value.lpszA);
     EXPECT_EQ(names, c.names);
   }
 }
@@ -352,8 +362,9 @@ TEST_F(SimulatedProvider, QueryRefusesARowLimitBelowTheRowCountAndForeignTables)
   }
   {
     ExportedRowSet rows({{}, freeProws_});
-    EXPECT_EQ(queryAllRows_(reinterpret_cast<IMAPITable*>(admin.get()), nullptr, nullptr, nullptr, 0, rows.Out()),
-              MAPI_E_INVALID_PARAMETER);
+    EXPECT_EQ(
+        queryAllRows_(reinterpret_cast<IMAPITable*>(admin.get()), nullptr, nullptr, nullptr, 0, rows.Out()),
+        MAPI_E_INVALID_PARAMETER);
   }
 }
 
@@ -395,7 +406,8 @@ TEST_F(SimulatedProvider, AdminServicesOfAnUnknownProfileFails) {
   Start(SampleStore());
   auto admin = ProfAdmin();
   UniqueInterface<IMsgServiceAdmin> services;
-  EXPECT_EQ(admin->AdminServices(const_cast<LPSTR>("Nobody"), nullptr, 0, 0, services.Out()), MAPI_E_NOT_FOUND);
+  EXPECT_EQ(admin->AdminServices(const_cast<LPSTR>("Nobody"), nullptr, 0, 0, services.Out()),
+            MAPI_E_NOT_FOUND);
   EXPECT_FALSE(services);
 }
 
@@ -474,7 +486,8 @@ TEST_F(SimulatedProvider, GetPropsGivesEveryTypeItsValue) {
       {"0x66020003", 4294967295u, [](const SPropValue& v) { EXPECT_EQ(v.Value.l, -1); }},
       {"0x66030004", 1.5, [](const SPropValue& v) { EXPECT_EQ(v.Value.flt, 1.5f); }},
       {"0x66040005", -2.25, [](const SPropValue& v) { EXPECT_EQ(v.Value.dbl, -2.25); }},
-      {"0x66050006", "-1", [](const SPropValue& v) {
+      {"0x66050006", "-1",
+       [](const SPropValue& v) {
          EXPECT_EQ(v.Value.cur.Lo, 0xFFFFFFFFu);
          EXPECT_EQ(v.Value.cur.Hi, -1);
        }},
@@ -483,54 +496,64 @@ TEST_F(SimulatedProvider, GetPropsGivesEveryTypeItsValue) {
       {"0x6608000B", 2, [](const SPropValue& v) { EXPECT_EQ(v.Value.b, 2); }},
       {"0x6609000B", true, [](const SPropValue& v) { EXPECT_EQ(v.Value.b, 1); }},
       {"0x660A000D", nullptr, [](const SPropValue& v) { EXPECT_EQ(v.Value.li.QuadPart, 0); }},
-      {"0x660B0014", "-9223372036854775808", [](const SPropValue& v) {
-         EXPECT_EQ(v.Value.li.QuadPart, INT64_MIN);
-       }},
-      {"0x660C0014", "1", [](const SPropValue& v) {
+      {"0x660B0014", "-9223372036854775808",
+       [](const SPropValue& v) { EXPECT_EQ(v.Value.li.QuadPart, INT64_MIN); }},
+      {"0x660C0014", "1",
+       [](const SPropValue& v) {
          EXPECT_EQ(v.Value.li.LowPart, 1u);
          EXPECT_EQ(v.Value.li.HighPart, 0);
        }},
       {"0x660D001E", "Caf\u00e9", [](const SPropValue& v) { EXPECT_STREQ(v.Value.lpszA, "Caf\xE9"); }},
       {"0x660E001E", "", [](const SPropValue& v) { EXPECT_STREQ(v.Value.lpszA, ""); }},
-      {"0x660F001F", "Gr\u00fc\u00dfe \u20ac", [](const SPropValue& v) {
-         EXPECT_EQ(std::wstring(v.Value.lpszW), L"Gr\u00fc\u00dfe \u20ac");
-       }},
-      {"0x66100102", "0001ff", [](const SPropValue& v) {
+      {"0x660F001F", "Gr\u00fc\u00dfe \u20ac",
+       [](const SPropValue& v) { EXPECT_EQ(std::wstring(v.Value.lpszW), L"Gr\u00fc\u00dfe \u20ac"); }},
+      {"0x66100102", "0001ff",
+       [](const SPropValue& v) {
          ASSERT_EQ(v.Value.bin.cb, 3u);
          EXPECT_EQ(v.Value.bin.lpb[2], 0xFF);
        }},
       {"0x66110102", "", [](const SPropValue& v) { EXPECT_EQ(v.Value.bin.cb, 0u); }},
-      {"0x66120040", "130000000000000000", [](const SPropValue& v) {
+      {"0x66120040", "130000000000000000",
+       [](const SPropValue& v) {
          ULARGE_INTEGER t{{v.Value.ft.dwLowDateTime, v.Value.ft.dwHighDateTime}};
          EXPECT_EQ(t.QuadPart, 130000000000000000ull);
        }},
-      {"0x66130048", "00112233445566778899AABBCCDDEEFF", [&](const SPropValue& v) {
+      {"0x66130048", "00112233445566778899AABBCCDDEEFF",
+       [&](const SPropValue& v) {
          ASSERT_NE(v.Value.lpguid, nullptr);
          EXPECT_TRUE(IsEqualGUID(*v.Value.lpguid, guid));
        }},
       {"0x66140001", nullptr, [](const SPropValue& v) { EXPECT_EQ(v.Value.li.QuadPart, 0); }},
       {"0x66150000", nullptr, [](const SPropValue& v) { EXPECT_EQ(v.Value.li.QuadPart, 0); }},
       {"0x66160099", nullptr, [](const SPropValue& v) { EXPECT_EQ(v.Value.li.QuadPart, 0); }},
-      {"0x6617101E", {"a", "\u00ff"}, [](const SPropValue& v) {
+      {"0x6617101E",
+       {"a", "\u00ff"},
+       [](const SPropValue& v) {
          ASSERT_EQ(v.Value.MVszA.cValues, 2u);
          EXPECT_STREQ(v.Value.MVszA.lppszA[0], "a");
          EXPECT_STREQ(v.Value.MVszA.lppszA[1], "\xFF");
        }},
-      {"0x66181003", {1, -2, 3}, [](const SPropValue& v) {
+      {"0x66181003",
+       {1, -2, 3},
+       [](const SPropValue& v) {
          ASSERT_EQ(v.Value.MVl.cValues, 3u);
          EXPECT_EQ(v.Value.MVl.lpl[1], -2);
        }},
-      {"0x66191102", {"01", "0203"}, [](const SPropValue& v) {
+      {"0x66191102",
+       {"01", "0203"},
+       [](const SPropValue& v) {
          ASSERT_EQ(v.Value.MVbin.cValues, 2u);
          EXPECT_EQ(v.Value.MVbin.lpbin[1].cb, 2u);
          EXPECT_EQ(v.Value.MVbin.lpbin[1].lpb[1], 3);
        }},
-      {"0x661A101F", {"x"}, [](const SPropValue& v) { EXPECT_EQ(std::wstring(v.Value.MVszW.lppszW[0]), L"x"); }},
+      {"0x661A101F",
+       {"x"},
+       [](const SPropValue& v) { EXPECT_EQ(std::wstring(v.Value.MVszW.lppszW[0]), L"x"); }},
       {"0x661B1014", {"5", 6}, [](const SPropValue& v) { EXPECT_EQ(v.Value.MVli.lpli[1].QuadPart, 6); }},
       {"0x661C1002", {-1, 2}, [](const SPropValue& v) { EXPECT_EQ(v.Value.MVi.lpi[0], -1); }},
-      {"0x661D1048", {"00112233445566778899AABBCCDDEEFF"}, [&](const SPropValue& v) {
-         EXPECT_TRUE(IsEqualGUID(v.Value.MVguid.lpguid[0], guid));
-       }},
+      {"0x661D1048",
+       {"00112233445566778899AABBCCDDEEFF"},
+       [&](const SPropValue& v) { EXPECT_TRUE(IsEqualGUID(v.Value.MVguid.lpguid[0], guid)); }},
       {"0x661E1005", json::array(), [](const SPropValue& v) { EXPECT_EQ(v.Value.MVdbl.cValues, 0u); }},
       {"0x661F100B", nullptr, [](const SPropValue& v) { EXPECT_EQ(v.Value.li.QuadPart, 0); }},
   };
@@ -574,7 +597,8 @@ TEST_F(SimulatedProvider, GetPropsOfSeveralTagsAndOfAll) {
   ASSERT_EQ(section->GetProps(tags.get(), 0, &count, values.Out()), MAPI_W_ERRORS_RETURNED);
   ASSERT_EQ(count, 3u);
   EXPECT_EQ(values.get()[0].Value.l, 7);
-  EXPECT_EQ(values.get()[1].ulPropTag, 0x6620000Au) << "the same identifier under another type is not the property";
+  EXPECT_EQ(values.get()[1].ulPropTag, 0x6620000Au)
+      << "the same identifier under another type is not the property";
   EXPECT_STREQ(values.get()[2].Value.lpszA, "ann");
   // Out() frees the first array before the second call.
   ASSERT_EQ(section->GetProps(nullptr, 0, &count, values.Out()), S_OK);
@@ -591,7 +615,8 @@ struct InvalidStoreCase {
 
 void PrintTo(const InvalidStoreCase& c, std::ostream* os) { *os << c.store; }
 
-class StoresThatAreNotValid : public SimulatedProvider, public ::testing::WithParamInterface<InvalidStoreCase> {};
+class StoresThatAreNotValid : public SimulatedProvider,
+                              public ::testing::WithParamInterface<InvalidStoreCase> {};
 
 TEST_P(StoresThatAreNotValid, FailInitialisationWithTheReason) {
   const InvalidStoreCase& c = GetParam();
@@ -632,7 +657,8 @@ INSTANTIATE_TEST_SUITE_P(
           {"0102030405060708090A0B0C0D0E0F10": {"properties": [{"tag": "0x6600001E"}]}}}]})",
                          "a value is needed"},
         InvalidStoreCase{"UnknownCall", R"({"faults": [{"call": "IProfSect::GetProp"}]})", "no such call"},
-        InvalidStoreCase{"SameNameTwice", R"({"profiles": [{"name": "A"}, {"name": "a"}]})", "is given twice"}),
+        InvalidStoreCase{"SameNameTwice", R"({"profiles": [{"name": "A"}, {"name": "a"}]})",
+                         "is given twice"}),
     [](const ::testing::TestParamInfo<InvalidStoreCase>& info) { return std::string(info.param.name); });
 
 // --- Changes and write-back -------------------------------------------------------------------
@@ -667,19 +693,19 @@ TEST_F(SimulatedProvider, DeletePropsIsWrittenBackOnceWhenTheProviderStops) {
   EXPECT_EQ(written["profiles"][0]["sections"][kUidB]["properties"][0]["value"], "bob");
   EXPECT_EQ(GetFileAttributesA((StorePath() + ".tmp").c_str()), INVALID_FILE_ATTRIBUTES)
       << "the temporary file is moved over the store";
-  EXPECT_NE(Only(Lines(), {"IProfSect::DeleteProps"})[0].find(" -> 0x00000000 removed=1"),
-            std::string::npos);
+  EXPECT_NE(Only(Lines(), {"IProfSect::DeleteProps"})[0].find(" -> 0x00000000 removed=1"), std::string::npos);
 }
 
 // A change still goes to the store when the run does not end by the book: objects that outlive
 // the stop write it when the last of them goes, a run that never stops when the module unloads.
 struct LateWriteCase {
   const char* name;
-  bool stop;           // MAPIUninitialize before the release
-  bool keepAdmin;      // the administration object outlives the stop
+  bool stop;       // MAPIUninitialize before the release
+  bool keepAdmin;  // the administration object outlives the stop
 };
 
-class ChangesOfAnUnfinishedRun : public SimulatedProvider, public ::testing::WithParamInterface<LateWriteCase> {};
+class ChangesOfAnUnfinishedRun : public SimulatedProvider,
+                                 public ::testing::WithParamInterface<LateWriteCase> {};
 
 TEST_P(ChangesOfAnUnfinishedRun, AreWrittenOnce) {
   const LateWriteCase& c = GetParam();
@@ -696,12 +722,13 @@ TEST_P(ChangesOfAnUnfinishedRun, AreWrittenOnce) {
   EXPECT_TRUE(Only(Lines(), {"StoreWrite"}).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SimulatedProvider, ChangesOfAnUnfinishedRun,
-    ::testing::Values(LateWriteCase{"StoppedAfterTheLastRelease", true, false},
-                      LateWriteCase{"ObjectOutlivesTheStop", true, true},
-                      LateWriteCase{"NeverStopped", false, false}),
-    [](const ::testing::TestParamInfo<LateWriteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SimulatedProvider, ChangesOfAnUnfinishedRun,
+                         ::testing::Values(LateWriteCase{"StoppedAfterTheLastRelease", true, false},
+                                           LateWriteCase{"ObjectOutlivesTheStop", true, true},
+                                           LateWriteCase{"NeverStopped", false, false}),
+                         [](const ::testing::TestParamInfo<LateWriteCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(SimulatedProvider, DeletePropsNeedsASectionOpenedForWriting) {
   Start(SampleStore());
@@ -765,10 +792,14 @@ TEST_F(SimulatedProvider, CopyProfileCopiesAndRefusesATakenName) {
   Start(SampleStore());
   {
     auto admin = ProfAdmin();
-    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Work-Copy \xE9"), 0, 0), S_OK);
-    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("work-copy \xE9"), 0, 0),
+    EXPECT_EQ(
+        admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Work-Copy \xE9"), 0, 0),
+        S_OK);
+    EXPECT_EQ(
+        admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("work-copy \xE9"), 0, 0),
+        kNoAccess);
+    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Home"), 0, 0),
               kNoAccess);
-    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Home"), 0, 0), kNoAccess);
     EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Nobody"), nullptr, const_cast<LPSTR>("Other"), 0, 0),
               MAPI_E_NOT_FOUND);
     // The copy is a profile of its own, with the original's sections.
@@ -818,7 +849,8 @@ TEST_F(SimulatedProvider, DeleteProfileRemovesTheProfile) {
     EXPECT_EQ(admin->DeleteProfile(nullptr, 0), MAPI_E_INVALID_PARAMETER);
     EXPECT_EQ(TableNames(admin.get(), queryAllRows_, freeProws_), std::vector<std::string>{"Work"});
     UniqueInterface<IMsgServiceAdmin> services;
-    EXPECT_EQ(admin->AdminServices(const_cast<LPSTR>("Home"), nullptr, 0, 0, services.Out()), MAPI_E_NOT_FOUND);
+    EXPECT_EQ(admin->AdminServices(const_cast<LPSTR>("Home"), nullptr, 0, 0, services.Out()),
+              MAPI_E_NOT_FOUND);
   }
   uninitialize_();
   const json written = ReadStore();
@@ -844,7 +876,8 @@ TEST_F(SimulatedProvider, AProfileInUseIsOnlyMarkedForDeletion) {
     auto services = ServiceAdmin(admin.get(), "Home");
     EXPECT_EQ(admin->DeleteProfile(const_cast<LPSTR>("Home"), 0), S_OK);
     // A copy of it is no session's and no deletion's.
-    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Home"), nullptr, const_cast<LPSTR>("Home-Copy"), 0, 0), S_OK);
+    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("Home"), nullptr, const_cast<LPSTR>("Home-Copy"), 0, 0),
+              S_OK);
   }
   uninitialize_();
   const json written = ReadStore();
@@ -876,7 +909,8 @@ TEST_F(SimulatedProvider, AMissingStoreIsEmptyAndNotWrittenUnchanged) {
   ASSERT_EQ(initialize_(nullptr), S_OK);
   {
     auto admin = ProfAdmin();
-    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("A"), nullptr, const_cast<LPSTR>("B"), 0, 0), MAPI_E_NOT_FOUND);
+    EXPECT_EQ(admin->CopyProfile(const_cast<LPSTR>("A"), nullptr, const_cast<LPSTR>("B"), 0, 0),
+              MAPI_E_NOT_FOUND);
   }
   uninitialize_();
   EXPECT_TRUE(Only(Lines(), {"StoreWrite"}).empty()) << "nothing changed, nothing written";
@@ -889,7 +923,8 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
     auto admin = ProfAdmin();
     ASSERT_EQ(admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Copy"), 0, 0), S_OK);
     // Another program holds the store open without leave to replace it.
-    UniqueHandle held(CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueHandle held(
+        CreateFileA(StorePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
     admin.reset();
     uninitialize_();
@@ -904,7 +939,8 @@ TEST_F(SimulatedProvider, AFailedWriteBackLeavesTheOldStoreWhole) {
 // --- Faults ---------------------------------------------------------------------------------
 
 // Each call in turn fails with a chosen code; the other calls go on and nothing is changed.
-class EveryCallCanBeMadeToFail : public SimulatedProvider, public ::testing::WithParamInterface<std::string> {};
+class EveryCallCanBeMadeToFail : public SimulatedProvider,
+                                 public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
   const std::string& call = GetParam();
@@ -924,10 +960,12 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
       seen.push_back({"IProfAdmin::GetProfileTable", admin->GetProfileTable(0, table.Out())});
       if (table) {
         ExportedRowSet rows({{}, freeProws_});
-        seen.push_back({"HrQueryAllRows", queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out())});
+        seen.push_back(
+            {"HrQueryAllRows", queryAllRows_(table.get(), nullptr, nullptr, nullptr, 0, rows.Out())});
         EXPECT_EQ(rows.get() == nullptr, call == "HrQueryAllRows");
       }
-      const HRESULT copied = admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Backup"), 0, 0);
+      const HRESULT copied =
+          admin->CopyProfile(const_cast<LPSTR>("Work"), nullptr, const_cast<LPSTR>("Backup"), 0, 0);
       seen.push_back({"IProfAdmin::CopyProfile", copied});
       if (copied >= 0) {
         seen.push_back({"IProfAdmin::DeleteProfile", admin->DeleteProfile(const_cast<LPSTR>("Backup"), 0)});
@@ -937,7 +975,8 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
                       admin->AdminServices(const_cast<LPSTR>("Work"), nullptr, 0, 0, services.Out())});
       if (services) {
         UniqueInterface<IMAPITable> serviceTable;
-        seen.push_back({"IMsgServiceAdmin::GetMsgServiceTable", services->GetMsgServiceTable(0, serviceTable.Out())});
+        seen.push_back(
+            {"IMsgServiceAdmin::GetMsgServiceTable", services->GetMsgServiceTable(0, serviceTable.Out())});
         MAPIUID uid = Uid(kUidA);
         UniqueInterface<IProfSect> section;
         seen.push_back({"IMsgServiceAdmin::OpenProfileSection",
@@ -986,10 +1025,10 @@ TEST_P(EveryCallCanBeMadeToFail, AndOnlyThatOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     SimulatedProvider, EveryCallCanBeMadeToFail,
-    ::testing::Values("MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows", "IProfAdmin::CopyProfile",
-                      "IProfAdmin::DeleteProfile", "IProfAdmin::AdminServices", "IMsgServiceAdmin::GetMsgServiceTable",
-                      "IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::OpenSection", "IProfSect::GetProps",
-                      "IProfSect::DeleteProps"),
+    ::testing::Values("MAPIAdminProfiles", "IProfAdmin::GetProfileTable", "HrQueryAllRows",
+                      "IProfAdmin::CopyProfile", "IProfAdmin::DeleteProfile", "IProfAdmin::AdminServices",
+                      "IMsgServiceAdmin::GetMsgServiceTable", "IMsgServiceAdmin::OpenProfileSection",
+                      "ISectionOpener::OpenSection", "IProfSect::GetProps", "IProfSect::DeleteProps"),
     [](const ::testing::TestParamInfo<std::string>& info) {
       std::string name = info.param;
       name.erase(std::remove(name.begin(), name.end(), ':'), name.end());
@@ -1028,33 +1067,38 @@ TEST_F(SimulatedProvider, GetPropsSpecialAnswers) {
     std::function<void(HRESULT, ULONG, SPropValue*)> check;
   };
   const std::vector<Case> cases = {
-      {"errors returned with a chosen code", {{"errorValue", "0x80040111"}},
+      {"errors returned with a chosen code",
+       {{"errorValue", "0x80040111"}},
        [](HRESULT hr, ULONG count, SPropValue* v) {
          EXPECT_EQ(hr, MAPI_W_ERRORS_RETURNED);
          ASSERT_EQ(count, 1u);
          EXPECT_EQ(v[0].ulPropTag, 0x6620000Au);
          EXPECT_EQ(v[0].Value.err, kCustomError);
        }},
-      {"errors returned without an array", {{"noArray", true}},
+      {"errors returned without an array",
+       {{"noArray", true}},
        [](HRESULT hr, ULONG count, SPropValue* v) {
          EXPECT_EQ(hr, MAPI_W_ERRORS_RETURNED);
          EXPECT_EQ(count, 0u);
          EXPECT_EQ(v, nullptr);
        }},
-      {"success under another tag", {{"otherTag", "0x6620001F"}},
+      {"success under another tag",
+       {{"otherTag", "0x6620001F"}},
        [](HRESULT hr, ULONG count, SPropValue* v) {
          EXPECT_EQ(hr, S_OK);
          ASSERT_EQ(count, 1u);
          EXPECT_EQ(v[0].ulPropTag, 0x6620001Fu);
          EXPECT_STREQ(v[0].Value.lpszW, L"") << "a value of that type that points at nothing invalid";
        }},
-      {"another tag the section has", {{"otherTag", "0x66210003"}},
+      {"another tag the section has",
+       {{"otherTag", "0x66210003"}},
        [](HRESULT hr, ULONG, SPropValue* v) {
          EXPECT_EQ(hr, S_OK);
          EXPECT_EQ(v[0].ulPropTag, 0x66210003u);
          EXPECT_EQ(v[0].Value.l, 7);
        }},
-      {"failure that still gives the array", {{"result", "0x80040111"}, {"withObject", true}},
+      {"failure that still gives the array",
+       {{"result", "0x80040111"}, {"withObject", true}},
        [](HRESULT hr, ULONG count, SPropValue* v) {
          EXPECT_EQ(hr, kCustomError);
          ASSERT_EQ(count, 1u);
@@ -1185,8 +1229,7 @@ TEST_F(SimulatedProvider, FreeingOrReleasingWhatIsNotHeldIsAnAnomaly) {
        "Anomaly MAPIFreeBuffer unknown"},
       {"a foreign pointer given to MAPIFreeBuffer", [this] { freeBuffer_(foreign); },
        "Anomaly MAPIFreeBuffer unknown"},
-      {"a foreign pointer given to FreeProws",
-       [this] { freeProws_(reinterpret_cast<SRowSet*>(foreign)); },
+      {"a foreign pointer given to FreeProws", [this] { freeProws_(reinterpret_cast<SRowSet*>(foreign)); },
        "Anomaly FreeProws unknown"},
       {"an object released after its last release",
        [this] {
@@ -1228,7 +1271,8 @@ TEST_F(SimulatedProvider, JournalQuotesNamesByteForByte) {
   Start(SampleStore());
   {
     auto admin = ProfAdmin();
-    admin->CopyProfile(const_cast<LPSTR>("Work"), const_cast<LPSTR>(""), const_cast<LPSTR>("a\"b\\c\td\xE9"), 0, 0);
+    admin->CopyProfile(const_cast<LPSTR>("Work"), const_cast<LPSTR>(""), const_cast<LPSTR>("a\"b\\c\td\xE9"),
+                       0, 0);
   }
   EXPECT_EQ(Only(Lines(), {"IProfAdmin::CopyProfile"})[0],
             "IProfAdmin::CopyProfile #1 old=\"Work\" password=\"\" new=\"a\\x22b\\x5Cc\\x09d\xE9\" "
@@ -1269,11 +1313,13 @@ TEST_F(SimulatedProvider, TenThousandExchangeAccounts) {
   for (int i = 0; i < kAccounts; ++i) {
     char uid[33];
     std::snprintf(uid, sizeof uid, "%032X", i);
-    services.push_back({{"serviceName", "MSEMS"}, {"displayName", "Account " + std::to_string(i)}, {"sectionUid", uid}});
+    services.push_back(
+        {{"serviceName", "MSEMS"}, {"displayName", "Account " + std::to_string(i)}, {"sectionUid", uid}});
     sections[uid] = {{"properties", json::array({{{"tag", "0x6620001E"}, {"value", std::to_string(i)}}})}};
   }
-  Start(json{{"profiles", json::array({{{"name", "Many"}, {"default", true}, {"services", services},
-                                        {"sections", sections}}})}});
+  Start(json{{"profiles",
+              json::array(
+                  {{{"name", "Many"}, {"default", true}, {"services", services}, {"sections", sections}}})}});
   {
     auto admin = ProfAdmin();
     auto serviceAdmin = ServiceAdmin(admin.get(), "Many");
@@ -1286,7 +1332,9 @@ TEST_F(SimulatedProvider, TenThousandExchangeAccounts) {
     for (ULONG i = 0; i < rows->cRows; ++i) {
       auto* uid = reinterpret_cast<MAPIUID*>(rows->aRow[i].lpProps[2].Value.bin.lpb);
       UniqueInterface<IProfSect> section;
-      ASSERT_EQ(serviceAdmin->OpenProfileSection(uid, nullptr, MAPI_MODIFY | MAPI_FORCE_ACCESS, section.Out()), S_OK);
+      ASSERT_EQ(
+          serviceAdmin->OpenProfileSection(uid, nullptr, MAPI_MODIFY | MAPI_FORCE_ACCESS, section.Out()),
+          S_OK);
       ULONG count = 0;
       SPropValue* values = nullptr;
       ASSERT_EQ(section->GetProps(tags.get(), 0, &count, &values), S_OK);

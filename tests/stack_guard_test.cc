@@ -45,15 +45,20 @@ TEST_P(StackSmash, EndsTheProcessAtOnceOrReturns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StackSmash,
-    ::testing::Values(
-        SmashCase{"CopyWithinTheBuffer", {"copy", "8"}, 0, "returned\n", ""},
-        SmashCase{"LoopWithinTheBuffer", {"loop", "8"}, 0, "returned\n", ""},
-        // The fortified copy refuses before it writes.
-        SmashCase{"CopyPastTheBuffer", {"copy", "40"}, kStackBufferOverrun, "",
-                  "korvane: buffer overflow detected: terminated\r\n"},
-        // The write goes through; the guard's check at the return ends the process.
-        SmashCase{"LoopPastTheBuffer", {"loop", "40"}, kStackBufferOverrun, "",
-                  "korvane: stack smashing detected: terminated\r\n"}),
+    ::testing::Values(SmashCase{"CopyWithinTheBuffer", {"copy", "8"}, 0, "returned\n", ""},
+                      SmashCase{"LoopWithinTheBuffer", {"loop", "8"}, 0, "returned\n", ""},
+                      // The fortified copy refuses before it writes.
+                      SmashCase{"CopyPastTheBuffer",
+                                {"copy", "40"},
+                                kStackBufferOverrun,
+                                "",
+                                "korvane: buffer overflow detected: terminated\r\n"},
+                      // The write goes through; the guard's check at the return ends the process.
+                      SmashCase{"LoopPastTheBuffer",
+                                {"loop", "40"},
+                                kStackBufferOverrun,
+                                "",
+                                "korvane: stack smashing detected: terminated\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -47,8 +47,9 @@ TEST(StandardStream, AConsoleGetsTheAnsiCodePagesCharacters) {
   // byte it was, which the OEM code page or UTF-8 would not give.
   ASSERT_EQ(console.characters.size(), text.size());
   char back[256] = {};
-  const int length = WideCharToMultiByte(CP_ACP, 0, console.characters.data(), static_cast<int>(console.characters.size()),
-                                         back, sizeof back, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, console.characters.data(), static_cast<int>(console.characters.size()),
+                          back, sizeof back, nullptr, nullptr);
   EXPECT_EQ(std::string(back, static_cast<size_t>(length)), text);
   for (size_t i = 0; i < 0x60; ++i) EXPECT_EQ(console.characters[i], static_cast<wchar_t>(0x20 + i)) << i;
   if (GetACP() == 1252) {

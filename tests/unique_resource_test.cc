@@ -41,8 +41,15 @@ class UniqueResourceTest : public ::testing::Test {
 };
 
 TEST_F(UniqueResourceTest, ClosesWhatItHoldsWhenDestroyed) {
-  { Counted owner(7); EXPECT_EQ(owner.get(), 7); EXPECT_TRUE(owner); }
-  { Counted empty; EXPECT_FALSE(empty); }
+  {
+    Counted owner(7);
+    EXPECT_EQ(owner.get(), 7);
+    EXPECT_TRUE(owner);
+  }
+  {
+    Counted empty;
+    EXPECT_FALSE(empty);
+  }
   EXPECT_EQ(closed, std::vector<int>({7}));
 }
 

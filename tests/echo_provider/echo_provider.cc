@@ -34,7 +34,7 @@ extern "C" __declspec(dllexport) void EchoLastCall(EchoCall* call) {
 
 // The key as a string (EchoKey_<name>), the linker directive that exports it by name, and the
 // start of the export's code; the two platforms differ only in the code that follows.
-#define ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm)                                 \
+#define ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm) \
   "  .section .rdata,\"dr\"\n"                                                            \
   "EchoKey_" #name ":\n"                                                                  \
   "  .asciz \"" KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\"\n"                    \
@@ -176,8 +176,8 @@ asm("  .text\n"
 // One export per key: the symbol is the key itself, exported by name through the linker
 // directives section. The argument count comes from the table (FILETIME arguments are one
 // slot each here).
-#define ECHO_EXPORT(name, argumentBytes, keyForm, resultKind, failureResult)                 \
-  ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm)                                         \
+#define ECHO_EXPORT(name, argumentBytes, keyForm, resultKind, failureResult) \
+  ECHO_KEY_AND_EXPORT(name, argumentBytes, keyForm)                          \
   "  .globl " KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) "\n"                          \
   KORVANE_ENTRY_KEY(name, argumentBytes, keyForm) ":\n"                                     \
   "  leaq EchoKey_" #name "(%rip), %r10\n"                                                  \

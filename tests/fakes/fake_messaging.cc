@@ -139,8 +139,8 @@ class FakeSection : public FakeUnknown<IProfSect> {
   FAKE_UNEXPECTED(GetPropList, ULONG, SPropTagArray**)
   FAKE_UNEXPECTED(OpenProperty, ULONG, const IID*, ULONG, ULONG, IUnknown**)
   FAKE_UNEXPECTED(SetProps, ULONG, SPropValue*, SPropProblemArray**)
-  FAKE_UNEXPECTED(CopyTo, ULONG, const IID*, SPropTagArray*, ULONG_PTR, IMAPIProgress*, const IID*,
-                  LPVOID, ULONG, SPropProblemArray**)
+  FAKE_UNEXPECTED(CopyTo, ULONG, const IID*, SPropTagArray*, ULONG_PTR, IMAPIProgress*, const IID*, LPVOID,
+                  ULONG, SPropProblemArray**)
   FAKE_UNEXPECTED(CopyProps, SPropTagArray*, ULONG_PTR, IMAPIProgress*, const IID*, LPVOID, ULONG,
                   SPropProblemArray**)
   FAKE_UNEXPECTED(GetNamesFromIDs, SPropTagArray**, GUID*, ULONG, ULONG*, MAPINAMEID***)
@@ -283,15 +283,15 @@ class FakeProfAdmin : public FakeUnknown<IProfAdmin> {
  public:
   FakeProfAdmin() : FakeUnknown("ProfAdmin") {}
 
-  HRESULT STDMETHODCALLTYPE CopyProfile(LPSTR oldName, LPSTR oldPassword, LPSTR newName,
-                                        ULONG_PTR uiParam, ULONG flags) override {
+  HRESULT STDMETHODCALLTYPE CopyProfile(LPSTR oldName, LPSTR oldPassword, LPSTR newName, ULONG_PTR uiParam,
+                                        ULONG flags) override {
     world.copiedTo = newName == nullptr ? "" : newName;
     Log("ProfAdmin.CopyProfile old=" + Name(oldName) + " password=" + Name(oldPassword) +
         " ui=" + std::to_string(uiParam) + " flags=" + Hex32(flags));
     return world.copyProfileResult;
   }
-  HRESULT STDMETHODCALLTYPE AdminServices(LPSTR profileName, LPSTR password, ULONG_PTR uiParam,
-                                          ULONG flags, IMsgServiceAdmin** serviceAdmin) override {
+  HRESULT STDMETHODCALLTYPE AdminServices(LPSTR profileName, LPSTR password, ULONG_PTR uiParam, ULONG flags,
+                                          IMsgServiceAdmin** serviceAdmin) override {
     Log("ProfAdmin.AdminServices profile=" + Name(profileName) + " password=" + Name(password) +
         " ui=" + std::to_string(uiParam) + " flags=" + Hex32(flags));
     *serviceAdmin = world.adminServicesGivesObject ? new FakeServiceAdmin : nullptr;
@@ -385,9 +385,8 @@ HRESULT STDAPICALLTYPE MAPIAdminProfiles(ULONG flags, IProfAdmin** profileAdmin)
   return world.adminProfilesResult;
 }
 
-HRESULT STDAPICALLTYPE HrQueryAllRows(IMAPITable* table, SPropTagArray* columns,
-                                      SRestriction* restriction, SSortOrderSet* sortOrder,
-                                      LONG rowLimit, SRowSet** rows) {
+HRESULT STDAPICALLTYPE HrQueryAllRows(IMAPITable* table, SPropTagArray* columns, SRestriction* restriction,
+                                      SSortOrderSet* sortOrder, LONG rowLimit, SRowSet** rows) {
   Log(std::string("HrQueryAllRows table=") + (table ? "set" : "null") + " columns=" + TagList(columns) +
       " restriction=" + (restriction ? "set" : "null") + " sort=" + (sortOrder ? "set" : "null") +
       " limit=" + std::to_string(rowLimit));

@@ -5,7 +5,8 @@
 #include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/stdout_capture.h"
 
-SectionRun RunOnFakeSection(const std::function<HRESULT(RunReport&, IMsgServiceAdmin*, MAPIUID*)>& operation) {
+SectionRun RunOnFakeSection(
+    const std::function<HRESULT(RunReport&, IMsgServiceAdmin*, MAPIUID*)>& operation) {
   SectionRun run;
   MAPIUID uid = FakeUid(0x01);
   {

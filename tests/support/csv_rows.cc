@@ -9,8 +9,8 @@ namespace {
 
 bool NeedsQuotes(const std::string& field) {
   if (field.find_first_of(",\"\r\n") != std::string::npos) return true;
-  return !field.empty() && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' ||
-                            field.back() == '\t');
+  return !field.empty() &&
+         (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t');
 }
 
 std::string Shown(const CsvRow& row) {
@@ -51,8 +51,8 @@ class TextReading {
     while (at_ < lines_.size()) {
       const std::string line = lines_[at_++];
       if (!ReadLine(line)) {
-        return ::testing::AssertionFailure() << "a text line that gives no row: \"" << line << "\" (line " << at_
-                                             << ")";
+        return ::testing::AssertionFailure()
+               << "a text line that gives no row: \"" << line << "\" (line " << at_ << ")";
       }
     }
     EndProfile();
@@ -61,7 +61,9 @@ class TextReading {
 
  private:
   bool Next(const std::string& line) const { return at_ < lines_.size() && lines_[at_] == line; }
-  bool NextStarts(const std::string& prefix) const { return at_ < lines_.size() && StartsWith(lines_[at_], prefix); }
+  bool NextStarts(const std::string& prefix) const {
+    return at_ < lines_.size() && StartsWith(lines_[at_], prefix);
+  }
 
   void ProfileRow(const char* outcome, const std::string& code = "", const std::string& backup = "") {
     EndAccount();
@@ -349,7 +351,8 @@ std::string CsvRowBytes(const CsvRow& row) {
           field += bytes[at];
         }
       } else {
-        while (at < bytes.size() && bytes[at] != ',' && bytes[at] != '\r' && bytes[at] != '\n') field += bytes[at++];
+        while (at < bytes.size() && bytes[at] != ',' && bytes[at] != '\r' && bytes[at] != '\n')
+          field += bytes[at++];
       }
       row.push_back(field);
       field.clear();
@@ -359,13 +362,14 @@ std::string CsvRowBytes(const CsvRow& row) {
         at += 2;
         rowEnded = true;
       } else {
-        return ::testing::AssertionFailure() << "row " << rows->size() + 1 << " does not end with CR LF at byte " << at
-                                             << ": " << Shown(row);
+        return ::testing::AssertionFailure()
+               << "row " << rows->size() + 1 << " does not end with CR LF at byte " << at << ": "
+               << Shown(row);
       }
     }
     if (row.size() != 7) {
-      return ::testing::AssertionFailure() << "row " << rows->size() + 1 << " has " << row.size()
-                                           << " fields: " << Shown(row);
+      return ::testing::AssertionFailure()
+             << "row " << rows->size() + 1 << " has " << row.size() << " fields: " << Shown(row);
     }
     rows->push_back(row);
   }
@@ -399,7 +403,8 @@ std::string CsvRowBytes(const CsvRow& row) {
   if (matches && a == actual.size()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << "the table's rows do not match the text's outcomes\nexpected:\n";
-  for (const ExpectedRow& row : expected) failure << "  " << Shown(row.fields) << (row.optional ? " (optional)" : "") << "\n";
+  for (const ExpectedRow& row : expected)
+    failure << "  " << Shown(row.fields) << (row.optional ? " (optional)" : "") << "\n";
   failure << "table:\n";
   for (const CsvRow& row : actual) failure << "  " << Shown(row) << "\n";
   failure << "text:\n" << text;

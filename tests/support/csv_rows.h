@@ -21,7 +21,7 @@ std::string CsvRowBytes(const CsvRow& row);
 ::testing::AssertionResult ParseCsv(const std::string& bytes, std::vector<CsvRow>* rows);
 
 // Code fields of the expected rows that the text does not show in full.
-inline constexpr char kAnyCode[] = "<code>";          // "0x" and eight hexadecimal digits
+inline constexpr char kAnyCode[] = "<code>";             // "0x" and eight hexadecimal digits
 inline constexpr char kCodeOrNone[] = "<code or none>";  // the same, or empty
 
 struct ExpectedRow {

@@ -18,7 +18,8 @@ struct PagesTraits {
 class Pages {
  public:
   Pages(size_t count, DWORD protection)
-      : base_(static_cast<BYTE*>(VirtualAlloc(nullptr, count * PageSize(), MEM_COMMIT | MEM_RESERVE, protection))) {}
+      : base_(static_cast<BYTE*>(
+            VirtualAlloc(nullptr, count * PageSize(), MEM_COMMIT | MEM_RESERVE, protection))) {}
   BYTE* get() const { return base_.get(); }
   static size_t PageSize() {
     SYSTEM_INFO info;
@@ -34,7 +35,8 @@ class GuardedBytes {
  public:
   explicit GuardedBytes(size_t size)
       : pages_((size + Pages::PageSize() - 1) / Pages::PageSize() + 1, PAGE_READWRITE),
-        start_(pages_.get() + ((size + Pages::PageSize() - 1) / Pages::PageSize()) * Pages::PageSize() - size) {
+        start_(pages_.get() + ((size + Pages::PageSize() - 1) / Pages::PageSize()) * Pages::PageSize() -
+               size) {
     DWORD previous = 0;
     VirtualProtect(start_ + size, Pages::PageSize(), PAGE_NOACCESS, &previous);
   }

@@ -26,8 +26,8 @@ std::string FreshFolder() {
   DWORD n = GetTempPathA(MAX_PATH, temp);
   std::string base(temp, n);
   if (!base.empty() && base.back() != '\\') base += '\\';
-  std::string folder = base + "korvane-sim-" + std::to_string(GetCurrentProcessId()) + "-" +
-                       std::to_string(++counter);
+  std::string folder =
+      base + "korvane-sim-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
   RemoveFolder(folder);  // a leftover of an earlier process with the same id
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
@@ -71,7 +71,8 @@ namespace {
 // Whether an argument is the switch -c (any lead character, any case).
 bool NamesTableSwitch(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) {
-    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'c' || a[1] == 'C')) return true;
+    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'c' || a[1] == 'C'))
+      return true;
   }
   return false;
 }
@@ -106,7 +107,8 @@ Lines WithoutNumbersAll(const Lines& lines) {
 }  // namespace
 
 ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments) const {
-  const EnvironmentOverrides environment = {{"SIMPROVIDER_STORE", storePath_}, {"SIMPROVIDER_JOURNAL", journalPath_}};
+  const EnvironmentOverrides environment = {{"SIMPROVIDER_STORE", storePath_},
+                                            {"SIMPROVIDER_JOURNAL", journalPath_}};
   if (NamesTableSwitch(arguments)) return RunProcess(CommandLine(ToolPath(), arguments), environment);
 
   ProcessResult table;
@@ -132,8 +134,9 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
   EXPECT_EQ(table.exitCode, text.exitCode) << shown;
   EXPECT_EQ(table.errors, text.errors) << shown;
   const Lines journal = JournalLines();
-  EXPECT_EQ(WithoutNumbersAll(tableJournal),
-            WithoutNumbersAll(Lines(journal.begin() + std::min(journalBefore, journal.size()), journal.end())))
+  EXPECT_EQ(
+      WithoutNumbersAll(tableJournal),
+      WithoutNumbersAll(Lines(journal.begin() + std::min(journalBefore, journal.size()), journal.end())))
       << shown;
   bool found = false;
   EXPECT_EQ(WithoutStamp(tableStore), WithoutStamp(ReadFileBytes(storePath_, &found))) << shown;
@@ -147,8 +150,8 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
   return text;
 }
 
-ProcessResult ProviderFixture::RunLeavingNothing(const std::vector<std::string>& arguments, bool mustReachBoth,
-                                                 Lines* journal) const {
+ProcessResult ProviderFixture::RunLeavingNothing(const std::vector<std::string>& arguments,
+                                                 bool mustReachBoth, Lines* journal) const {
   ClearJournal();
   ProcessResult result = RunTool(arguments);
   EXPECT_TRUE(result.started);
@@ -162,7 +165,8 @@ ProcessResult ProviderFixture::RunLeavingNothing(const std::vector<std::string>&
   return result;
 }
 
-ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors) const {
+ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments,
+                                        const std::string& errors) const {
   Lines journal;
   const ProcessResult result = RunLeavingNothing(arguments, true, &journal);
   EXPECT_EQ(result.exitCode, 0u);
@@ -192,8 +196,8 @@ namespace {
                                                   const std::string& prefix) {
   std::vector<std::string> found = Only(lines, {prefix + " "});
   if (found.empty()) {
-    return ::testing::AssertionFailure() << "the journal has no \"" << prefix << "\" line ("
-                                         << lines.size() << " lines)";
+    return ::testing::AssertionFailure()
+           << "the journal has no \"" << prefix << "\" line (" << lines.size() << " lines)";
   }
   std::string expected = prefix + " alive=0 buffers=0";
   if (found.back() != expected) {
@@ -221,12 +225,11 @@ namespace {
 
 void ProviderFixture::RegisterProvider(const std::string& dllPath) {
   UniqueRegistryKey key;
-  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, 0, nullptr, 0,
-                                KEY_SET_VALUE, nullptr, key.Out(), nullptr);
+  LONG status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                key.Out(), nullptr);
   ASSERT_EQ(status, ERROR_SUCCESS) << "cannot create the provider registration";
   std::wstring value = WideFromAnsi(dllPath);
-  status = RegSetValueExW(key.get(), L"DllPathEx", 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(value.c_str()),
+  status = RegSetValueExW(key.get(), L"DllPathEx", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   ASSERT_EQ(status, ERROR_SUCCESS) << "cannot write DllPathEx";
 }

@@ -2,7 +2,8 @@
 
 #include "tests/support/journal_text.h"
 
-StatusRun StatusRunFixture::RunWithStatus(const std::vector<std::string>& arguments, bool callerChecksErrors) const {
+StatusRun StatusRunFixture::RunWithStatus(const std::vector<std::string>& arguments,
+                                          bool callerChecksErrors) const {
   Lines journal;
   const ProcessResult result = RunLeavingNothing(arguments, false, &journal);
   if (!callerChecksErrors) {

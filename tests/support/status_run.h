@@ -20,7 +20,7 @@ struct StatusRun {
 class StatusRunFixture : public ProviderFixture {
  protected:
   // RunTool after clearing the journal, with the checks that every run passes: it started,
-  // nothing on standard error (unless the caller checks it), and, once the provider was loaded, nothing left alive at
-  // MAPIUninitialize (when it was reached) nor at unload.
+  // nothing on standard error (unless the caller checks it), and, once the provider was loaded, nothing left
+  // alive at MAPIUninitialize (when it was reached) nor at unload.
   StatusRun RunWithStatus(const std::vector<std::string>& arguments, bool callerChecksErrors = false) const;
 };

@@ -25,7 +25,8 @@ nlohmann::json BackupCopy(const nlohmann::json& profile, const std::string& name
 // A fault for one call, with the answer's keys ("result", "occurrence", "noObject", ...).
 nlohmann::json Fault(const char* call, const nlohmann::json& answer);
 // The store: these profiles in table order, and the faults.
-nlohmann::json Store(const std::vector<nlohmann::json>& profiles, const std::vector<nlohmann::json>& faults = {});
+nlohmann::json Store(const std::vector<nlohmann::json>& profiles,
+                     const std::vector<nlohmann::json>& faults = {});
 
 // Three sections' UIDs, and the property that the end-to-end tests look for (0x66000003 = 42).
 inline constexpr char kUid1[] = "0102030405060708090A0B0C0D0E0F10";

@@ -20,8 +20,8 @@ void NTAPI OnThreadEvent(PVOID, DWORD reason, PVOID) {
 }  // namespace
 
 // The loader calls the program's thread callbacks listed in this section.
-extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK
-    korvaneThreadCallback = OnThreadEvent;
+extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK korvaneThreadCallback =
+    OnThreadEvent;
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
