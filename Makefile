@@ -55,8 +55,8 @@ demo:
 	    { cat $(BUILD_DIR)/build.log; exit 1; }
 	@bash tools/demo.sh $(BUILD_DIR)
 
-# Both suites run, one after the other, each closing with its own summary line, and then the
-# reproducibility check; the target fails when any of them fails.
+# Both suites run, one after the other, each closing with its own summary line, then the
+# reproducibility check and the formatting check; the target fails when any of them fails.
 check: build
 	@status=0; \
 	echo "== 32-bit build ($(BUILD_DIR))"; \
@@ -65,6 +65,8 @@ check: build
 	bash tools/check.sh $(BUILD_DIR_X64) $(JOBS) || status=1; \
 	echo "== Reproducible builds"; \
 	bash tools/reproducible.sh $(JOBS) || status=1; \
+	echo "== Formatting"; \
+	bash tools/format.sh --check || status=1; \
 	exit $$status
 
 # A second build of the tool from a copy of the tree in another folder gives the same bytes.
