@@ -19,7 +19,6 @@
 #endif
 
 // clang-format off
-// clang-format off
 #define KORVANE_ENTRY_POINTS(X) \
   X(HrCompareABEntryIDsWithExchangeContext, 36, DECORATED, VALUE, 0x80004005) \
   X(HrDoABDetailsWithExchangeContext, 48, DECORATED, VALUE, 0x80004005) \
@@ -162,5 +161,4 @@
   X(WrapStoreEntryID, 24, DECORATED, VALUE, 0x80004005) \
   X(__CPPValidateParameters, 8, DECORATED, VALUE, 0x80004005) \
   X(__ValidateParameters, 8, DECORATED, VALUE, 0x80004005)
-// clang-format on
 // clang-format on

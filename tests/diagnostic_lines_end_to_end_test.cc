@@ -201,30 +201,10 @@ TEST_F(DiagnosticLines, MapiNotInitialised) {
   });
 }
 
-// Wine's own mapi32.dll, the system directory's candidate, turned off for korvane.exe.
-class WithoutSystemProvider {
- public:
-  WithoutSystemProvider() {
-    UniqueRegistryKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Out(),
-                        nullptr) == ERROR_SUCCESS) {
-      RegSetValueExW(key.get(), L"mapi32", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof L"");
-    }
-  }
-  WithoutSystemProvider(const WithoutSystemProvider&) = delete;
-  WithoutSystemProvider& operator=(const WithoutSystemProvider&) = delete;
-  ~WithoutSystemProvider() {
-    RegDeleteKeyW(HKEY_CURRENT_USER, kOverrides);
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\korvane.exe");
-  }
-
- private:
-  static constexpr const wchar_t* kOverrides = L"Software\\Wine\\AppDefaults\\korvane.exe\\DllOverrides";
-};
-
 TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
   UnregisterProvider();
-  const WithoutSystemProvider withoutSystemProvider;
+  // Wine's own mapi32.dll, the system directory's candidate, turned off for korvane.exe.
+  const ScopedDllOverrides withoutSystemProvider(L"korvane.exe", {L"mapi32"}, L"");
   for (bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "-c" : "text");
     const ProcessResult run = csv ? RunTool({"-c", kTag}) : RunTool({kTag});

@@ -139,31 +139,6 @@ class LoaderRoutesTest : public ::testing::Test {
   std::string echoCopyPath_;
 };
 
-// Makes Wine load a native "mapi32.dll" or "mapistub.dll" that a search finds, instead of its
-// own, in loader_probe.exe (Wine's per-program DLL overrides), for the length of a scope.
-class PreferNativeStubs {
- public:
-  PreferNativeStubs() {
-    UniqueRegistryKey key;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_WRITE, nullptr, key.Out(),
-                        nullptr) == ERROR_SUCCESS) {
-      for (const wchar_t* name : {L"mapi32", L"mapistub"}) {
-        RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"native"),
-                       sizeof L"native");
-      }
-    }
-  }
-  PreferNativeStubs(const PreferNativeStubs&) = delete;
-  PreferNativeStubs& operator=(const PreferNativeStubs&) = delete;
-  ~PreferNativeStubs() {
-    RegDeleteKeyW(HKEY_CURRENT_USER, kOverrides);
-    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\loader_probe.exe");
-  }
-
- private:
-  static constexpr const wchar_t* kOverrides = L"Software\\Wine\\AppDefaults\\loader_probe.exe\\DllOverrides";
-};
-
 struct RouteCase {
   const char* name;
   std::vector<RegistryValue> (*values)(const std::string& echoCopy);
@@ -267,7 +242,8 @@ TEST_F(LoaderRoutesTest, APlantedMessagingStubIsNeverLoaded) {
   DeleteFileA(trace.c_str());
   const EnvironmentOverrides environment = {{"KORVANE_PLANT_TRACE", trace},
                                             {"KORVANE_PLANT_ANSWER", echoPath_}};
-  PreferNativeStubs preferNative;
+  // Wine loads the native "mapi32.dll" or "mapistub.dll" that a search finds, not its own.
+  const ScopedDllOverrides preferNative(L"loader_probe.exe", {L"mapi32", L"mapistub"}, L"native");
 
   // Control: a load by file name alone picks up the plant here.
   auto plain = RunProbe(probe, environment, cwd, {"plain"});
