@@ -1,9 +1,7 @@
 #include "app/diagnostic_report.h"
 
-#include <cstdio>
-
+#include "common/hex_text.h"
 #include "common/result_code_names.h"
-#include "common/standard_stream.h"
 
 namespace {
 
@@ -11,20 +9,10 @@ const char* const kMatchTheClient =
     sizeof(void*) == 8 ? "this is the 64-bit build, which must match the installed mail client's bitness"
                        : "this is the 32-bit build, which must match the installed mail client's bitness";
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-
-void Say(const std::string& what, HRESULT code = S_OK) {
-  try {
-    WriteText(StandardError(), DiagnosticLine(what, code));
-  } catch (...) {
-    // Out of memory: the line is left out.
-  }
-}
-
-std::string Counted(const char* format, unsigned long count) {
-  char text[128];
-  std::snprintf(text, sizeof text, format, count);
-  return text;
+std::string Quoted(std::string_view name) {
+  std::string quoted(1, '"');
+  quoted.append(name).push_back('"');
+  return quoted;
 }
 
 }  // namespace
@@ -33,90 +21,79 @@ std::string DiagnosticLine(const std::string& what, HRESULT code) {
   std::string line = "korvane: " + what;
   if (code != S_OK) {
     const char* name = NameOfResultCode(code);
-    char text[64];
-    std::snprintf(text, sizeof text, " (%s 0x%08X)", name != nullptr ? name : "code",
-                  static_cast<unsigned>(code));
-    line += text;
+    line += " (" + std::string(name != nullptr ? name : "code") + " " +
+            Hex32(static_cast<std::uint32_t>(code)) + ")";
   }
   line += '\n';
   return line;
 }
 
-void DiagnoseTag(const RunOptions& options) {
-  if (options.tagReading == TagReading::kHexadecimal) return;
-  const char* readAs = options.tagReading == TagReading::kNotHexadecimal ? "0x00000000" : "0xFFFFFFFF";
-  Say(Quoted(options.tagText) + " is not a hexadecimal property tag; it is read as " + readAs);
+void DiagnosticReport::Report(const RunEvent& event) {
+  std::visit([this](const auto& e) { On(e); }, event);
 }
 
-void DiagnosticReport::Report(const RunEvent& e) {
-  try {
-    switch (e.kind) {
-      case RunEventKind::kProfileStart:
-        profile_ = e.profile != nullptr ? e.profile : "";
-        break;
-      case RunEventKind::kAccountStart:
-        accountNamed_ = e.account != nullptr;
-        account_ = accountNamed_ ? e.account : "";
-        break;
+void DiagnosticReport::Say(const std::string& what, HRESULT code) { err_.Print(DiagnosticLine(what, code)); }
 
-      case RunEventKind::kMapiFailed:
-        if (e.step == FailedStep::kProviderModule) {
-          Say(std::string("MAPI could not be initialised: no messaging provider was found; ") +
-                  kMatchTheClient,
-              e.code);
-        } else {
-          // A provider of the other bitness does not load, and the system's own may answer instead.
-          Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient,
-              e.code);
-        }
-        break;
-      case RunEventKind::kNoProfile:
-        if (e.step != FailedStep::kNone) {
-          Say("the profile table could not be read", e.code);
-        } else if (e.count > 1) {
-          Say(Counted("the default profile lookup found %lu default profiles, not one", e.count));
-        } else if (e.count == 0 && e.profileCount > 0) {
-          Say(Counted("the default profile lookup found no default profile among %lu profiles",
-                      e.profileCount));
-        } else if (e.count == 1) {
-          Say("the default profile has no name that can be read");
-        }
-        break;
-      case RunEventKind::kNoBackup:
-        if (e.step != FailedStep::kNone) Say("the profile table could not be read", e.code);
-        break;
-      case RunEventKind::kBackupFailed:
-        Say("the property is deleted without a backup of the profile", e.code);
-        break;
-      case RunEventKind::kProfileUnread:
-        switch (e.step) {
-          case FailedStep::kProfileAdministration:
-            Say("the profile administration could not be opened for profile " + Quoted(profile_), e.code);
-            break;
-          case FailedStep::kProfileServices:
-            Say("the profile " + Quoted(profile_) + " could not be opened", e.code);
-            break;
-          case FailedStep::kServiceTable:
-            Say("the service table of profile " + Quoted(profile_) + " could not be read", e.code);
-            break;
-          case FailedStep::kOutOfMemory:
-            Say("out of memory: the run stopped", e.code);
-            break;
-          default:
-            Say("the profile " + Quoted(profile_) + " could not be read", e.code);
-            break;
-        }
-        break;
-      case RunEventKind::kUnopened:
-        Say("the Exchange Global Profile section of " +
-                (accountNamed_ ? "account " + Quoted(account_) : std::string("an account without a name")) +
-                " in profile " + Quoted(profile_) + " could not be opened",
-            e.code);
-        break;
-      default:
-        break;
-    }
-  } catch (...) {
-    // Out of memory: the line is left out.
+void DiagnosticReport::On(const events::ProfileStart& e) { profile_ = e.profile; }
+
+void DiagnosticReport::On(const events::AccountStart& e) {
+  account_ = e.account ? std::optional<std::string>(*e.account) : std::nullopt;
+}
+
+void DiagnosticReport::On(const events::MapiFailed& e) {
+  if (e.noProvider) {
+    Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient,
+        e.code);
+  } else {
+    // A provider of the other bitness does not load, and the system's own may answer instead.
+    Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient, e.code);
   }
+}
+
+void DiagnosticReport::On(const events::NoProfile& e) {
+  if (e.defaultRows > 1) {
+    Say("the default profile lookup found " + std::to_string(e.defaultRows) + " default profiles, not one");
+  } else if (e.defaultRows == 0 && e.profiles > 0) {
+    Say("the default profile lookup found no default profile among " + std::to_string(e.profiles) +
+        " profiles");
+  } else if (e.defaultRows == 1) {
+    Say("the default profile has no name that can be read");
+  }
+}
+
+void DiagnosticReport::On(const events::NoProfileTableUnread& e) {
+  Say("the profile table could not be read", e.code);
+}
+
+void DiagnosticReport::On(const events::BackupRefused& e) {
+  Say("the property is deleted without a backup of the profile", e.code);
+}
+
+void DiagnosticReport::On(const events::BackupUnavailable& e) {
+  Say("the property is deleted without a backup of the profile", e.code);
+}
+
+void DiagnosticReport::On(const events::ProfileAdminUnavailable& e) {
+  Say("the profile administration could not be opened for profile " + Quoted(profile_), e.code);
+}
+
+void DiagnosticReport::On(const events::ProfileUnopened& e) {
+  Say("the profile " + Quoted(profile_) + " could not be opened", e.code);
+}
+
+void DiagnosticReport::On(const events::ServiceTableUnread& e) {
+  Say("the service table of profile " + Quoted(profile_) + " could not be read", e.code);
+}
+
+void DiagnosticReport::On(const events::OutOfMemory& e) { Say("out of memory: the run stopped", e.code); }
+
+void DiagnosticReport::On(const events::NoBackupTableUnread& e) {
+  Say("the profile table could not be read", e.code);
+}
+
+void DiagnosticReport::On(const events::Unopened& e) {
+  Say("the Exchange Global Profile section of " +
+          (account_ ? "account " + Quoted(*account_) : std::string("an account without a name")) +
+          " in profile " + Quoted(profile_) + " could not be opened",
+      e.code);
 }

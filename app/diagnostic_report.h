@@ -1,27 +1,44 @@
 // The diagnostics: for the person at the console, one line on standard error for each event that
 // the text report passes over in silence or shows only as a code, so that standard output stays
-// as the scripts that read it expect. Always on, beside the text or the CSV.
+// as the scripts that read it expect. Always on, beside the text or the CSV. Which kinds speak
+// comes from the table of event kinds.
 #pragma once
 
 #include <string>
 
-#include "app/run_options.h"
-#include "common/run_report.h"
+#include "common/stream_printer.h"
+#include "report/run_event.h"
 
 class DiagnosticReport final : public RunReport {
  public:
+  explicit DiagnosticReport(StreamPrinter& err) : err_(err) {}
   void Report(const RunEvent& event) override;
 
  private:
+  // The kinds that speak have one each; a kind that speaks without one does not compile.
+  template <class E>
+  requires(!InfoOf<E>().speaks) void On(const E&) {}
+  void On(const events::ProfileStart&);
+  void On(const events::AccountStart&);
+  void On(const events::MapiFailed&);
+  void On(const events::NoProfile&);
+  void On(const events::NoProfileTableUnread&);
+  void On(const events::BackupRefused&);
+  void On(const events::BackupUnavailable&);
+  void On(const events::ProfileAdminUnavailable&);
+  void On(const events::ProfileUnopened&);
+  void On(const events::ServiceTableUnread&);
+  void On(const events::OutOfMemory&);
+  void On(const events::NoBackupTableUnread&);
+  void On(const events::Unopened&);
+
+  void Say(const std::string& what, HRESULT code = S_OK);
+
+  StreamPrinter& err_;
   // Of the profile and the account that the events are about (an event's own are borrowed).
   std::string profile_;
-  bool accountNamed_ = false;
-  std::string account_;
+  std::optional<std::string> account_;
 };
-
-// The tag's line, where the positional argument was no hexadecimal tag within 32 bits: said
-// before anything else is done.
-void DiagnoseTag(const RunOptions& options);
 
 // One diagnostic line: "korvane: <what>\n", with " (<name> 0x%08X)" before the line end where a
 // code goes with it (a code other than S_OK); <name> is the code's symbolic name, else "code".

@@ -1,10 +1,12 @@
 // korvane: locates, and on request deletes or restores from the profile's backups, one property
 // in the Exchange Global Profile section of every Exchange account of a messaging profile (or of
 // every profile), or lists every property of those sections; with -k it keeps the newest backups
-// of each profile and deletes the older ones. Every outcome goes to the run's
-// report, which standard output shows as text or as CSV; the exit status is 0 on every path
-// unless -e asks for it to tell the outcome. What failed, and the tag that was no tag, are said on
-// standard error beside either view; -v shows the version alone.
+// of each profile and deletes the older ones. Every outcome goes to the run's report, which
+// standard output shows as text or as CSV; the exit status is 0 on every path unless -e asks for
+// it to tell the outcome. What failed is said on standard error beside either view; -v shows the
+// version alone.
+#include <new>
+
 #include "app/csv_report.h"
 #include "app/diagnostic_report.h"
 #include "app/exit_status.h"
@@ -16,27 +18,32 @@
 #include "app/report_views.h"
 #include "app/run_options.h"
 #include "app/text_report.h"
-#include "common/console_output.h"
+#include "common/stream_printer.h"
 
 int main(int argc, char* argv[]) {
+  StreamPrinter out(StandardOutput());
+  StreamPrinter err(StandardError());
   if (NamesVersionSwitch(argc, argv)) {
-    PrintVersion();
+    PrintVersion(out);
     return 0;
   }
   RunOptions options;
   if (!ParseArguments(argc, argv, &options)) {
-    PrintUsage();
+    PrintUsage(out);
     return UsageExitStatus(argc, argv);
   }
 
-  DiagnoseTag(options);
-
   OutcomeTally tally;
-  DiagnosticReport diagnostics;
-  TextReport text;
-  CsvReport csv([](std::string_view bytes) { WriteOutput(bytes.data(), bytes.size()); });
-  if (options.csvOutput) UseBinaryOutput();
+  DiagnosticReport diagnostics(err);
+  TextReport text(out);
+  CsvReport csv(out);
+  if (options.csvOutput) out.UseBinary();
   ReportViews report{&tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text, &diagnostics};
-  RunTool(report, options);
+  try {
+    RunTool(report, options);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the run stops where it is, its objects given back on the way out.
+    report.Report(events::OutOfMemory{.code = E_OUTOFMEMORY});
+  }
   return ExitStatus(options, tally.Outcome());
 }

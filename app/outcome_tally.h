@@ -1,7 +1,8 @@
-// The view of the run's report that the exit status is read from.
+// The view of the run's report that the exit status is read from: each kind's class in the table
+// of event kinds says what it counts as.
 #pragma once
 
-#include "common/run_report.h"
+#include "report/run_event.h"
 
 // What a run met, as far as its exit status tells it.
 struct RunOutcome {

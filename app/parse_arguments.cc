@@ -1,7 +1,6 @@
 #include "app/parse_arguments.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -16,16 +15,10 @@ int SwitchLetter(const char* argument) { return std::tolower(static_cast<unsigne
 // The tag in hexadecimal, as the C runtime's unsigned conversion reads it: leading white space,
 // a sign and a "0x" prefix accepted, too large a value saturating at 0xFFFFFFFF. Text that the
 // conversion does not consume to its end gives 0. The reading tells which of these it was.
-ULONG ConvertTag(const std::string& text, TagReading& reading) {
+ULONG ConvertTag(const std::string& text) {
   char* end = nullptr;
-  errno = 0;
   unsigned long value = std::strtoul(text.c_str(), &end, 16);
-  const bool saturated = errno == ERANGE;
-  if (end == nullptr || *end != '\0') {
-    reading = TagReading::kNotHexadecimal;
-    return 0;
-  }
-  reading = saturated ? TagReading::kPastThirtyTwoBits : TagReading::kHexadecimal;
+  if (end == nullptr || *end != '\0') return 0;
   return value;
 }
 
@@ -54,30 +47,30 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
       // Only the letter after the lead character counts: -delete acts as -d, /P as -p.
       switch (SwitchLetter(argument)) {
         case 'd':
-          options->deleteProperty = 1;
+          options->deleteProperty = true;
           break;
         case 'p':
           if (i + 1 >= argumentCount) return 0;
           options->profileName = argumentVector[++i];
           break;
         case 'a':
-          options->allProfiles = 1;
+          options->allProfiles = true;
           break;
         case 'l':
-          options->listProperties = 1;
+          options->listProperties = true;
           break;
         case 'r':
-          options->restoreProperty = 1;
+          options->restoreProperty = true;
           break;
         case 'e':
-          options->outcomeStatus = 1;
+          options->outcomeStatus = true;
           break;
         case 'c':
-          options->csvOutput = 1;
+          options->csvOutput = true;
           break;
         case 'k':
           if (i + 1 >= argumentCount || !ReadKeepCount(argumentVector[++i], &options->keepCount)) return 0;
-          options->keepBackups = 1;
+          options->keepBackups = true;
           break;
         default:  // "?", any other letter, or the lead character alone
           return 0;
@@ -88,7 +81,7 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
     }
   }
   // Every profile, or the one named: not both.
-  if (options->allProfiles && options->profileName != nullptr) return 0;
+  if (options->allProfiles && options->profileName) return 0;
   // A restore only adds back: not with a delete, and not with a list run.
   if (options->restoreProperty && (options->deleteProperty || options->listProperties)) return 0;
   if (options->keepBackups) {
@@ -104,7 +97,7 @@ int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* option
   }
   if (options->tagText.empty()) return 0;
 
-  options->propertyTag = ConvertTag(options->tagText, options->tagReading);
+  options->propertyTag = ConvertTag(options->tagText);
   return 1;
 }
 

@@ -1,8 +1,8 @@
 #include "app/print_usage.h"
 
-#include <cstdio>
+#include "common/stream_printer.h"
 
-void PrintUsage() {
+void PrintUsage(StreamPrinter& out) {
   static const char* const kLines[] = {
       "Korvane - Korvane Examination Tool\n",
       "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n",
@@ -36,5 +36,5 @@ void PrintUsage() {
       "\n",
       "        -v         Show the version and the build's bitness (it must match the mail client's).\n",
   };
-  for (const char* line : kLines) std::fputs(line, stdout);
+  for (const char* line : kLines) out.Print(line);
 }

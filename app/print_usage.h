@@ -1,4 +1,6 @@
-// The usage text, printed when the arguments describe no run.
 #pragma once
 
-void PrintUsage();
+class StreamPrinter;
+
+// Prints the usage text, the same for every argument list that describes no run.
+void PrintUsage(StreamPrinter& out);

@@ -1,17 +1,17 @@
 #include "app/print_version.h"
 
 #include "app/version_resource.h"
-#include "common/console_output.h"
+#include "common/stream_printer.h"
 
-void PrintVersion() {
+void PrintVersion(StreamPrinter& out) {
   const char* bitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
   const std::optional<VersionNumber> version = ReadOwnVersion();
   if (!version) {
-    PrintOutput("Korvane (%s)\n", bitness);
+    out.Printf("Korvane (%s)\n", bitness);
   } else if (version->build != 0) {
-    PrintOutput("Korvane %u.%u.%u.%u (%s)\n", version->major, version->minor, version->patch, version->build,
-                bitness);
+    out.Printf("Korvane %u.%u.%u.%u (%s)\n", version->major, version->minor, version->patch, version->build,
+               bitness);
   } else {
-    PrintOutput("Korvane %u.%u.%u (%s)\n", version->major, version->minor, version->patch, bitness);
+    out.Printf("Korvane %u.%u.%u (%s)\n", version->major, version->minor, version->patch, bitness);
   }
 }

@@ -1,4 +1,6 @@
-// The line of -v: the tool's version and the build's bitness, which must match the mail client's.
 #pragma once
 
-void PrintVersion();
+class StreamPrinter;
+
+// Prints "Korvane <version> (<bitness>)\n": the version of the running file and the build's bitness.
+void PrintVersion(StreamPrinter& out);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "loader/provider_binding.h"
-#include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "profile/account_property_listing.h"
 #include "profile/backup_housekeeping.h"
@@ -14,84 +13,88 @@
 
 namespace {
 
-// "No profile found", with the profile table's failure where it could not be read, else with the
-// default lookup's default rows and, where none was the default, the table's profiles.
-void ReportNoProfile(RunReport& report, bool read, HRESULT result, ULONG defaultRows = 0,
-                     size_t profiles = 0) {
-  report.Report({.kind = RunEventKind::kNoProfile,
-                 .code = read ? S_OK : result,
-                 .count = defaultRows,
-                 .profileCount = static_cast<unsigned long>(profiles),
-                 .step = read ? FailedStep::kNone : FailedStep::kProfileTable});
+// Starts the messaging subsystem for the run and stops it when the run ends, on every path.
+class MessagingSession {
+ public:
+  MessagingSession() : result_(MAPIInitialize(nullptr)) {}
+  MessagingSession(const MessagingSession&) = delete;
+  MessagingSession& operator=(const MessagingSession&) = delete;
+  ~MessagingSession() {
+    if (result_ >= 0) MAPIUninitialize();
+  }
+  HRESULT Result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
+// "No profile found", with the profile table's failure where it could not be read.
+void ReportNoProfile(RunReport& report, const std::optional<ProfileTableFailure>& failure,
+                     unsigned long defaultRows, unsigned long profiles) {
+  if (failure) {
+    report.Report(events::NoProfileTableUnread{.code = failure->code});
+  } else {
+    report.Report(events::NoProfile{.defaultRows = defaultRows, .profiles = profiles});
+  }
 }
 
-// The profiles of the table, asked only where the default lookup found none flagged, so that the
-// report can tell an empty table from one without a default.
-size_t ProfilesWithoutDefault(const DefaultProfileLookup& lookup) {
-  if (!lookup.read || lookup.defaultRows != 0) return 0;
-  return ReadProfileNames().names.size();
-}
-
-void RunOnEveryProfile(RunReport& report, const RunOptions& options) {
-  // The housekeeping needs the default-profile flag: then the one read asks for it too.
-  RunProfileTable table(options.keepBackups != 0);
-  const ProfileTableRead& read = table.Get();
-  // The names are copied, and the profile table given back, before the first profile.
+void RunOnEveryProfile(RunReport& report, const RunOptions& options, RunProfileTable& table) {
+  const ProfileTable& read = table.Get();
+  // The names are copied before the first profile: the housekeeping changes the run's table.
   const std::vector<std::string> profiles = ProfilesToExamine(read);
   if (profiles.empty()) {
-    ReportNoProfile(report, read.read, read.result);
-  } else {
-    RunOnProfiles(report, profiles, options, table);
+    ReportNoProfile(report, read.failure, 0, 0);
+    return;
+  }
+  for (size_t i = 0; i < profiles.size(); ++i) {
+    if (i != 0) report.Report(events::ProfileSeparator{});
+    RunOnProfile(report, profiles[i], options, table);
   }
 }
 
-void RunOnOneProfile(RunReport& report, RunOptions& options, DefaultProfileLookup& lookup) {
-  if (options.profileName == nullptr) {
-    lookup = LookUpDefaultProfile();
-    if (!lookup.name.empty()) options.profileName = lookup.name.c_str();
-  }
-  if (options.profileName == nullptr) {
-    ReportNoProfile(report, lookup.read, lookup.result, lookup.defaultRows, ProfilesWithoutDefault(lookup));
+void RunOnOneProfile(RunReport& report, const RunOptions& options, RunProfileTable& table) {
+  if (options.profileName) {
+    RunOnProfile(report, *options.profileName, options, table);
     return;
   }
-  RunProfileTable table(options.keepBackups != 0);
-  RunOnProfile(report, options.profileName, options, table);
+  const DefaultProfileLookup lookup = LookUpDefaultProfile();
+  if (lookup.name) {
+    RunOnProfile(report, *lookup.name, options, table);
+    return;
+  }
+  // Where none was flagged, the run's read of the table tells an empty table from one without a
+  // default.
+  unsigned long profiles = 0;
+  if (!lookup.failure && lookup.defaultRows == 0) {
+    profiles = static_cast<unsigned long>(NamedProfiles(table.Get()).size());
+  }
+  ReportNoProfile(report, lookup.failure, lookup.defaultRows, profiles);
 }
 
 }  // namespace
 
-void RunTool(RunReport& report, RunOptions& options) {
-  report.Report({.kind = RunEventKind::kBanner});
-  const HRESULT hr = MAPIInitialize(nullptr);
-  if (hr < 0) {
+void RunTool(RunReport& report, const RunOptions& options) {
+  report.Report(events::Banner{});
+  const MessagingSession session;
+  if (session.Result() < 0) {
     report.Report(
-        {.kind = RunEventKind::kMapiFailed,
-         .code = hr,
-         .step = PeekProviderModule() == nullptr ? FailedStep::kProviderModule : FailedStep::kNone});
+        events::MapiFailed{.code = session.Result(), .noProvider = PeekProviderModule() == nullptr});
     return;
   }
-  // The looked-up name lives here until after MAPIUninitialize.
-  DefaultProfileLookup lookup;
-  try {
-    if (options.allProfiles) {
-      RunOnEveryProfile(report, options);
-    } else {
-      RunOnOneProfile(report, options, lookup);
-    }
-  } catch (...) {
-    // Out of memory: the run stops where it is.
-    report.Report({.kind = RunEventKind::kProfileUnread,
-                   .code = MAPI_E_NOT_ENOUGH_MEMORY,
-                   .step = FailedStep::kOutOfMemory});
+  // The housekeeping needs the default-profile flag: then the run's one read asks for it too.
+  RunProfileTable table(options.keepBackups);
+  if (options.allProfiles) {
+    RunOnEveryProfile(report, options, table);
+  } else {
+    RunOnOneProfile(report, options, table);
   }
-  MAPIUninitialize();
 }
 
-void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& options,
+void RunOnProfile(RunReport& report, const std::string& profileName, const RunOptions& options,
                   RunProfileTable& table) {
-  report.Report({.kind = RunEventKind::kProfileStart, .profile = profileName});
+  report.Report(events::ProfileStart{.profile = profileName});
   if (options.listProperties) {
-    report.Report({.kind = RunEventKind::kListStart});
+    report.Report(events::ListStart{});
     ListExchangeAccounts(report, profileName);
     return;
   }
@@ -99,7 +102,7 @@ void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& 
     KeepNewestBackups(report, profileName, options.keepCount, table);
     return;
   }
-  report.Report({.kind = RunEventKind::kPropertyHeader, .tag = options.propertyTag});
+  report.Report(events::PropertyHeader{.tag = options.propertyTag});
   if (options.restoreProperty) {
     RestorePropertyFromBackups(report, profileName, options.propertyTag, table.Get());
     return;
@@ -109,36 +112,24 @@ void RunOnProfile(RunReport& report, const char* profileName, const RunOptions& 
     // The delete goes ahead whatever the backup's outcome.
     backup = MakeProfileBackup(report, profileName);
     if (!backup.empty()) table.NoteAdded(backup);
-    report.Report({.kind = RunEventKind::kDeleteAnnounced});
+    report.Report(events::DeleteAnnounced{});
   }
-  report.Report({.kind = RunEventKind::kWalkStart});
+  report.Report(events::WalkStart{});
   ExamineExchangeAccounts(report, profileName, options.propertyTag, options.deleteProperty);
   if (options.keepBackups) {
-    report.Report({.kind = RunEventKind::kHousekeepingStart});
+    report.Report(events::HousekeepingStart{});
     // Without this run's backup the older ones may be the only copies left: none is deleted.
     if (backup.empty()) {
-      report.Report({.kind = RunEventKind::kBackupsUntouched});
+      report.Report(events::BackupsUntouched{});
     } else {
       KeepNewestBackups(report, profileName, options.keepCount, table, backup);
     }
   }
 }
 
-void RunOnProfiles(RunReport& report, const std::vector<std::string>& profileNames, const RunOptions& options,
-                   RunProfileTable& table) {
-  for (size_t i = 0; i < profileNames.size(); ++i) {
-    if (i != 0) report.Report({.kind = RunEventKind::kProfileSeparator});
-    RunOnProfile(report, profileNames[i].c_str(), options, table);
-  }
-}
-
-std::vector<std::string> ProfilesToExamine(const ProfileTableRead& table) {
-  try {
-    std::vector<std::string> names = table.names;
-    // A backup is never examined: a delete over every profile must leave the backups as they are.
-    names.erase(std::remove_if(names.begin(), names.end(), IsProfileBackup), names.end());
-    return names;
-  } catch (...) {
-    return {};  // out of memory
-  }
+std::vector<std::string> ProfilesToExamine(const ProfileTable& table) {
+  std::vector<std::string> names = NamedProfiles(table);
+  // A backup is never examined: a delete over every profile must leave the backups as they are.
+  std::erase_if(names, IsProfileBackup);
+  return names;
 }

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "common/run_report.h"
+#include "report/run_event.h"
 
 class ReportViews final : public RunReport {
  public:

@@ -1,7 +1,8 @@
 #include "app/text_report.h"
 
-#include "common/console_output.h"
-#include "profile/property_value_rendering.h"
+#include <string>
+
+#include "app/property_value_text.h"
 
 namespace {
 
@@ -9,140 +10,112 @@ unsigned Hex(HRESULT code) { return static_cast<unsigned>(code); }
 
 }  // namespace
 
-void TextReport::Report(const RunEvent& e) {
-  switch (e.kind) {
-    case RunEventKind::kBanner:
-      PrintOutput("Korvane Tool\n");
-      break;
-    case RunEventKind::kProfileSeparator:
-    case RunEventKind::kListStart:
-    case RunEventKind::kWalkStart:
-    case RunEventKind::kHousekeepingStart:
-      PrintOutput("\n");
-      break;
-    case RunEventKind::kProfileStart:
-      PrintOutput("Profile: %s\n", e.profile);
-      break;
-    case RunEventKind::kPropertyHeader:
-      PrintOutput("Property: 0x%08X\n", static_cast<unsigned>(e.tag));
-      break;
-    case RunEventKind::kBackupStart:
-      PrintOutput("Backing up profile %s\n", e.profile);
-      break;
-    case RunEventKind::kDeleteAnnounced:
-      PrintOutput("\tDeleting Property\n");
-      break;
-    case RunEventKind::kAccountStart:
-      if (e.account != nullptr) PrintOutput("Examining account %s\n", e.account);
-      break;
-    case RunEventKind::kDeleteStarting:
-      PrintOutput("\n");
-      PrintOutput("\tDeleting Property\n");
-      break;
-    case RunEventKind::kBackupsFound:
-      PrintOutput("Backups of this profile: %lu\n", e.count);
-      PrintOutput("\n");
-      break;
-    case RunEventKind::kRestoreStarting:
-      PrintOutput("\tFound in backup %s\n", e.backup);
-      ShowPropertyValue(e.value);
-      PrintOutput("\n");
-      PrintOutput("\tRestoring Property\n");
-      break;
-    case RunEventKind::kPropertiesCounted:
-      PrintOutput("\tProperties: %lu\n", e.count);
-      break;
-    case RunEventKind::kBackupsCounted:
-      PrintOutput("Backups of this profile: %lu\n", e.count);
-      break;
-    case RunEventKind::kBackupDeleting:
-      PrintOutput("Deleting backup %s\n", e.backup);
-      break;
-    case RunEventKind::kBackupsKept:
-      PrintOutput("Backups kept: %lu\n", e.count);
-      break;
+void TextReport::Report(const RunEvent& event) {
+  std::visit([this](const auto& e) { On(e); }, event);
+}
 
-    case RunEventKind::kMapiFailed:
-      PrintOutput("Error initializing MAPI. HRESULT = 0x%08X\n", Hex(e.code));
-      break;
-    case RunEventKind::kNoProfile:
-      PrintOutput("No profile found\n");
-      break;
-    case RunEventKind::kBackedUp:
-      PrintOutput("Profile backed up to %s\n", e.backup);
-      break;
-    case RunEventKind::kBackupFailed:
-      // Only a refused copy has a line; without an administration object nothing was asked.
-      if (e.step == FailedStep::kCopyProfile) PrintOutput("Profile backup failed 0x%08X\n", Hex(e.code));
-      break;
-    case RunEventKind::kNoBackup:
-      PrintOutput("No backup of this profile found\n");
-      break;
-    case RunEventKind::kBackupUnopened:
-      PrintOutput("Could not open backup %s (0x%08X)\n", e.backup, Hex(e.code));
-      break;
-    case RunEventKind::kBackupDeleted:
-      PrintOutput("\tSucceeded in deleting backup.\n");
-      break;
-    case RunEventKind::kBackupDeleteFailed:
-      PrintOutput("\tFailed to delete backup. Error (0x%08X)\n", Hex(e.code));
-      break;
-    case RunEventKind::kBackupKeptDefault:
-      PrintOutput("Keeping backup %s: it is the default profile.\n", e.backup);
-      break;
-    case RunEventKind::kBackupsUntouched:
-      PrintOutput("Backups left as they are: this run made no backup.\n");
-      break;
+void TextReport::Line(const char* format, std::string_view name) {
+  out_.Printf(format, std::string(name).c_str());
+}
 
-    case RunEventKind::kLocated:
-      PrintOutput("\tLocated property\n");
-      ShowPropertyValue(e.value);
-      break;
-    case RunEventKind::kNotFound:
-      PrintOutput("\tThis property was not found in this account.\n");
-      break;
-    case RunEventKind::kNotExchange:
-      PrintOutput("\tDoes not appear to be an Exchange account.\n");
-      break;
-    case RunEventKind::kUnreadable:
-      if (e.errorValue) {
-        PrintOutput("\tCould not locate property. Error (0x%x)\n", Hex(e.code));
-      } else {
-        PrintOutput("Error (0x%x): Could not locate property.\n", Hex(e.code));
-      }
-      break;
-    case RunEventKind::kDeleted:
-      PrintOutput("\t\tSucceeded in deleting property.\n");
-      break;
-    case RunEventKind::kDeleteFailed:
-      PrintOutput("\t\tFailed to delete property.\n");
-      break;
-    case RunEventKind::kPresent:
-      PrintOutput("\tThe property is present; left as it is.\n");
-      break;
-    case RunEventKind::kRestored:
-      PrintOutput("\t\tSucceeded in restoring property.\n");
-      break;
-    case RunEventKind::kRestoreFailed:
-      PrintOutput("\t\tFailed to restore property.\n");
-      break;
-    case RunEventKind::kInNoBackup:
-      PrintOutput("\tThis property is in no backup of this account.\n");
-      break;
-    case RunEventKind::kBackupUnread:
-      PrintOutput("\tCould not read backup %s. Error (0x%x)\n", e.backup, Hex(e.code));
-      break;
-    case RunEventKind::kListed:
-      ShowPropertyValue(e.value);
-      break;
-    case RunEventKind::kListFailed:
-      PrintOutput("Error (0x%x): Could not list properties.\n", Hex(e.code));
-      break;
+void TextReport::On(const events::Banner&) { out_.Print("Korvane Tool\n"); }
+void TextReport::On(const events::ProfileSeparator&) { out_.Print("\n"); }
+void TextReport::On(const events::ProfileStart& e) { Line("Profile: %s\n", e.profile); }
+void TextReport::On(const events::PropertyHeader& e) {
+  out_.Printf("Property: 0x%08X\n", static_cast<unsigned>(e.tag));
+}
+void TextReport::On(const events::ListStart&) { out_.Print("\n"); }
+void TextReport::On(const events::BackupStart& e) { Line("Backing up profile %s\n", e.profile); }
+void TextReport::On(const events::DeleteAnnounced&) { out_.Print("\tDeleting Property\n"); }
+void TextReport::On(const events::WalkStart&) { out_.Print("\n"); }
+void TextReport::On(const events::AccountStart& e) {
+  if (e.account) Line("Examining account %s\n", *e.account);
+}
+void TextReport::On(const events::LocatedToDelete& e) {
+  out_.Print("\tLocated property\n");
+  out_.Print(PropertyValueLines(e.value));
+}
+void TextReport::On(const events::DeleteStarting&) { out_.Print("\n\tDeleting Property\n"); }
+void TextReport::On(const events::BackupsFound& e) {
+  out_.Printf("Backups of this profile: %lu\n\n", e.count);
+}
+void TextReport::On(const events::RestoreStarting& e) {
+  Line("\tFound in backup %s\n", e.backup);
+  out_.Print(PropertyValueLines(e.value));
+  out_.Print("\n\tRestoring Property\n");
+}
+void TextReport::On(const events::PropertiesCounted& e) { out_.Printf("\tProperties: %lu\n", e.count); }
+void TextReport::On(const events::HousekeepingStart&) { out_.Print("\n"); }
+void TextReport::On(const events::BackupsCounted& e) {
+  out_.Printf("Backups of this profile: %lu\n", e.count);
+}
+void TextReport::On(const events::BackupDeleting& e) { Line("Deleting backup %s\n", e.backup); }
+void TextReport::On(const events::BackupsKept& e) { out_.Printf("Backups kept: %lu\n", e.count); }
 
-    // Met in silence: the text shows them only by what is missing.
-    case RunEventKind::kProfileUnread:
-    case RunEventKind::kUnopened:
-    case RunEventKind::kNoProperties:
-      break;
+void TextReport::On(const events::MapiFailed& e) {
+  out_.Printf("Error initializing MAPI. HRESULT = 0x%08X\n", Hex(e.code));
+}
+void TextReport::On(const events::NoProfile&) { out_.Print("No profile found\n"); }
+void TextReport::On(const events::NoProfileTableUnread&) { out_.Print("No profile found\n"); }
+void TextReport::On(const events::BackedUp& e) { Line("Profile backed up to %s\n", e.backup); }
+void TextReport::On(const events::BackupRefused& e) {
+  out_.Printf("Profile backup failed 0x%08X\n", Hex(e.code));
+}
+// Without an administration object nothing was asked: no line.
+void TextReport::On(const events::BackupUnavailable&) {}
+// A profile that could not be read shows only by what is missing.
+void TextReport::On(const events::ProfileAdminUnavailable&) {}
+void TextReport::On(const events::ProfileUnopened&) {}
+void TextReport::On(const events::ServiceTableUnread&) {}
+void TextReport::On(const events::OutOfMemory&) {}
+void TextReport::On(const events::NoBackup&) { out_.Print("No backup of this profile found\n"); }
+void TextReport::On(const events::NoBackupTableUnread&) { out_.Print("No backup of this profile found\n"); }
+void TextReport::On(const events::BackupUnopened& e) {
+  out_.Printf("Could not open backup %s (0x%08X)\n", std::string(e.backup).c_str(), Hex(e.code));
+}
+void TextReport::On(const events::BackupDeleted&) { out_.Print("\tSucceeded in deleting backup.\n"); }
+void TextReport::On(const events::BackupDeleteFailed& e) {
+  out_.Printf("\tFailed to delete backup. Error (0x%08X)\n", Hex(e.code));
+}
+void TextReport::On(const events::BackupKeptDefault& e) {
+  Line("Keeping backup %s: it is the default profile.\n", e.backup);
+}
+void TextReport::On(const events::BackupsUntouched&) {
+  out_.Print("Backups left as they are: this run made no backup.\n");
+}
+
+void TextReport::On(const events::Located& e) {
+  out_.Print("\tLocated property\n");
+  out_.Print(PropertyValueLines(e.value));
+}
+void TextReport::On(const events::NotFound&) {
+  out_.Print("\tThis property was not found in this account.\n");
+}
+void TextReport::On(const events::NotExchange&) {
+  out_.Print("\tDoes not appear to be an Exchange account.\n");
+}
+void TextReport::On(const events::Unreadable& e) {
+  if (e.errorValue) {
+    out_.Printf("\tCould not locate property. Error (0x%x)\n", Hex(e.code));
+  } else {
+    out_.Printf("Error (0x%x): Could not locate property.\n", Hex(e.code));
   }
+}
+// An account whose section cannot be opened shows only by what is missing.
+void TextReport::On(const events::Unopened&) {}
+void TextReport::On(const events::Deleted&) { out_.Print("\t\tSucceeded in deleting property.\n"); }
+void TextReport::On(const events::DeleteFailed&) { out_.Print("\t\tFailed to delete property.\n"); }
+void TextReport::On(const events::Present&) { out_.Print("\tThe property is present; left as it is.\n"); }
+void TextReport::On(const events::Restored&) { out_.Print("\t\tSucceeded in restoring property.\n"); }
+void TextReport::On(const events::RestoreFailed&) { out_.Print("\t\tFailed to restore property.\n"); }
+void TextReport::On(const events::InNoBackup&) {
+  out_.Print("\tThis property is in no backup of this account.\n");
+}
+void TextReport::On(const events::BackupUnread& e) {
+  out_.Printf("\tCould not read backup %s. Error (0x%x)\n", std::string(e.backup).c_str(), Hex(e.code));
+}
+void TextReport::On(const events::Listed& e) { out_.Print(PropertyValueLines(e.value)); }
+void TextReport::On(const events::NoProperties&) {}
+void TextReport::On(const events::ListFailed& e) {
+  out_.Printf("Error (0x%x): Could not list properties.\n", Hex(e.code));
 }

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <io.h>
+
 namespace {
 
 class StandardStreamTarget final : public StreamTarget {
@@ -39,6 +42,11 @@ class StandardStreamTarget final : public StreamTarget {
 
   void WriteBytes(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), file_); }
 
+  void UseBinary() override {
+    std::fflush(file_);
+    _setmode(_fileno(file_), _O_BINARY);
+  }
+
  private:
   FILE* file_;
   DWORD handleId_;
@@ -53,13 +61,9 @@ std::wstring AnsiCharacters(std::string_view bytes) {
   const int size = static_cast<int>(bytes.size());
   const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
   if (length <= 0) return {};
-  try {
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length) != length) return {};
-    return text;
-  } catch (...) {
-    return {};  // out of memory
-  }
+  std::wstring text(static_cast<size_t>(length), L'\0');
+  if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length) != length) return {};
+  return text;
 }
 
 void WriteText(StreamTarget& target, std::string_view text) {

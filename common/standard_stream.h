@@ -15,6 +15,8 @@ class StreamTarget {
   virtual bool WriteCharacters(std::wstring_view text) = 0;
   // Writes the bytes as they are.
   virtual void WriteBytes(std::string_view bytes) = 0;
+  // Turns the stream's line-end translation off; a stream without one ignores it.
+  virtual void UseBinary() {}
 
  protected:
   ~StreamTarget() = default;

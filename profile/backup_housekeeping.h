@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "common/run_report.h"
-#include "profile/profile_names.h"
+#include "profile/profile_table.h"
+#include "report/run_event.h"
 
 // Finds the profile's backups in the run's profile table (read with the default-profile flag,
 // and given back before anything is deleted), keeps the newest keepCount and deletes the others
@@ -12,5 +12,5 @@
 // The profile itself is never opened. Deleted backups are taken out of the run's table.
 // madeByThisRun, the backup a delete run has just made, counts as the newest whatever its stamp,
 // so that a clock set back never deletes it.
-void KeepNewestBackups(RunReport& report, const char* profileName, unsigned long keepCount,
+void KeepNewestBackups(RunReport& report, const std::string& profileName, unsigned long keepCount,
                        RunProfileTable& table, const std::string& madeByThisRun = {});

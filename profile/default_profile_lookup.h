@@ -3,19 +3,20 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "profile/profile_table.h"
+
 struct DefaultProfileLookup {
-  // The one profile flagged as the default, byte for byte as the profile table gives it; empty
-  // when no single default profile can be read.
-  std::string name;
-  // False when the table could not be read (a step failed or answered without its object).
-  bool read = false;
-  // The code of the step that failed, else that of the query.
-  HRESULT result = S_OK;
+  // The one profile flagged as the default, byte for byte as the profile table gives it; absent
+  // when no single default profile with a name can be read.
+  std::optional<std::string> name;
+  // Where the table could not be read.
+  std::optional<ProfileTableFailure> failure;
   // The rows flagged as the default that the query gave.
-  ULONG defaultRows = 0;
+  unsigned long defaultRows = 0;
 };
 
-// Reads the profile table for the default profile. Prints and reports nothing.
+// Reads the profile table for the rows flagged as the default. Prints and reports nothing.
 DefaultProfileLookup LookUpDefaultProfile();

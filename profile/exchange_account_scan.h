@@ -4,18 +4,20 @@
 
 #include <windows.h>
 
-#include "common/run_report.h"
+#include <string>
+
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
+#include "report/run_event.h"
 
 // Examines every "MSEMS" message service of the profile, in table order. Returns the code of
 // the first administration step that failed, else that of the service-table query; what
 // happens inside the accounts does not change it.
-HRESULT ExamineExchangeAccounts(RunReport& report, const char* profileName, ULONG propertyTag,
-                                BOOL deleteRequested);
+HRESULT ExamineExchangeAccounts(RunReport& report, const std::string& profileName, ULONG propertyTag,
+                                bool deleteRequested);
 
 // Opens one account's section (the service administration object is borrowed), reads the
 // property, reports what was found and, when asked, deletes it. Returns the open's failure, else
 // the code of DeleteProps when a deletion was tried, else that of GetProps.
 HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                              ULONG propertyTag, BOOL deleteRequested);
+                              ULONG propertyTag, bool deleteRequested);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "common/run_report.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/unique_interface.h"
@@ -29,46 +28,49 @@ bool IsOtherService(const SRow& row) {
 }
 
 void WalkServiceRow(RunReport& report, IMsgServiceAdmin* serviceAdmin, const SRow& row,
-                    const ExchangeAccountAction& action) {
+                    ExchangeAccountAction action) {
   if (IsOtherService(row)) return;
   const SPropValue* displayName = Column(row, 1, PR_DISPLAY_NAME_A);
-  report.Report({.kind = RunEventKind::kAccountStart,
-                 .account = displayName != nullptr ? displayName->Value.lpszA : nullptr});
+  report.Report(
+      events::AccountStart{.account = displayName != nullptr && displayName->Value.lpszA != nullptr
+                                          ? std::optional<std::string_view>(displayName->Value.lpszA)
+                                          : std::nullopt});
   // The section UID is read in place in the row set; a value too short to hold a whole UID is
   // not one.
   const SPropValue* sectionUid = Column(row, 2, PR_EMSMDB_SECTION_UID);
   if (sectionUid == nullptr || sectionUid->Value.bin.lpb == nullptr ||
       sectionUid->Value.bin.cb < sizeof(MAPIUID)) {
-    report.Report({.kind = RunEventKind::kNotExchange});
+    report.Report(events::NotExchange{});
     return;
   }
-  action.OnAccount(serviceAdmin, reinterpret_cast<MAPIUID*>(sectionUid->Value.bin.lpb));
+  action(serviceAdmin, reinterpret_cast<MAPIUID*>(sectionUid->Value.bin.lpb));
 }
 
 // The profile could not be read at this step: nothing is printed, but it is a failure of the run.
-HRESULT Unread(RunReport& report, FailedStep step, HRESULT hr) {
-  report.Report({.kind = RunEventKind::kProfileUnread, .code = hr, .step = step});
+template <class Unread>
+HRESULT ReportUnread(RunReport& report, HRESULT hr) {
+  report.Report(Unread{.code = hr});
   return hr;
 }
 
 }  // namespace
 
-HRESULT WalkExchangeAccounts(RunReport& report, const char* profileName,
-                             const ExchangeAccountAction& action) {
+HRESULT WalkExchangeAccounts(RunReport& report, const std::string& profileName,
+                             ExchangeAccountAction action) {
   // Declared in the order obtained, so that they are given back in reverse: the row set, the
   // table, the service administration object, the profile administration object.
   // A step that fails, or answers without its object, leaves the profile unread.
   UniqueInterface<IProfAdmin> profileAdmin;
   HRESULT hr = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (hr < 0 || !profileAdmin) return Unread(report, FailedStep::kProfileAdministration, hr);
+  if (hr < 0 || !profileAdmin) return ReportUnread<events::ProfileAdminUnavailable>(report, hr);
 
   UniqueInterface<IMsgServiceAdmin> serviceAdmin;
-  hr = profileAdmin->AdminServices(const_cast<LPSTR>(profileName), nullptr, 0, 0, serviceAdmin.Out());
-  if (hr < 0 || !serviceAdmin) return Unread(report, FailedStep::kProfileServices, hr);
+  hr = profileAdmin->AdminServices(const_cast<LPSTR>(profileName.c_str()), nullptr, 0, 0, serviceAdmin.Out());
+  if (hr < 0 || !serviceAdmin) return ReportUnread<events::ProfileUnopened>(report, hr);
 
   UniqueInterface<IMAPITable> serviceTable;
   hr = serviceAdmin->GetMsgServiceTable(0, serviceTable.Out());
-  if (hr < 0 || !serviceTable) return Unread(report, FailedStep::kServiceTable, hr);
+  if (hr < 0 || !serviceTable) return ReportUnread<events::ServiceTableUnread>(report, hr);
 
   SizedSPropTagArray<3> columns{3, {PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}};
   UniqueRowSet rows;
@@ -77,7 +79,7 @@ HRESULT WalkExchangeAccounts(RunReport& report, const char* profileName,
     const SRow* row = rows->aRow;  // cRows rows, laid out one after the other
     for (ULONG i = 0; i < rows->cRows; ++i) WalkServiceRow(report, serviceAdmin.get(), row[i], action);
   } else {
-    Unread(report, FailedStep::kServiceTable, hr);
+    ReportUnread<events::ServiceTableUnread>(report, hr);
   }
   return hr;
 }

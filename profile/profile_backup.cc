@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/run_report.h"
 #include "messaging/constants.h"
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
@@ -16,11 +15,7 @@ bool IsProfileBackup(const std::string& profileName) {
 std::string FormatStampFields(int year, int month, int day, int hour, int minute, int second) {
   char stamp[80];  // six numbers of up to eleven characters each, and five separators
   std::snprintf(stamp, sizeof stamp, "%d-%02d-%02d-%02d:%02d:%02d", year, month, day, hour, minute, second);
-  try {
-    return stamp;
-  } catch (...) {
-    return {};  // out of memory
-  }
+  return stamp;
 }
 
 std::string FormatBackupStampAt(__time64_t calendarTime) {
@@ -32,33 +27,23 @@ std::string FormatBackupStampAt(__time64_t calendarTime) {
 
 std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
 
-std::string MakeProfileBackup(RunReport& report, const char* profileName) {
-  report.Report({.kind = RunEventKind::kBackupStart, .profile = profileName});
+std::string MakeProfileBackup(RunReport& report, const std::string& profileName) {
+  report.Report(events::BackupStart{.profile = profileName});
   UniqueInterface<IProfAdmin> profileAdmin;
-  // A backup not made, for whatever reason, is a failure of the run; the delete goes ahead.
+  // A backup not made, for whatever reason, is a failure of the run.
   const HRESULT admin = MAPIAdminProfiles(0, profileAdmin.Out());
   if (admin < 0 || !profileAdmin) {
-    report.Report(
-        {.kind = RunEventKind::kBackupFailed, .code = admin, .step = FailedStep::kProfileAdministration});
+    report.Report(events::BackupUnavailable{.code = admin});
     return {};
   }
 
-  std::string backupName;
-  try {
-    backupName = std::string(profileName) + kBackupInfix + FormatBackupStamp();
-  } catch (...) {
-    // Out of memory: no copy is asked for.
-    report.Report({.kind = RunEventKind::kBackupFailed,
-                   .code = MAPI_E_NOT_ENOUGH_MEMORY,
-                   .step = FailedStep::kOutOfMemory});
-    return {};
-  }
+  std::string backupName = profileName + kBackupInfix + FormatBackupStamp();
   const HRESULT hr =
-      profileAdmin->CopyProfile(const_cast<LPSTR>(profileName), nullptr, backupName.data(), 0, 0);
+      profileAdmin->CopyProfile(const_cast<LPSTR>(profileName.c_str()), nullptr, backupName.data(), 0, 0);
   if (hr < 0) {
-    report.Report({.kind = RunEventKind::kBackupFailed, .code = hr, .step = FailedStep::kCopyProfile});
+    report.Report(events::BackupRefused{.code = hr});
     return {};
   }
-  report.Report({.kind = RunEventKind::kBackedUp, .backup = backupName.c_str()});
+  report.Report(events::BackedUp{.backup = backupName});
   return backupName;
 }

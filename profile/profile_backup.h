@@ -5,14 +5,14 @@
 
 #include <ctime>
 
-#include "common/run_report.h"
+#include "report/run_event.h"
 
 // What a backup's name carries between the profile's name and the time stamp.
 inline constexpr char kBackupInfix[] = "-KorvaneBackup-";
 
-// Copies the profile to "<name>-KorvaneBackup-<stamp>" and reports the outcome. Nothing it meets
-// stops the delete that follows. Returns the backup's name, empty when none was made.
-std::string MakeProfileBackup(RunReport& report, const char* profileName);
+// Copies the profile to "<name>-KorvaneBackup-<stamp>" and reports the outcome. Returns the
+// backup's name, empty when none was made.
+std::string MakeProfileBackup(RunReport& report, const std::string& profileName);
 
 // True when the name is that of a backup this tool made: it holds "-KorvaneBackup-".
 bool IsProfileBackup(const std::string& profileName);

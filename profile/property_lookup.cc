@@ -30,7 +30,6 @@ HRESULT UnreadCode(const PropertyRead& read) {
 }
 
 void ReportUnreadProperty(RunReport& report, const PropertyRead& read) {
-  report.Report({.kind = RunEventKind::kUnreadable,
-                 .code = UnreadCode(read),
-                 .errorValue = read.answer == PropertyAnswer::kErrorValue});
+  report.Report(
+      events::Unreadable{.code = UnreadCode(read), .errorValue = read.answer == PropertyAnswer::kErrorValue});
 }

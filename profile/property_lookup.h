@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 #include "messaging/unique_buffer.h"
+#include "report/run_event.h"
 
 enum class PropertyAnswer {
   kLocated,     // the value under the requested tag

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
 #include "messaging/unique_interface.h"
-#include "profile/profile_names.h"
+#include "profile/profile_table.h"
+#include "report/run_event.h"
 
 // One backup profile whose services are open for the restore.
 struct OpenBackup {
@@ -24,8 +24,8 @@ struct OpenBackup {
 // reports their number, opens each backup's services newest first (reporting one that cannot
 // be opened), then walks the profile's accounts as the scan does and restores the property in
 // each. Everything obtained is given back before it returns.
-void RestorePropertyFromBackups(RunReport& report, const char* profileName, ULONG propertyTag,
-                                const ProfileTableRead& profileTable);
+void RestorePropertyFromBackups(RunReport& report, const std::string& profileName, ULONG propertyTag,
+                                const ProfileTable& profileTable);
 
 // One account: opens its live section as the scan does, and where the property is missing
 // there, copies it from the first backup (in the order given) whose section of the same UID

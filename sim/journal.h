@@ -9,7 +9,7 @@
 
 #include "messaging/records.h"
 #include "sim/text_codec.h"
-#include "testing/hex_text.h"
+#include "common/hex_text.h"
 
 // Reads SIMPROVIDER_JOURNAL again and opens that file; called when the provider starts.
 void ReopenJournal();

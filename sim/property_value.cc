@@ -8,7 +8,7 @@
 
 #include "messaging/constants.h"
 #include "sim/text_codec.h"
-#include "testing/hex_text.h"
+#include "common/hex_text.h"
 
 namespace {
 

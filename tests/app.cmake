@@ -3,6 +3,10 @@ korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS app)
 # The standard streams: characters on a console, bytes in a file or a pipe.
 korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS common profile_fakes)
 
+# A located property's text, and the wide formatting it is made with.
+korvane_add_test(format_wide_test SOURCES format_wide_test.cc LIBS app)
+korvane_add_test(property_value_text_test SOURCES property_value_text_test.cc LIBS app)
+
 # The views of the run's report over scripted events: the text, the CSV table, the tally.
 korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS app profile_fakes)
 korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS app profile_fakes)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/text_report.h"
+#include "common/stream_printer.h"
 #include "messaging/constants.h"
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
@@ -239,7 +240,8 @@ TEST_F(ExamineAccountSectionTest, NullOpenerSkipsTheAccountSilently) {
   MAPIUID uid = FakeUid(0x01);
   UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
   StdoutCapture capture;
-  TextReport text;
+  StreamPrinter out(StandardOutput());
+  TextReport text(out);
   const HRESULT hr = ExamineAccountSection(text, admin.get(), &uid, kTag, TRUE);
   EXPECT_EQ(capture.Finish(), "");
   EXPECT_LT(hr, 0);
@@ -256,7 +258,8 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
   // Runs the walk for profile "Work" and checks that nothing is left alive afterwards.
   std::string Walk(BOOL deleteRequested, HRESULT* result = nullptr) {
     StdoutCapture capture;
-    TextReport text;
+    StreamPrinter out(StandardOutput());
+    TextReport text(out);
     const HRESULT hr = ExamineExchangeAccounts(text, "Work", kTag, deleteRequested);
     if (result != nullptr) *result = hr;
     EXPECT_EQ(Fake().objectsAlive, 0);
@@ -488,7 +491,8 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkPrintNothingAndGiveEver
 
 TEST_F(ExamineExchangeAccountsTest, ProfileNameIsPassedAsGiven) {
   StdoutCapture capture;
-  TextReport text;
+  StreamPrinter out(StandardOutput());
+  TextReport text(out);
   ExamineExchangeAccounts(text, "-d \xE9 name", kTag, FALSE);
   capture.Finish();
   ASSERT_GE(Fake().calls.size(), 2u);

@@ -1,6 +1,6 @@
 // FormatWide formats with the Microsoft runtime's meaning of each conversion, whatever C99
 // formatter the compiler's headers would put in its place.
-#include "profile/format_wide.h"
+#include "app/format_wide.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/hex_text.h"
+#include "common/hex_text.h"
 #include "tests/echo_provider/echo_value.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/remove_folder.h"

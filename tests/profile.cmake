@@ -2,13 +2,11 @@
 
 # In-process fakes of the messaging subsystem (they define the messaging functions the code
 # calls, so the tests link the profile library without the loader) and standard-output capture.
-add_library(profile_fakes STATIC fakes/fake_messaging.cc fakes/section_run.cc fakes/stdout_capture.cc)
+add_library(profile_fakes STATIC fakes/fake_messaging.cc fakes/recording_report.cc fakes/section_run.cc
+            fakes/stdout_capture.cc)
 target_link_libraries(profile_fakes PUBLIC messaging app)
 target_include_directories(profile_fakes PUBLIC ${PROJECT_SOURCE_DIR})
 
-korvane_add_test(format_wide_test SOURCES format_wide_test.cc LIBS profile)
-korvane_add_test(property_value_rendering_test SOURCES property_value_rendering_test.cc
-                 LIBS profile profile_fakes)
 korvane_add_test(service_section_opener_test SOURCES service_section_opener_test.cc
                  LIBS profile profile_fakes)
 korvane_add_test(exchange_account_scan_test SOURCES exchange_account_scan_test.cc

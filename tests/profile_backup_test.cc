@@ -3,6 +3,7 @@
 #include "profile/profile_backup.h"
 
 #include "app/text_report.h"
+#include "common/stream_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,8 @@ class MakeProfileBackupTest : public ::testing::Test {
 
   std::string Backup(const char* profileName) {
     StdoutCapture capture;
-    TextReport text;
+    StreamPrinter out(StandardOutput());
+    TextReport text(out);
     MakeProfileBackup(text, profileName);
     EXPECT_EQ(Fake().objectsAlive, 0);
     return capture.Finish();

@@ -12,7 +12,7 @@
 #include "messaging/functions.h"
 #include "messaging/interfaces.h"
 #include "messaging/unique_interface.h"
-#include "testing/hex_text.h"
+#include "common/hex_text.h"
 #include "tests/support/pages.h"
 
 namespace {

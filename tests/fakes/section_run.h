@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "common/run_report.h"
 #include "messaging/interfaces.h"
 #include "messaging/records.h"
+#include "report/run_event.h"
 
 struct SectionRun {
   HRESULT result = E_UNEXPECTED;
-  std::string output;              // what the operation printed, as bytes
-  std::vector<std::string> calls;  // the conversation, up to the object's own Release
+  std::vector<std::string> events;  // what the operation reported, as DescribeEvent gives it
+  std::string output;               // the text view of the same events, as bytes
+  std::vector<std::string> calls;   // the conversation, up to the object's own Release
 };
 
-// The operation reports to a text report, whose lines the run captures.
 SectionRun RunOnFakeSection(const std::function<HRESULT(RunReport&, IMsgServiceAdmin*, MAPIUID*)>& operation);

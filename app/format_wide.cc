@@ -1,4 +1,4 @@
-#include "profile/format_wide.h"
+#include "app/format_wide.h"
 
 #include <cstdarg>
 #include <cstddef>
@@ -12,14 +12,9 @@ namespace {
 
 // Formats into text of the given length (without its NUL), as the counting pass measured it.
 std::wstring FormatMeasured(int length, const wchar_t* format, va_list arguments) {
-  try {
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-    _vsnwprintf(buffer.data(), buffer.size(), format, arguments);
-    return std::wstring(buffer.data());
-  } catch (...) {
-    // Out of memory: nothing to print.
-    return {};
-  }
+  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+  _vsnwprintf(buffer.data(), buffer.size(), format, arguments);
+  return std::wstring(buffer.data());
 }
 
 }  // namespace

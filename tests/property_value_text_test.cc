@@ -1,6 +1,6 @@
-// ShowPropertyValue prints the tag line, the value line and the alternate value line by type.
-// Each case compares the bytes on standard output.
-#include "profile/property_value_rendering.h"
+// PropertyValueLines gives the tag line, the value line and the alternate value line by type.
+// Each case compares the bytes.
+#include "app/property_value_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +8,10 @@
 #include <vector>
 
 #include "messaging/constants.h"
-#include "tests/fakes/stdout_capture.h"
 
 namespace {
 
-std::string Printed(const SPropValue* value) {
-  StdoutCapture capture;
-  ShowPropertyValue(value);
-  return capture.Finish();
-}
+std::string Printed(const SPropValue* value) { return PropertyValueLines(value); }
 
 constexpr ULONG kId = 0x6600;
 
@@ -175,15 +170,14 @@ const std::vector<RenderingCase>& Cases() {
 TEST(PropertyValueRenderingTest, PrintsTheLinesOfEachType) {
   for (const RenderingCase& c : Cases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Printed(&c.value), TextModeBytes(c.lines));
+    EXPECT_EQ(Printed(&c.value), c.lines);
   }
 }
 
 TEST(PropertyValueRenderingTest, TagLineShowsTheWholeTag) {
   SPropValue value = Long(7);
   value.ulPropTag = 0xFFFF0003;
-  EXPECT_EQ(Printed(&value),
-            TextModeBytes("\t\tProperty tag: 0xFFFF0003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n"));
+  EXPECT_EQ(Printed(&value), "\t\tProperty tag: 0xFFFF0003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n");
 }
 
 TEST(PropertyValueRenderingTest, NullPointerPrintsNothing) { EXPECT_EQ(Printed(nullptr), ""); }

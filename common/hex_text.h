@@ -1,4 +1,4 @@
-// A 32-bit value as the logs and tests spell it: "0x" and eight upper-case digits.
+// A 32-bit value as the tool, its logs and its tests spell it: "0x" and eight upper-case digits.
 #pragma once
 
 #include <cstdint>

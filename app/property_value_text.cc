@@ -1,11 +1,11 @@
-#include "profile/property_value_rendering.h"
+#include "app/property_value_text.h"
 
 #include <cstdio>
 #include <string>
 
-#include "common/console_output.h"
+#include "common/hex_text.h"
 #include "messaging/constants.h"
-#include "profile/format_wide.h"
+#include "app/format_wide.h"
 
 namespace {
 
@@ -70,30 +70,20 @@ std::string NarrowForOutput(const std::wstring& text) {
   return bytes;
 }
 
-void PrintLine(const char* format, const std::wstring& text) {
-  PrintOutput(format, NarrowForOutput(text).c_str());
-}
-
 }  // namespace
 
 std::string PropertyValueText(const SPropValue* value) {
   if (value == nullptr || (PROP_TYPE(value->ulPropTag) & MV_FLAG)) return {};
-  try {
-    return NarrowForOutput(Render(*value).value);
-  } catch (...) {
-    return {};  // out of memory: no value line either
-  }
+  return NarrowForOutput(Render(*value).value);
 }
 
-void ShowPropertyValue(const SPropValue* value) {
-  if (value == nullptr) return;
-  PrintOutput("\t\tProperty tag: 0x%08X\n", static_cast<unsigned>(value->ulPropTag));
-  if (PROP_TYPE(value->ulPropTag) & MV_FLAG) return;
-  try {
-    const RenderedValue rendered = Render(*value);
-    if (!rendered.value.empty()) PrintLine("\t\tValue: %s\n", rendered.value);
-    if (!rendered.alternate.empty()) PrintLine("\t\tAlternate value: %s\n", rendered.alternate);
-  } catch (...) {
-    // Out of memory while rendering: the tag line stands alone.
-  }
+std::string PropertyValueLines(const SPropValue* value) {
+  if (value == nullptr) return {};
+  std::string lines = "\t\tProperty tag: " + Hex32(value->ulPropTag) + "\n";
+  if (PROP_TYPE(value->ulPropTag) & MV_FLAG) return lines;
+  const RenderedValue rendered = Render(*value);
+  if (!rendered.value.empty()) lines += "\t\tValue: " + NarrowForOutput(rendered.value) + "\n";
+  if (!rendered.alternate.empty())
+    lines += "\t\tAlternate value: " + NarrowForOutput(rendered.alternate) + "\n";
+  return lines;
 }

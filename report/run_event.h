@@ -1,0 +1,92 @@
+// What a run meets, one event at a time: the operations report each step and each outcome to
+// the run's report, and the text report, the CSV table, the exit status and the diagnostics are
+// views of the same events. Each kind has a payload of its own (report/event_kinds.def); its
+// strings and values are borrowed for the call.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+#include <variant>
+
+#include "messaging/records.h"
+
+// Which columns of the CSV name where an outcome belongs.
+enum class RowScope {
+  kNone,     // a step: no row
+  kRun,      // the run as a whole: no profile
+  kProfile,  // a profile
+  kAccount,  // an account of a profile, with the run's tag
+};
+
+// What an outcome means for the exit status.
+enum class ExitClass {
+  kNone,
+  kFound,         // the property was located
+  kFailure,       // something could not be read, opened, made, deleted or restored
+  kNoProfile,     // there was no profile to examine
+  kHasBackups,    // a restore's profile has backups
+  kLacksBackups,  // a profile has no backup
+};
+
+namespace events {
+
+#define KORVANE_EVENT_FIELDS(...) __VA_ARGS__
+#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields) \
+  struct name {                                                       \
+    KORVANE_EVENT_FIELDS fields                                       \
+  };
+#include "report/event_kinds.def"
+#undef KORVANE_EVENT
+#undef KORVANE_EVENT_FIELDS
+
+}  // namespace events
+
+namespace report_detail {
+template <class First, class... Kinds>
+struct VariantOfRest {
+  using Type = std::variant<Kinds...>;
+};
+}  // namespace report_detail
+
+// One event of any kind.
+#define KORVANE_EVENT(name, ...) , events::name
+using RunEvent = report_detail::VariantOfRest<void
+#include "report/event_kinds.def"
+                                              >::Type;
+#undef KORVANE_EVENT
+
+// A kind's row of the table.
+struct EventInfo {
+  const char* name;
+  const char* outcome;  // the CSV's outcome word; null for a step
+  RowScope scope;
+  ExitClass exitClass;
+  bool speaks;  // standard error has a line for it
+};
+
+// The table's row of the kind E.
+template <class E>
+constexpr EventInfo InfoOf();
+#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields)                   \
+  template <>                                                                            \
+  constexpr EventInfo InfoOf<events::name>() {                                           \
+    return {#name, outcome, RowScope::scope, ExitClass::exitClass, speaks};              \
+  }
+#include "report/event_kinds.def"
+#undef KORVANE_EVENT
+
+// The table's row of an event's kind.
+inline EventInfo InfoOf(const RunEvent& event) {
+  return std::visit([](const auto& e) { return InfoOf<std::decay_t<decltype(e)>>(); }, event);
+}
+
+// Where the run's events go.
+class RunReport {
+ public:
+  virtual void Report(const RunEvent& event) = 0;
+
+ protected:
+  ~RunReport() = default;
+};
