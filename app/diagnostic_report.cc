@@ -40,6 +40,15 @@ void DiagnosticReport::On(const events::AccountStart& e) {
   account_ = e.account ? std::optional<std::string>(*e.account) : std::nullopt;
 }
 
+void DiagnosticReport::On(const events::ClientRunning& e) {
+  Say("the mail client is running (OUTLOOK.EXE, process " + std::to_string(e.processId) + "): nothing is changed");
+}
+
+void DiagnosticReport::On(const events::ClientRunningForced& e) {
+  Say("the mail client is running (OUTLOOK.EXE, process " + std::to_string(e.processId) +
+      "): changing the profile all the same (-f)");
+}
+
 void DiagnosticReport::On(const events::MapiFailed& e) {
   if (e.noProvider) {
     Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient,
@@ -65,12 +74,12 @@ void DiagnosticReport::On(const events::NoProfileTableUnread& e) {
   Say("the profile table could not be read", e.code);
 }
 
-void DiagnosticReport::On(const events::BackupRefused& e) {
+void DiagnosticReport::On(const events::DeleteWithoutBackup& e) {
   Say("the property is deleted without a backup of the profile", e.code);
 }
 
-void DiagnosticReport::On(const events::BackupUnavailable& e) {
-  Say("the property is deleted without a backup of the profile", e.code);
+void DiagnosticReport::On(const events::DeleteWithheld& e) {
+  Say("the profile " + Quoted(profile_) + " could not be backed up, so nothing is deleted", e.code);
 }
 
 void DiagnosticReport::On(const events::ProfileAdminUnavailable& e) {

@@ -20,11 +20,13 @@ class DiagnosticReport final : public RunReport {
   requires(!InfoOf<E>().speaks) void On(const E&) {}
   void On(const events::ProfileStart&);
   void On(const events::AccountStart&);
+  void On(const events::ClientRunning&);
+  void On(const events::ClientRunningForced&);
+  void On(const events::DeleteWithoutBackup&);
+  void On(const events::DeleteWithheld&);
   void On(const events::MapiFailed&);
   void On(const events::NoProfile&);
   void On(const events::NoProfileTableUnread&);
-  void On(const events::BackupRefused&);
-  void On(const events::BackupUnavailable&);
   void On(const events::ProfileAdminUnavailable&);
   void On(const events::ProfileUnopened&);
   void On(const events::ServiceTableUnread&);

@@ -17,6 +17,12 @@ bool IsLocateRun(const RunOptions& options) {
 
 int ExitStatus(const RunOptions& options, const RunOutcome& outcome) {
   if (!options.outcomeStatus) return 0;
+  // A what-if tells whether the real run would change anything.
+  if (options.whatIf) {
+    if (outcome.failed) return kFailure;
+    if (outcome.noProfile) return kNoProfile;
+    return outcome.wouldChange ? kFound : kNothingFoundOrAllDone;
+  }
   // Under -a a profile without a backup is no failure while another profile has one.
   const bool noBackupAnywhere =
       options.restoreProperty && outcome.profilesWithBackup == 0 && outcome.profilesWithoutBackup > 0;

@@ -19,5 +19,8 @@ void OutcomeTally::Report(const RunEvent& event) {
     case ExitClass::kLacksBackups:
       ++outcome_.profilesWithoutBackup;
       break;
+    case ExitClass::kWouldChange:
+      outcome_.wouldChange = true;
+      break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/mail_client_process.h"
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
 #include "profile/account_property_listing.h"
@@ -9,6 +10,7 @@
 #include "profile/default_profile_lookup.h"
 #include "profile/exchange_account_scan.h"
 #include "profile/profile_backup.h"
+#include "profile/property_presence.h"
 #include "profile/property_restore.h"
 
 namespace {
@@ -71,10 +73,58 @@ void RunOnOneProfile(RunReport& report, const RunOptions& options, RunProfileTab
   ReportNoProfile(report, lookup.failure, lookup.defaultRows, profiles);
 }
 
+// Backs the profile up, or in a what-if names the backup it would make, and then deletes the
+// property in each account; a backup not made leaves the profile as it is unless forced. Returns
+// the backup made (or that would be made).
+std::string BackUpAndDelete(RunReport& report, const std::string& profileName, const RunOptions& options,
+                            RunProfileTable& table) {
+  std::string backup;
+  AccountChange change = AccountChange::kDelete;
+  if (options.whatIf) {
+    // A what-if assumes that the backup would be made.
+    backup = BackupNameFor(profileName);
+    report.Report(events::WouldBackUp{.profile = profileName, .backup = backup});
+    report.Report(events::DeleteAnnounced{});
+    change = AccountChange::kWouldDelete;
+  } else {
+    ProfileBackup made = MakeProfileBackup(report, profileName);
+    backup = std::move(made.name);
+    if (!backup.empty()) {
+      report.Report(events::DeleteAnnounced{});
+    } else if (options.force) {
+      report.Report(events::DeleteWithoutBackup{.code = made.code});
+    } else {
+      // Without a backup there would be no way back: the accounts are only examined.
+      report.Report(events::DeleteWithheld{.code = made.code});
+      change = AccountChange::kNone;
+    }
+  }
+  if (!backup.empty()) table.NoteAdded(backup);
+  report.Report(events::WalkStart{});
+  ExamineExchangeAccounts(report, profileName, options.propertyTag, change);
+  return backup;
+}
+
+// True when the run may go on: a delete or a restore is not made while the mail client runs,
+// which may write the profile back when it closes, unless forced.
+bool MayChangeProfiles(RunReport& report, const RunOptions& options) {
+  if (options.whatIf || !(options.deleteProperty || options.restoreProperty)) return true;
+  const std::optional<DWORD> client = FindMailClientProcess();
+  if (!client) return true;
+  if (!options.force) {
+    report.Report(events::ClientRunning{.processId = *client});
+    return false;
+  }
+  report.Report(events::ClientRunningForced{.processId = *client});
+  return true;
+}
+
 }  // namespace
 
 void RunTool(RunReport& report, const RunOptions& options) {
   report.Report(events::Banner{});
+  if (options.whatIf) report.Report(events::WhatIfStart{});
+  if (!MayChangeProfiles(report, options)) return;
   const MessagingSession session;
   if (session.Result() < 0) {
     report.Report(
@@ -99,30 +149,34 @@ void RunOnProfile(RunReport& report, const std::string& profileName, const RunOp
     return;
   }
   if (options.keepBackups && !options.deleteProperty) {
-    KeepNewestBackups(report, profileName, options.keepCount, table);
+    KeepNewestBackups(report, profileName, options.keepCount, table, {}, options.whatIf);
     return;
   }
   report.Report(events::PropertyHeader{.tag = options.propertyTag});
   if (options.restoreProperty) {
-    RestorePropertyFromBackups(report, profileName, options.propertyTag, table.Get());
+    RestorePropertyFromBackups(report, profileName, options.propertyTag, table.Get(), options.whatIf);
     return;
   }
-  std::string backup;
-  if (options.deleteProperty) {
-    // The delete goes ahead whatever the backup's outcome.
-    backup = MakeProfileBackup(report, profileName);
-    if (!backup.empty()) table.NoteAdded(backup);
-    report.Report(events::DeleteAnnounced{});
+  // A delete run first looks, read-only: where no account holds the property there is nothing to
+  // back up or delete, and the run is a locate run.
+  if (!options.deleteProperty ||
+      FindPropertyInAccounts(profileName, options.propertyTag) == PropertyPresence::kAbsent) {
+    report.Report(events::WalkStart{});
+    ExamineExchangeAccounts(report, profileName, options.propertyTag, AccountChange::kNone);
+    if (options.keepBackups) {
+      report.Report(events::HousekeepingStart{});
+      KeepNewestBackups(report, profileName, options.keepCount, table, {}, options.whatIf);
+    }
+    return;
   }
-  report.Report(events::WalkStart{});
-  ExamineExchangeAccounts(report, profileName, options.propertyTag, options.deleteProperty);
+  const std::string backup = BackUpAndDelete(report, profileName, options, table);
   if (options.keepBackups) {
     report.Report(events::HousekeepingStart{});
     // Without this run's backup the older ones may be the only copies left: none is deleted.
     if (backup.empty()) {
       report.Report(events::BackupsUntouched{});
     } else {
-      KeepNewestBackups(report, profileName, options.keepCount, table, backup);
+      KeepNewestBackups(report, profileName, options.keepCount, table, backup, options.whatIf);
     }
   }
 }

@@ -19,6 +19,9 @@ void TextReport::Line(const char* format, std::string_view name) {
 }
 
 void TextReport::On(const events::Banner&) { out_.Print("Korvane Tool\n"); }
+void TextReport::On(const events::WhatIfStart&) { out_.Print("What if: nothing is changed.\n"); }
+// Said on standard error only.
+void TextReport::On(const events::ClientRunningForced&) {}
 void TextReport::On(const events::ProfileSeparator&) { out_.Print("\n"); }
 void TextReport::On(const events::ProfileStart& e) { Line("Profile: %s\n", e.profile); }
 void TextReport::On(const events::PropertyHeader& e) {
@@ -27,6 +30,10 @@ void TextReport::On(const events::PropertyHeader& e) {
 void TextReport::On(const events::ListStart&) { out_.Print("\n"); }
 void TextReport::On(const events::BackupStart& e) { Line("Backing up profile %s\n", e.profile); }
 void TextReport::On(const events::DeleteAnnounced&) { out_.Print("\tDeleting Property\n"); }
+void TextReport::On(const events::DeleteWithoutBackup&) { out_.Print("\tDeleting Property\n"); }
+void TextReport::On(const events::DeleteWithheld&) {
+  out_.Print("\tNothing is deleted without a backup (-f deletes all the same).\n");
+}
 void TextReport::On(const events::WalkStart&) { out_.Print("\n"); }
 void TextReport::On(const events::AccountStart& e) {
   if (e.account) Line("Examining account %s\n", *e.account);
@@ -52,12 +59,16 @@ void TextReport::On(const events::BackupsCounted& e) {
 void TextReport::On(const events::BackupDeleting& e) { Line("Deleting backup %s\n", e.backup); }
 void TextReport::On(const events::BackupsKept& e) { out_.Printf("Backups kept: %lu\n", e.count); }
 
+void TextReport::On(const events::ClientRunning&) {
+  out_.Print("The mail client is running: nothing is changed. Close it, or add -f.\n");
+}
 void TextReport::On(const events::MapiFailed& e) {
   out_.Printf("Error initializing MAPI. HRESULT = 0x%08X\n", Hex(e.code));
 }
 void TextReport::On(const events::NoProfile&) { out_.Print("No profile found\n"); }
 void TextReport::On(const events::NoProfileTableUnread&) { out_.Print("No profile found\n"); }
 void TextReport::On(const events::BackedUp& e) { Line("Profile backed up to %s\n", e.backup); }
+void TextReport::On(const events::WouldBackUp& e) { Line("Would back up profile %s\n", e.profile); }
 void TextReport::On(const events::BackupRefused& e) {
   out_.Printf("Profile backup failed 0x%08X\n", Hex(e.code));
 }
@@ -74,6 +85,7 @@ void TextReport::On(const events::BackupUnopened& e) {
   out_.Printf("Could not open backup %s (0x%08X)\n", std::string(e.backup).c_str(), Hex(e.code));
 }
 void TextReport::On(const events::BackupDeleted&) { out_.Print("\tSucceeded in deleting backup.\n"); }
+void TextReport::On(const events::WouldDeleteBackup&) { out_.Print("\tWould delete backup.\n"); }
 void TextReport::On(const events::BackupDeleteFailed& e) {
   out_.Printf("\tFailed to delete backup. Error (0x%08X)\n", Hex(e.code));
 }
@@ -104,9 +116,11 @@ void TextReport::On(const events::Unreadable& e) {
 // An account whose section cannot be opened shows only by what is missing.
 void TextReport::On(const events::Unopened&) {}
 void TextReport::On(const events::Deleted&) { out_.Print("\t\tSucceeded in deleting property.\n"); }
+void TextReport::On(const events::WouldDelete&) { out_.Print("\t\tWould delete property.\n"); }
 void TextReport::On(const events::DeleteFailed&) { out_.Print("\t\tFailed to delete property.\n"); }
 void TextReport::On(const events::Present&) { out_.Print("\tThe property is present; left as it is.\n"); }
 void TextReport::On(const events::Restored&) { out_.Print("\t\tSucceeded in restoring property.\n"); }
+void TextReport::On(const events::WouldRestore&) { out_.Print("\t\tWould restore property.\n"); }
 void TextReport::On(const events::RestoreFailed&) { out_.Print("\t\tFailed to restore property.\n"); }
 void TextReport::On(const events::InNoBackup&) {
   out_.Print("\tThis property is in no backup of this account.\n");

@@ -12,12 +12,16 @@ class TextReport final : public RunReport {
  private:
   // One for every kind: a kind without one does not compile.
   void On(const events::Banner&);
+  void On(const events::WhatIfStart&);
+  void On(const events::ClientRunningForced&);
   void On(const events::ProfileSeparator&);
   void On(const events::ProfileStart&);
   void On(const events::PropertyHeader&);
   void On(const events::ListStart&);
   void On(const events::BackupStart&);
   void On(const events::DeleteAnnounced&);
+  void On(const events::DeleteWithoutBackup&);
+  void On(const events::DeleteWithheld&);
   void On(const events::WalkStart&);
   void On(const events::AccountStart&);
   void On(const events::LocatedToDelete&);
@@ -29,10 +33,12 @@ class TextReport final : public RunReport {
   void On(const events::BackupsCounted&);
   void On(const events::BackupDeleting&);
   void On(const events::BackupsKept&);
+  void On(const events::ClientRunning&);
   void On(const events::MapiFailed&);
   void On(const events::NoProfile&);
   void On(const events::NoProfileTableUnread&);
   void On(const events::BackedUp&);
+  void On(const events::WouldBackUp&);
   void On(const events::BackupRefused&);
   void On(const events::BackupUnavailable&);
   void On(const events::ProfileAdminUnavailable&);
@@ -43,6 +49,7 @@ class TextReport final : public RunReport {
   void On(const events::NoBackupTableUnread&);
   void On(const events::BackupUnopened&);
   void On(const events::BackupDeleted&);
+  void On(const events::WouldDeleteBackup&);
   void On(const events::BackupDeleteFailed&);
   void On(const events::BackupKeptDefault&);
   void On(const events::BackupsUntouched&);
@@ -52,9 +59,11 @@ class TextReport final : public RunReport {
   void On(const events::Unreadable&);
   void On(const events::Unopened&);
   void On(const events::Deleted&);
+  void On(const events::WouldDelete&);
   void On(const events::DeleteFailed&);
   void On(const events::Present&);
   void On(const events::Restored&);
+  void On(const events::WouldRestore&);
   void On(const events::RestoreFailed&);
   void On(const events::InNoBackup&);
   void On(const events::BackupUnread&);

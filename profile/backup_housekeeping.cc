@@ -23,7 +23,7 @@ struct Doomed {
 }  // namespace
 
 void KeepNewestBackups(RunReport& report, const std::string& profileName, unsigned long keepCount,
-                       RunProfileTable& table, const std::string& madeByThisRun) {
+                       RunProfileTable& table, const std::string& madeByThisRun, bool whatIf) {
   const ProfileTable& read = table.Get();
   std::vector<std::string> newestFirst = BackupsOfProfile(profileName, NamedProfiles(read));
   if (newestFirst.empty()) {
@@ -44,7 +44,7 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, unsign
   unsigned long left = static_cast<unsigned long>(newestFirst.size());
   // Obtained only when something is to be deleted, and given back at the end.
   std::optional<ProfileAdministration> administration;
-  if (std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; })) {
+  if (!whatIf && std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; })) {
     administration = ProfileAdministration::Obtain();
   }
   for (const Doomed& backup : toDelete) {
@@ -53,6 +53,12 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, unsign
       continue;
     }
     report.Report(events::BackupDeleting{.backup = backup.name});
+    if (whatIf) {
+      report.Report(events::WouldDeleteBackup{.backup = backup.name});
+      table.NoteRemoved(backup.name);
+      --left;
+      continue;
+    }
     const HRESULT hr = administration->Call([&](IProfAdmin* profileAdmin) {
       return profileAdmin->DeleteProfile(const_cast<LPSTR>(backup.name.c_str()), 0);
     });

@@ -11,6 +11,7 @@
 // with IProfAdmin::DeleteProfile, oldest first; a backup that is the default profile is kept.
 // The profile itself is never opened. Deleted backups are taken out of the run's table.
 // madeByThisRun, the backup a delete run has just made, counts as the newest whatever its stamp,
-// so that a clock set back never deletes it.
+// so that a clock set back never deletes it. whatIf: nothing is deleted, and what would be is
+// reported as such, with the counts of the real run.
 void KeepNewestBackups(RunReport& report, const std::string& profileName, unsigned long keepCount,
-                       RunProfileTable& table, const std::string& madeByThisRun = {});
+                       RunProfileTable& table, const std::string& madeByThisRun = {}, bool whatIf = false);

@@ -7,9 +7,10 @@
 #include "profile/service_section_opener.h"
 
 HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                              ULONG propertyTag, bool deleteRequested) {
+                              ULONG propertyTag, AccountChange change) {
   UniqueInterface<IProfSect> section;
-  HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, MAPI_MODIFY, section.Out());
+  const ULONG access = change == AccountChange::kWouldDelete ? 0 : MAPI_MODIFY;
+  HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, access, section.Out());
   if (hr < 0 || !section) {
     report.Report(events::Unopened{.code = hr});
     return hr;
@@ -26,12 +27,16 @@ HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin,
       ReportUnreadProperty(report, read);
       break;
     case PropertyAnswer::kLocated:
-      if (!deleteRequested) {
+      if (change == AccountChange::kNone) {
         report.Report(events::Located{.value = read.first});
         break;
       }
       report.Report(events::LocatedToDelete{.value = read.first});
       report.Report(events::DeleteStarting{.value = read.first});
+      if (change == AccountChange::kWouldDelete) {
+        report.Report(events::WouldDelete{.value = read.first});
+        break;
+      }
       SizedSPropTagArray<1> requested{1, {propertyTag}};
       hr = section->DeleteProps(requested.get(), nullptr);
       if (hr >= 0) {
@@ -45,8 +50,8 @@ HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin,
 }
 
 HRESULT ExamineExchangeAccounts(RunReport& report, const std::string& profileName, ULONG propertyTag,
-                                bool deleteRequested) {
+                                AccountChange change) {
   return WalkExchangeAccounts(report, profileName, [&](IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid) {
-    ExamineAccountSection(report, serviceAdmin, sectionUid, propertyTag, deleteRequested);
+    ExamineAccountSection(report, serviceAdmin, sectionUid, propertyTag, change);
   });
 }

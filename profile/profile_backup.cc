@@ -27,23 +27,27 @@ std::string FormatBackupStampAt(__time64_t calendarTime) {
 
 std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
 
-std::string MakeProfileBackup(RunReport& report, const std::string& profileName) {
+std::string BackupNameFor(const std::string& profileName) {
+  return profileName + kBackupInfix + FormatBackupStamp();
+}
+
+ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileName) {
   report.Report(events::BackupStart{.profile = profileName});
   UniqueInterface<IProfAdmin> profileAdmin;
   // A backup not made, for whatever reason, is a failure of the run.
   const HRESULT admin = MAPIAdminProfiles(0, profileAdmin.Out());
   if (admin < 0 || !profileAdmin) {
     report.Report(events::BackupUnavailable{.code = admin});
-    return {};
+    return {.name = {}, .code = admin};
   }
 
-  std::string backupName = profileName + kBackupInfix + FormatBackupStamp();
+  std::string backupName = BackupNameFor(profileName);
   const HRESULT hr =
       profileAdmin->CopyProfile(const_cast<LPSTR>(profileName.c_str()), nullptr, backupName.data(), 0, 0);
   if (hr < 0) {
     report.Report(events::BackupRefused{.code = hr});
-    return {};
+    return {.name = {}, .code = hr};
   }
   report.Report(events::BackedUp{.backup = backupName});
-  return backupName;
+  return {.name = std::move(backupName), .code = hr};
 }

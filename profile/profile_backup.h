@@ -10,9 +10,16 @@
 // What a backup's name carries between the profile's name and the time stamp.
 inline constexpr char kBackupInfix[] = "-KorvaneBackup-";
 
-// Copies the profile to "<name>-KorvaneBackup-<stamp>" and reports the outcome. Returns the
-// backup's name, empty when none was made.
-std::string MakeProfileBackup(RunReport& report, const std::string& profileName);
+struct ProfileBackup {
+  std::string name;    // the backup's name; empty when none was made
+  HRESULT code = S_OK;  // where none was made, the code of the step that failed
+};
+
+// Copies the profile to BackupNameFor(profileName) and reports the outcome.
+ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileName);
+
+// "<name>-KorvaneBackup-<stamp>", the stamp of the local time now.
+std::string BackupNameFor(const std::string& profileName);
 
 // True when the name is that of a backup this tool made: it holds "-KorvaneBackup-".
 bool IsProfileBackup(const std::string& profileName);

@@ -46,8 +46,13 @@ class BackupServices {
 
 // Copies the backup's value into the live section: the one value, no problem array, and no
 // SaveChanges, as for a delete.
-HRESULT RestoreFrom(RunReport& report, IProfSect* live, const OpenBackup& backup, const PropertyRead& held) {
+HRESULT RestoreFrom(RunReport& report, IProfSect* live, const OpenBackup& backup, const PropertyRead& held,
+                    bool whatIf) {
   report.Report(events::RestoreStarting{.backup = backup.name, .value = held.first});
+  if (whatIf) {
+    report.Report(events::WouldRestore{.backup = backup.name, .value = held.first});
+    return S_OK;
+  }
   const HRESULT hr = live->SetProps(1, const_cast<SPropValue*>(held.first), nullptr);
   if (hr >= 0) {
     report.Report(events::Restored{.backup = backup.name, .value = held.first});
@@ -59,7 +64,7 @@ HRESULT RestoreFrom(RunReport& report, IProfSect* live, const OpenBackup& backup
 
 // Tries the backups in order; the first whose section holds the property is restored from.
 HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sectionUid, ULONG propertyTag,
-                               const std::vector<OpenBackup>& backups, HRESULT liveResult) {
+                               const std::vector<OpenBackup>& backups, HRESULT liveResult, bool whatIf) {
   for (const OpenBackup& backup : backups) {
     // Read-only: no MAPI_MODIFY, neither on the forced attempt nor on the fallback.
     UniqueInterface<IProfSect> section;
@@ -69,7 +74,7 @@ HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sect
     if (opened < 0 || !section) continue;
 
     const PropertyRead held = ReadProperty(section.get(), propertyTag);  // freed before the release
-    if (held.answer == PropertyAnswer::kLocated) return RestoreFrom(report, live, backup, held);
+    if (held.answer == PropertyAnswer::kLocated) return RestoreFrom(report, live, backup, held, whatIf);
     // Not found, or a value under another tag, is not the property: passed over without a line.
     // A failed read or another error value is reported.
     if (held.answer == PropertyAnswer::kErrorValue || held.result < 0) {
@@ -83,9 +88,10 @@ HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sect
 }  // namespace
 
 HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                              ULONG propertyTag, const std::vector<OpenBackup>& backups) {
+                              ULONG propertyTag, const std::vector<OpenBackup>& backups, bool whatIf) {
   UniqueInterface<IProfSect> section;
-  const HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, MAPI_MODIFY, section.Out());
+  const HRESULT hr =
+      OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, whatIf ? 0 : MAPI_MODIFY, section.Out());
   if (hr < 0 || !section) {
     report.Report(events::Unopened{.code = hr});
     return hr;
@@ -103,11 +109,11 @@ HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin,
     case PropertyAnswer::kNotFound:
       break;
   }
-  return RestoreFromFirstHolder(report, section.get(), sectionUid, propertyTag, backups, live.result);
+  return RestoreFromFirstHolder(report, section.get(), sectionUid, propertyTag, backups, live.result, whatIf);
 }
 
 void RestorePropertyFromBackups(RunReport& report, const std::string& profileName, ULONG propertyTag,
-                                const ProfileTable& profileTable) {
+                                const ProfileTable& profileTable, bool whatIf) {
   const std::vector<std::string> backupNames = BackupsOfProfile(profileName, NamedProfiles(profileTable));
   if (backupNames.empty()) {
     ReportNoBackup(report, profileTable);
@@ -121,6 +127,6 @@ void RestorePropertyFromBackups(RunReport& report, const std::string& profileNam
   BackupServices backups;
   backups.Open(report, administration, backupNames);
   WalkExchangeAccounts(report, profileName, [&](IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid) {
-    RestoreAccountSection(report, serviceAdmin, sectionUid, propertyTag, backups.Opened());
+    RestoreAccountSection(report, serviceAdmin, sectionUid, propertyTag, backups.Opened(), whatIf);
   });
 }

@@ -24,12 +24,14 @@ struct OpenBackup {
 // reports their number, opens each backup's services newest first (reporting one that cannot
 // be opened), then walks the profile's accounts as the scan does and restores the property in
 // each. Everything obtained is given back before it returns.
+// whatIf: nothing is written, the live sections are opened read-only, and what would be restored
+// is reported as such.
 void RestorePropertyFromBackups(RunReport& report, const std::string& profileName, ULONG propertyTag,
-                                const ProfileTable& profileTable);
+                                const ProfileTable& profileTable, bool whatIf);
 
 // One account: opens its live section as the scan does, and where the property is missing
 // there, copies it from the first backup (in the order given) whose section of the same UID
 // holds it. Returns the open's failure, else the code of SetProps when a restore was tried,
 // else that of GetProps on the live section.
 HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                              ULONG propertyTag, const std::vector<OpenBackup>& backups);
+                              ULONG propertyTag, const std::vector<OpenBackup>& backups, bool whatIf = false);

@@ -28,6 +28,7 @@ enum class ExitClass {
   kNoProfile,     // there was no profile to examine
   kHasBackups,    // a restore's profile has backups
   kLacksBackups,  // a profile has no backup
+  kWouldChange,   // a what-if run would change something
 };
 
 namespace events {

@@ -1,0 +1,17 @@
+// Whether any Exchange account of a profile holds a property: the read-only look that a delete
+// run takes first, so that a profile with nothing to delete is neither backed up nor changed.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+enum class PropertyPresence {
+  kHeld,     // at least one account holds it
+  kAbsent,   // every account that could be read lacks it
+  kUnknown,  // the profile, or a section, could not be opened or read
+};
+
+// Walks the profile's Exchange accounts as the scan does, with every section opened read-only,
+// and reports nothing.
+PropertyPresence FindPropertyInAccounts(const std::string& profileName, ULONG propertyTag);
