@@ -42,12 +42,6 @@ std::string DiagnosticLine(const std::string& what, HRESULT code) {
   return line;
 }
 
-void DiagnoseTag(const RunOptions& options) {
-  if (options.tagReading == TagReading::kHexadecimal) return;
-  const char* readAs = options.tagReading == TagReading::kNotHexadecimal ? "0x00000000" : "0xFFFFFFFF";
-  Say(Quoted(options.tagText) + " is not a hexadecimal property tag; it is read as " + readAs);
-}
-
 void DiagnosticReport::Report(const RunEvent& e) {
   try {
     switch (e.kind) {

@@ -19,10 +19,6 @@ class DiagnosticReport final : public RunReport {
   std::string account_;
 };
 
-// The tag's line, where the positional argument was no hexadecimal tag within 32 bits: said
-// before anything else is done.
-void DiagnoseTag(const RunOptions& options);
-
 // One diagnostic line: "korvane: <what>\n", with " (<name> 0x%08X)" before the line end where a
 // code goes with it (a code other than S_OK); <name> is the code's symbolic name, else "code".
 std::string DiagnosticLine(const std::string& what, HRESULT code);

@@ -8,6 +8,3 @@
 // backup), else 3 when there was no profile to examine, else 1 when a locate run found the
 // property, else 0. Without "-e": 0.
 int ExitStatus(const RunOptions& options, const RunOutcome& outcome);
-
-// The status after the usage text: 2 when an argument names "-e", else 0.
-int UsageExitStatus(int argumentCount, char* argumentVector[]);

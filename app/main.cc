@@ -3,8 +3,9 @@
 // every profile), or lists every property of those sections; with -k it keeps the newest backups
 // of each profile and deletes the older ones. Every outcome goes to the run's
 // report, which standard output shows as text or as CSV; the exit status is 0 on every path
-// unless -e asks for it to tell the outcome. What failed, and the tag that was no tag, are said on
-// standard error beside either view; -v shows the version alone.
+// unless -e asks for it to tell the outcome. What failed is said on standard error beside
+// either view; an argument list that describes no run gets the usage text and its mistake on
+// standard error; -v shows the version alone.
 #include "app/csv_report.h"
 #include "app/diagnostic_report.h"
 #include "app/exit_status.h"
@@ -17,19 +18,20 @@
 #include "app/run_options.h"
 #include "app/text_report.h"
 #include "common/console_output.h"
+#include "common/standard_stream.h"
 
 int main(int argc, char* argv[]) {
-  if (NamesVersionSwitch(argc, argv)) {
+  CommandLine command = ParseArguments(argc, argv);
+  if (command.kind == CommandKind::kVersion) {
     PrintVersion();
     return 0;
   }
-  RunOptions options;
-  if (!ParseArguments(argc, argv, &options)) {
+  if (command.kind != CommandKind::kRun) {
     PrintUsage();
-    return UsageExitStatus(argc, argv);
+    if (!command.mistake.empty()) WriteText(StandardError(), "korvane: " + command.mistake + "\n");
+    return command.usageStatus;
   }
-
-  DiagnoseTag(options);
+  RunOptions& options = command.options;
 
   OutcomeTally tally;
   DiagnosticReport diagnostics;

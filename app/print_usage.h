@@ -1,4 +1,10 @@
-// The usage text, printed when the arguments describe no run.
+// The usage text, shown when it is asked for (-?) and when the arguments describe no run.
 #pragma once
 
+#include <string_view>
+
+// The whole text, line ends "\n".
+std::string_view UsageText();
+
+// Writes the usage text to standard output.
 void PrintUsage();

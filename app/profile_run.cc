@@ -46,16 +46,16 @@ void RunOnEveryProfile(RunReport& report, const RunOptions& options) {
 }
 
 void RunOnOneProfile(RunReport& report, RunOptions& options, DefaultProfileLookup& lookup) {
-  if (options.profileName == nullptr) {
+  if (!options.profileName) {
     lookup = LookUpDefaultProfile();
-    if (!lookup.name.empty()) options.profileName = lookup.name.c_str();
+    if (!lookup.name.empty()) options.profileName = lookup.name;
   }
-  if (options.profileName == nullptr) {
+  if (!options.profileName) {
     ReportNoProfile(report, lookup.read, lookup.result, lookup.defaultRows, ProfilesWithoutDefault(lookup));
     return;
   }
   RunProfileTable table(options.keepBackups != 0);
-  RunOnProfile(report, options.profileName, options, table);
+  RunOnProfile(report, options.profileName->c_str(), options, table);
 }
 
 }  // namespace

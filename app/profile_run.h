@@ -9,9 +9,8 @@
 #include "profile/profile_names.h"
 
 // The whole run: starts the messaging subsystem, chooses the profile (or every profile), runs on
-// each and stops the subsystem, reporting every step and outcome. The options' profile name is
-// pointed at the looked-up default profile's name for the run; that name lives here until after
-// MAPIUninitialize.
+// each and stops the subsystem, reporting every step and outcome. Without -p the options' profile
+// name becomes the looked-up default profile's.
 void RunTool(RunReport& report, RunOptions& options);
 
 // Reports the profile's header, backs it up first in a delete run, and then locates (and on
