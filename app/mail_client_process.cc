@@ -27,7 +27,8 @@ std::optional<DWORD> FindMailClientProcess() {
   if (!snapshot) return std::nullopt;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+       more = Process32NextW(snapshot.get(), &entry)) {
     if (IsClientImage(entry.szExeFile) && InSession(entry.th32ProcessID, session)) return entry.th32ProcessID;
   }
   return std::nullopt;

@@ -35,15 +35,15 @@ TEST_P(MailClientImage, FoundByItsProcessIdOnlyUnderTheClientsName) {
   EXPECT_EQ(FindMailClientProcess(), std::nullopt) << "found after it ended: " << c.image;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MailClientImage,
-    ::testing::Values(ImageCase{"UpperCase", "OUTLOOK.EXE", true}, ImageCase{"LowerCase", "outlook.exe", true},
-                      ImageCase{"MixedCase", "Outlook.Exe", true},
-                      // Only the whole name: no prefix, suffix or other program.
-                      ImageCase{"LongerName", "OUTLOOK2.EXE", false},
-                      ImageCase{"NameWithinAnother", "NOTOUTLOOK.EXE", false},
-                      ImageCase{"OtherProgram", "idle.exe", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MailClientImage,
+                         ::testing::Values(ImageCase{"UpperCase", "OUTLOOK.EXE", true},
+                                           ImageCase{"LowerCase", "outlook.exe", true},
+                                           ImageCase{"MixedCase", "Outlook.Exe", true},
+                                           // Only the whole name: no prefix, suffix or other program.
+                                           ImageCase{"LongerName", "OUTLOOK2.EXE", false},
+                                           ImageCase{"NameWithinAnother", "NOTOUTLOOK.EXE", false},
+                                           ImageCase{"OtherProgram", "idle.exe", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Among other programs the client is still found, and its own id is given.
 TEST(MailClientProcess, FoundAmongOtherPrograms) {
