@@ -1,7 +1,5 @@
 #include "app/exit_status.h"
 
-#include "app/parse_arguments.h"
-
 namespace {
 
 constexpr int kNothingFoundOrAllDone = 0;
@@ -30,8 +28,4 @@ int ExitStatus(const RunOptions& options, const RunOutcome& outcome) {
   if (outcome.noProfile) return kNoProfile;
   if (IsLocateRun(options) && outcome.propertyFound) return kFound;
   return kNothingFoundOrAllDone;
-}
-
-int UsageExitStatus(int argumentCount, char* argumentVector[]) {
-  return NamesOutcomeSwitch(argumentCount, argumentVector) ? kFailure : 0;
 }

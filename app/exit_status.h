@@ -9,6 +9,3 @@
 // property, else 0. A what-if (-n): 2 when something failed, else 3 without a profile, else 1 when
 // the real run would change something, else 0. Without "-e": 0.
 int ExitStatus(const RunOptions& options, const RunOutcome& outcome);
-
-// The status after the usage text: 2 when an argument names "-e", else 0.
-int UsageExitStatus(int argumentCount, char* argumentVector[]);

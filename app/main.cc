@@ -3,7 +3,8 @@
 // every profile), or lists every property of those sections; with -k it keeps the newest backups
 // of each profile and deletes the older ones. Every outcome goes to the run's report, which
 // standard output shows as text or as CSV; the exit status is 0 on every path unless -e asks for
-// it to tell the outcome. What failed is said on standard error beside either view; -v shows the
+// it to tell the outcome. What failed is said on standard error beside either view; an argument
+// list that describes no run gets the usage text and its mistake on standard error; -v shows the
 // version alone.
 #include <new>
 
@@ -23,15 +24,17 @@
 int main(int argc, char* argv[]) {
   StreamPrinter out(StandardOutput());
   StreamPrinter err(StandardError());
-  if (NamesVersionSwitch(argc, argv)) {
+  const CommandLine command = ParseArguments(argc, argv);
+  if (command.kind == CommandKind::kVersion) {
     PrintVersion(out);
     return 0;
   }
-  RunOptions options;
-  if (!ParseArguments(argc, argv, &options)) {
+  if (command.kind != CommandKind::kRun) {
     PrintUsage(out);
-    return UsageExitStatus(argc, argv);
+    if (!command.mistake.empty()) err.Print(DiagnosticLine(command.mistake, S_OK));
+    return command.usageStatus;
   }
+  const RunOptions& options = command.options;
 
   OutcomeTally tally;
   DiagnosticReport diagnostics(err);

@@ -1,18 +1,27 @@
-// Reads the command line into a RunOptions record.
+// Reads the command line: a run and its options, the usage text (asked for, or after a mistake,
+// which is named), or the version line.
 #pragma once
+
+#include <string>
 
 #include "app/run_options.h"
 
-// Returns 1 when the arguments describe a run, 0 otherwise (the caller then prints the usage
-// text). A null options record gives 0 and is not touched. Element 0 of the vector, the program
-// path, is skipped.
-int ParseArguments(int argumentCount, char* argumentVector[], RunOptions* options);
+enum class CommandKind { kRun, kUsage, kHelp, kVersion };
 
-// True when any argument (element 0 aside) is a switch whose letter is e or E, wherever it
-// stands: also after one that describes no run, and also where "-p" would take it as the
-// profile's name. Asked only when the arguments describe no run.
-bool NamesOutcomeSwitch(int argumentCount, char* argumentVector[]);
+struct CommandLine {
+  CommandKind kind = CommandKind::kUsage;
+  RunOptions options;   // filled for kRun
+  std::string mistake;  // kUsage: the standard error line's text after "korvane: ", no line end
+  int usageStatus = 0;  // the exit status after the usage text (kUsage: 2 when -e was given; kHelp: 0)
+};
 
-// True when any argument (element 0 aside) is a switch whose letter is v or V, other than one that
-// "-p" takes as the profile's name: wherever it stands, also beside arguments that describe no run.
-bool NamesVersionSwitch(int argumentCount, char* argumentVector[]);
+// Element 0 of the vector, the program path, is skipped. A switch is a lead character ("-", "/"
+// or "\") and one letter or "?", in any case; the argument after -p or -k belongs to it, whatever
+// it holds; empty arguments are ignored.
+// - kVersion: -v stands anywhere, whatever else the list holds.
+// - kHelp: -? stands anywhere (not -v), also beside mistakes: it was asked for.
+// - kUsage: the list describes no run; the mistake is the first one met, arguments in order
+//   before their combinations. Its status is 2 when any argument is the word -e (also one that
+//   -p or -k took), so that a script asking for the outcome never reads a mistake as clean.
+// - kRun: the options.
+CommandLine ParseArguments(int argumentCount, char* argumentVector[]);

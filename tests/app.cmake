@@ -1,5 +1,8 @@
 # The front end's own tests.
 korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS app)
+# The mail client found running in the user's session, under a stand-in program.
+korvane_add_test(mail_client_process_test SOURCES mail_client_process_test.cc LIBS app test_support
+                 DEPENDS idle_program)
 # The standard streams: characters on a console, bytes in a file or a pipe.
 korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS common profile_fakes)
 

@@ -419,27 +419,39 @@ TEST_F(BackupHousekeeping, CsvRows) {
             "Work,,,backups-untouched,,,\r\n");
 }
 
-class HousekeepingDescribingNoRun : public BackupHousekeeping,
-                                    public ::testing::WithParamInterface<std::vector<std::string>> {};
+struct NoRunCase {
+  std::vector<std::string> arguments;
+  std::string mistake;  // the standard error line's text after "korvane: "
+};
 
-TEST_P(HousekeepingDescribingNoRun, PrintsTheUsageTextWithTheStatusOfE) {
+void PrintTo(const NoRunCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
+
+class HousekeepingDescribingNoRun : public BackupHousekeeping,
+                                    public ::testing::WithParamInterface<NoRunCase> {};
+
+TEST_P(HousekeepingDescribingNoRun, PrintsTheUsageTextAndItsMistakeWithTheStatusOfE) {
+  const NoRunCase& c = GetParam();
   WriteStore(Store({Work(), BackupNamed(kB1)}));
   const StatusRun usage = RunWithStatus({"-?"});
   ASSERT_EQ(usage.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
-  const StatusRun run = RunWithStatus(GetParam());
+  const StatusRun run = RunWithStatus(c.arguments, true);
   EXPECT_EQ(run.output, usage.output);
+  EXPECT_EQ(run.errors, Text("korvane: " + c.mistake + "\n"));
   EXPECT_EQ(run.journal, Lines{}) << "the provider was loaded";
-  const bool outcome = std::find(GetParam().begin(), GetParam().end(), "-e") != GetParam().end();
+  const bool outcome = std::find(c.arguments.begin(), c.arguments.end(), "-e") != c.arguments.end();
   EXPECT_EQ(run.status, outcome ? 2u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, HousekeepingDescribingNoRun,
-                         ::testing::Values(std::vector<std::string>{"-k"},
-                                           std::vector<std::string>{"-e", "-k", "10000"},
-                                           std::vector<std::string>{"-k", "-1", "-e"},
-                                           std::vector<std::string>{"-e", "-k", "2", kFoundTag},
-                                           std::vector<std::string>{"-e", "-k", "2", "-l"},
-                                           std::vector<std::string>{"-e", "-r", "-k", "2", kFoundTag},
-                                           std::vector<std::string>{"-e", "-d", "-k", "0", kFoundTag}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, HousekeepingDescribingNoRun,
+    ::testing::Values(
+        NoRunCase{{"-k"}, "-k needs a count after it"},
+        NoRunCase{{"-e", "-k", "10000"}, "\"10000\" is not a count for -k: a whole number from 0 to 9999"},
+        NoRunCase{{"-k", "-1", "-e"}, "\"-1\" is not a count for -k: a whole number from 0 to 9999"},
+        NoRunCase{{"-e", "-k", "2", kFoundTag}, "-k takes a property tag only with -d"},
+        NoRunCase{{"-e", "-k", "2", "-l"}, "-l cannot be given with -k"},
+        NoRunCase{{"-e", "-r", "-k", "2", kFoundTag}, "-k cannot be given with -r"},
+        NoRunCase{{"-e", "-d", "-k", "0", kFoundTag},
+                  "-d -k needs a count of 1 or more: the new backup is one of those kept"}));
 
 }  // namespace

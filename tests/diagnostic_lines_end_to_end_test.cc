@@ -221,36 +221,36 @@ TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
   }
 }
 
-TEST_F(DiagnosticLines, ATagThatIsNoHexadecimalTag) {
+// An argument list that describes no run: the usage text, as -? prints it, and the one line of
+// its mistake.
+TEST_F(DiagnosticLines, AMistakeOfTheCommandLine) {
   const json store = {{"profiles", {Work()}}};
-  auto notHex = [](const std::string& argument, const char* readAs) {
-    return "korvane: \"" + argument + "\" is not a hexadecimal property tag; it is read as " + readAs + "\n";
+  const Scenario usage{store, {"-?"}};
+  auto notATag = [](const std::string& argument) {
+    return "korvane: \"" + argument +
+           "\" is not a property tag: one to eight hexadecimal digits, with or without 0x\n";
   };
   Check({
-      {"a typo", {store, {"zzz"}}, notHex("zzz", "0x00000000"), {store, {"0"}}},
-      {"a trailing blank", {store, {"1E "}}, notHex("1E ", "0x00000000"), {store, {"0"}}},
-      {"a digit that is not hexadecimal",
-       {store, {"3001001G"}},
-       notHex("3001001G", "0x00000000"),
-       {store, {"0"}}},
-      {"past 32 bits", {store, {"100000000"}}, notHex("100000000", "0xFFFFFFFF"), {store, {"FFFFFFFF"}}},
-      {"in a delete run",
-       {store, {"-d", "zzz"}},
-       notHex("zzz", "0x00000000"),
-       kNoTwin,
-       "Korvane Tool\nProfile: Work\nProperty: 0x00000000\nBacking up profile Work\n"
-       "Profile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n"
-       "Examining account A\n\tThis property was not found in this account.\n"},
+      {"a typo", {store, {"zzz"}}, notATag("zzz"), usage},
+      {"a trailing blank", {store, {"1E "}}, notATag("1E "), usage},
+      {"a digit that is not hexadecimal", {store, {"3001001G"}}, notATag("3001001G"), usage},
+      {"past 32 bits", {store, {"100000000"}}, notATag("100000000"), usage},
+      {"in a delete run", {store, {"-d", "zzz"}}, notATag("zzz"), usage},
+      {"a switch of more than one letter",
+       {store, {"-delete", kTag}},
+       "korvane: \"-delete\" is not a switch of this tool\n",
+       usage},
+      {"no tag", {store, {"-d"}}, "korvane: no property tag was given\n", usage},
   });
 }
 
-TEST_F(DiagnosticLines, TheTagIsSaidBeforeAnythingElse) {
+TEST_F(DiagnosticLines, AMistakeIsSaidAloneAndNothingIsStarted) {
   WriteStore({{"profiles", {Work()}}});
   const ProcessResult run = RunTool({"-p", "Wrok", "zzz"});
-  EXPECT_EQ(
-      run.errors,
-      TextModeBytes("korvane: \"zzz\" is not a hexadecimal property tag; it is read as 0x00000000\n"
-                    "korvane: the profile \"Wrok\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
+  EXPECT_EQ(run.errors,
+            TextModeBytes("korvane: \"zzz\" is not a property tag: one to eight hexadecimal digits, with or "
+                          "without 0x\n"));
+  EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
 }
 
 // Names are ANSI text: redirected to a file, every byte 0x20-0xFF of a profile's name arrives as

@@ -277,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Usage, ExitStatus,
     ::testing::Values(StatusCase{"NoArguments", kWorkFound, {}, 2},
-                      StatusCase{"Question", kWorkFound, {"-?"}, 2},
+                      // Asked for, the usage text is no mistake.
+                      StatusCase{"Question", kWorkFound, {"-?"}, 0},
                       StatusCase{"RestoreWithDelete", kWorkFound, {"-r", "-d", kFoundTag}, 2},
                       StatusCase{"OutcomeAfterAProfileSwitchWithoutTag", kWorkFound, {"-p"}, 2},
                       StatusCase{"KeepWithoutCount", kWorkFound, {"-k"}, 2},
@@ -304,8 +305,9 @@ TEST_F(StatusRunFixture, ALiveSectionRefusingForcedAccess) {
 
 TEST_F(StatusRunFixture, TheUsageTextWhereTheSwitchIsTakenAsAProfileName) {
   // -p takes "-e" as the name; the usage text comes for the missing tag, and -e still counts.
-  const StatusRun usage = RunWithStatus({"-p", "-e"});
+  const StatusRun usage = RunWithStatus({"-p", "-e"}, true);
   EXPECT_EQ(usage.status, 2u);
+  EXPECT_EQ(usage.errors, "korvane: no property tag was given\r\n");
   // In a run, "-e" after -p is the profile's name and no switch.
   WriteStore(Store({Work(Found(), Found())}));
   const StatusRun run = RunWithStatus({"-p", "-e", kFoundTag}, true);

@@ -15,9 +15,9 @@ namespace {
 struct ParseCase {
   const char* name;
   std::vector<std::string> arguments;
-  int result;
-  int restore;
-  int outcome;
+  bool run;
+  bool restore;
+  bool outcome;
 };
 
 class OutcomeSwitchParsing : public ::testing::TestWithParam<ParseCase> {};
@@ -25,12 +25,11 @@ class OutcomeSwitchParsing : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(OutcomeSwitchParsing, SetsTheSwitchesOrDescribesNoRun) {
   const ParseCase& c = GetParam();
   ArgumentVector arguments(c.arguments);
-  RunOptions options;
-  const int result = ParseArguments(arguments.Count(), arguments.Vector(), &options);
-  ASSERT_EQ(result, c.result);
-  if (result == 1) {
-    EXPECT_EQ(options.restoreProperty, c.restore);
-    EXPECT_EQ(options.outcomeStatus, c.outcome);
+  const CommandLine command = ParseArguments(arguments.Count(), arguments.Vector());
+  ASSERT_EQ(command.kind == CommandKind::kRun, c.run) << command.mistake;
+  if (c.run) {
+    EXPECT_EQ(command.options.restoreProperty, c.restore);
+    EXPECT_EQ(command.options.outcomeStatus, c.outcome);
   }
 }
 
@@ -38,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OutcomeSwitchParsing,
     ::testing::Values(ParseCase{"Restore", {"-r", "6620001E"}, 1, 1, 0},
                       ParseCase{"RestoreAnyLeadAnyCase", {"/R", "6620001E"}, 1, 1, 0},
-                      ParseCase{"RestoreOnlyTheLetterCounts", {"\\restore", "6620001E"}, 1, 1, 0},
+                      ParseCase{"RestoreIsOneLetter", {"\\restore", "6620001E"}, 0, 0, 0},
                       ParseCase{"RestoreNamedProfile", {"-p", "Work", "-r", "6620001E"}, 1, 1, 0},
                       ParseCase{"RestoreEveryProfile", {"-a", "-r", "6620001E"}, 1, 1, 0},
                       ParseCase{"RestoreWithoutTag", {"-r"}, 0, 0, 0},
@@ -65,12 +64,12 @@ struct UsageCase {
 
 class UsageStatus : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageStatus, TwoWhenAnyArgumentNamesOutcome) {
+TEST_P(UsageStatus, TwoWhenAnyArgumentNamesOutcomeUnlessHelpIsAskedFor) {
   const UsageCase& c = GetParam();
   ArgumentVector arguments(c.arguments);
-  RunOptions options;
-  ASSERT_EQ(ParseArguments(arguments.Count(), arguments.Vector(), &options), 0) << "the case must show usage";
-  EXPECT_EQ(UsageExitStatus(arguments.Count(), arguments.Vector()), c.status);
+  const CommandLine command = ParseArguments(arguments.Count(), arguments.Vector());
+  ASSERT_NE(command.kind, CommandKind::kRun) << "the case must show usage";
+  EXPECT_EQ(command.usageStatus, c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,8 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"NoArguments", {}, 0}, UsageCase{"Question", {"-?"}, 0},
                       UsageCase{"RestoreWithDelete", {"-r", "-d", "1"}, 0},
                       UsageCase{"OutcomeAlone", {"-e"}, 2}, UsageCase{"OutcomeUpperCase", {"/E"}, 2},
-                      UsageCase{"OutcomeLongForm", {"\\exit"}, 2},
-                      UsageCase{"OutcomeWithQuestion", {"-e", "-?"}, 2},
+                      // A word that only starts like -e does not ask for the outcome.
+                      UsageCase{"OutcomeLongForm", {"\\exit"}, 0},
+                      // -? asked for is no mistake.
+                      UsageCase{"OutcomeWithQuestion", {"-e", "-?"}, 0},
                       // The parse stops at -x; the -e after it counts all the same.
                       UsageCase{"OutcomeAfterTheFault", {"-x", "-e", "1"}, 2},
                       UsageCase{"OutcomeWithRestoreAndList", {"-r", "-l", "-e"}, 2},
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ELetterNotLeading", {"e", "-x"}, 0}, UsageCase{"ELetterThird", {"-xe"}, 0},
                       // -c changes nothing in the usage's status.
                       UsageCase{"TableAlone", {"-c"}, 0}, UsageCase{"TableWithOutcome", {"-c", "-e"}, 2},
-                      UsageCase{"TableWithOutcomeAndQuestion", {"/E", "/C", "-?"}, 2}),
+                      UsageCase{"TableWithOutcomeAndQuestion", {"/E", "/C", "-?"}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {
@@ -105,21 +106,21 @@ struct StatusCase {
 RunOptions Locate() { return RunOptions{}; }
 RunOptions Delete() {
   RunOptions o;
-  o.deleteProperty = 1;
+  o.deleteProperty = true;
   return o;
 }
 RunOptions Restore() {
   RunOptions o;
-  o.restoreProperty = 1;
+  o.restoreProperty = true;
   return o;
 }
 RunOptions List() {
   RunOptions o;
-  o.listProperties = 1;
+  o.listProperties = true;
   return o;
 }
 RunOptions WithOutcome(RunOptions o) {
-  o.outcomeStatus = 1;
+  o.outcomeStatus = true;
   return o;
 }
 RunOutcome Found() { return {true, false, false, 0, 0}; }

@@ -1,6 +1,8 @@
-// Command-line parsing: which argument lists describe a run, and what they set.
+// Command-line parsing: which argument lists describe a run and what they set, which ones are
+// refused and the one line that names the mistake, and the help and version lists.
 #include "app/parse_arguments.h"
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,17 +13,9 @@
 
 namespace {
 
-struct Parsed {
-  int result = 0;
-  RunOptions options{};
-  ArgumentVector arguments;  // where options.profileName points
-};
-
-Parsed Parse(const std::vector<std::string>& arguments) {
-  Parsed parsed{0, {}, ArgumentVector(arguments)};
-  parsed.options.deleteProperty = 7;  // shows that the record is reset first
-  parsed.result = ParseArguments(parsed.arguments.Count(), parsed.arguments.Vector(), &parsed.options);
-  return parsed;
+CommandLine Parse(const std::vector<std::string>& arguments) {
+  ArgumentVector vector(arguments);
+  return ParseArguments(vector.Count(), vector.Vector());
 }
 
 std::string Shown(const std::vector<std::string>& arguments) {
@@ -30,56 +24,137 @@ std::string Shown(const std::vector<std::string>& arguments) {
   return shown;
 }
 
-TEST(ParseArguments, NullRecordIsRejected) {
-  char program[] = "korvane.exe";
-  char tag[] = "3001001E";
-  char* vector[] = {program, tag, nullptr};
-  EXPECT_EQ(ParseArguments(2, vector, nullptr), 0);
+// Every field, so that a mismatch shows which one differs.
+std::string Described(const RunOptions& o) {
+  char tag[16];
+  std::snprintf(tag, sizeof tag, "0x%08lX", static_cast<unsigned long>(o.propertyTag));
+  std::string text = "profile=" + (o.profileName ? "[" + *o.profileName + "]" : std::string("none"));
+  text += std::string(" tag=") + tag + " tagText=[" + o.tagText + "]";
+  const std::pair<const char*, bool> flags[] = {
+      {"d", o.deleteProperty},  {"a", o.allProfiles},   {"l", o.listProperties},
+      {"r", o.restoreProperty}, {"e", o.outcomeStatus}, {"c", o.csvOutput},
+      {"k", o.keepBackups},     {"n", o.whatIf},        {"f", o.force}};
+  for (const auto& [letter, set] : flags) {
+    if (!set) continue;
+    text += " -";
+    text += letter;
+    if (*letter == 'k') text.append(" ").append(std::to_string(o.keepCount));
+  }
+  return text;
 }
 
-TEST(ParseArguments, ArgumentsThatDescribeNoRun) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"-?"},
-      {"/?"},
-      {"-x", "3001001E"},
-      {"-"},
-      {"/"},
-      {"\\"},
-      {"-", "3001001E"},
-      {"-d"},
-      {"3001001E", "3001001F"},
-      {"3001001E", "-p"},
-      {"-p"},
-      {"-p", "Work"},
-      {""},
-      {"-d", ""},
-      {"3001001E", "-?"},
-      {"3001001E", ""},  // an empty second positional argument still counts once one is set
-      {"-1"},            // a leading hyphen makes a switch, not a signed tag
-      {"-a"},
-      {"-a", "-p", "Work", "1"},  // every profile or one named, not both
-      {"-p", "Work", "-A", "1"},
-      {"-l", "1"},  // a listing takes no tag
-      {"1", "/list"},
-      {"-l", "-d"},  // and deletes nothing
-      {"-d", "-l"},
-      {"-l", "-a", "-d"},
-      {"-l", "-a", "-p", "Work"},
-      {"-l", "1", "2"},
-  };
-  for (const auto& arguments : cases) EXPECT_EQ(Parse(arguments).result, 0) << Shown(arguments);
+std::string NotATag(const std::string& argument) {
+  return "\"" + argument + "\" is not a property tag: one to eight hexadecimal digits, with or without 0x";
 }
+
+std::string NotASwitch(const std::string& argument) {
+  return "\"" + argument + "\" is not a switch of this tool";
+}
+
+std::string NotACount(const std::string& argument) {
+  return "\"" + argument + "\" is not a count for -k: a whole number from 0 to 9999";
+}
+
+// --- the property tag ----------------------------------------------------------------------
+
+struct TagCase {
+  std::string text;
+  bool accepted;
+  ULONG tag = 0;
+};
+
+TEST(ParseArguments, PropertyTags) {
+  const TagCase cases[] = {
+      {"0", true, 0},
+      {"00000000", true, 0},
+      {"0x0", true, 0},
+      {"0x00000000", true, 0},  // the prefix is not one of the eight digits
+      {"1e", true, 0x1E},
+      {"0x6620001E", true, 0x6620001E},
+      {"0X6620001e", true, 0x6620001E},
+      {"6620001E", true, 0x6620001E},
+      {"6620001e", true, 0x6620001E},
+      {"FFFFFFFF", true, 0xFFFFFFFF},
+      {"0xffffffff", true, 0xFFFFFFFF},
+      {"zzz", false},
+      {"6620001E ", false},
+      {" 6620001E", false},
+      {"\t1e", false},
+      {"66 20001E", false},
+      {"6620001G", false},
+      {"0x", false},
+      {"0X", false},
+      {"x1", false},
+      {"0x0x6620001E", false},
+      {"123456789", false},  // nine digits, not saturated to 0xFFFFFFFF
+      {"100000000", false},  // nor wrapped to 0
+      {"000000000", false},  // nine digits, even as zeros
+      {"0x123456789", false},
+      {"+1", false},
+      {"1h", false},
+      {"0y1", false},
+      {"\xB9", false},  // a superscript one of the ANSI code page
+  };
+  for (const TagCase& c : cases) {
+    const CommandLine parsed = Parse({c.text});
+    if (c.accepted) {
+      ASSERT_EQ(parsed.kind, CommandKind::kRun) << "[" << c.text << "] " << parsed.mistake;
+      EXPECT_EQ(parsed.options.propertyTag, c.tag) << "[" << c.text << "]";
+      EXPECT_EQ(parsed.options.tagText, c.text);
+    } else {
+      EXPECT_EQ(parsed.kind, CommandKind::kUsage) << "[" << c.text << "]";
+      EXPECT_EQ(parsed.mistake, NotATag(c.text));
+      EXPECT_EQ(parsed.usageStatus, 0) << "[" << c.text << "]";
+    }
+  }
+}
+
+// --- switch words --------------------------------------------------------------------------
+
+TEST(ParseArguments, SwitchWords) {
+  // Each of the tool's letters, with each lead character, in both cases, makes a run of its own
+  // when given what it needs.
+  struct Accepted {
+    std::string word;
+    std::vector<std::string> rest;
+  };
+  const Accepted accepted[] = {
+      {"-d", {"1"}},        {"/D", {"1"}},  {"\\d", {"1"}},      {"-a", {"1"}},       {"/A", {"1"}},
+      {"-l", {}},           {"\\L", {}},    {"-r", {"1"}},       {"/R", {"1"}},       {"-e", {"1"}},
+      {"/E", {"1"}},        {"-c", {"1"}},  {"\\C", {"1"}},      {"-p", {"W", "1"}},  {"/P", {"W", "1"}},
+      {"-k", {"1"}},        {"\\K", {"1"}}, {"-n", {"-d", "1"}}, {"/N", {"-r", "1"}}, {"-f", {"-d", "1"}},
+      {"\\F", {"-r", "1"}},
+  };
+  for (const Accepted& c : accepted) {
+    std::vector<std::string> arguments{c.word};
+    arguments.insert(arguments.end(), c.rest.begin(), c.rest.end());
+    const CommandLine parsed = Parse(arguments);
+    EXPECT_EQ(parsed.kind, CommandKind::kRun) << Shown(arguments) << " " << parsed.mistake;
+  }
+
+  // A lead character and anything but exactly one of the tool's letters describes no run, also
+  // where the old reading took the first letter alone.
+  const std::string refused[] = {"-delete",   "-dryrun", "-all", "-verbose", "-accepteula", "-list", "/list",
+                                 "\\restore", "-keep",   "-Csv", "-exit",    "-profile",    "-x",    "/X",
+                                 "-b",        "-z",      "-",    "/",        "\\",          "--",    "-dd",
+                                 "-d ",       "-1",      "-0",   "-.",       "-é",          "/\xE9", "-??",
+                                 "--d",       "/-",      "-\\"};
+  for (const std::string& word : refused) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{word, "6620001E"}, std::vector<std::string>{"6620001E", word}}) {
+      const CommandLine parsed = Parse(arguments);
+      EXPECT_EQ(parsed.kind, CommandKind::kUsage) << Shown(arguments);
+      EXPECT_EQ(parsed.mistake, NotASwitch(word)) << Shown(arguments);
+    }
+  }
+}
+
+// --- argument lists that describe a run ----------------------------------------------------
 
 struct RunCase {
   const char* name;
   std::vector<std::string> arguments;
-  const char* profile;  // null: no -p
-  int deleteProperty;
-  ULONG tag;
-  std::string tagText;
-  int allProfiles = 0;
-  int listProperties = 0;
+  std::string expected;  // as Described shows it
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
@@ -88,310 +163,253 @@ class ArgumentsThatDescribeARun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ArgumentsThatDescribeARun, SetTheRecord) {
   const RunCase& c = GetParam();
-  Parsed parsed = Parse(c.arguments);
-  EXPECT_EQ(parsed.result, 1);
-  if (c.profile == nullptr) {
-    EXPECT_EQ(parsed.options.profileName, nullptr);
-  } else if (parsed.options.profileName == nullptr) {
-    ADD_FAILURE() << "no profile name, expected " << c.profile;
-  } else {
-    EXPECT_STREQ(parsed.options.profileName, c.profile);
-  }
-  EXPECT_EQ(parsed.options.deleteProperty, c.deleteProperty);
-  EXPECT_EQ(parsed.options.propertyTag, c.tag);
-  EXPECT_EQ(parsed.options.tagText, c.tagText);
-  EXPECT_EQ(parsed.options.allProfiles, c.allProfiles);
-  EXPECT_EQ(parsed.options.listProperties, c.listProperties);
+  const CommandLine parsed = Parse(c.arguments);
+  ASSERT_EQ(parsed.kind, CommandKind::kRun) << parsed.mistake;
+  EXPECT_EQ(parsed.mistake, "");
+  EXPECT_EQ(parsed.usageStatus, 0);
+  EXPECT_EQ(Described(parsed.options), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ParseArguments, ArgumentsThatDescribeARun,
     ::testing::Values(
-        RunCase{"TagAlone", {"3001001E"}, nullptr, 0, 0x3001001E, "3001001E"},
-        RunCase{"EmptyArgumentBeforeTheTag", {"", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E"},
-        RunCase{"ProfileNamedLikeASwitch", {"-p", "-d", "3001001E"}, "-d", 0, 0x3001001E, "3001001E"},
-        RunCase{"UpperCaseDelete", {"-D", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-        RunCase{"SlashDelete", {"/d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-        RunCase{"LongDelete", {"-delete", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-        RunCase{"BackslashDelete", {"\\d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-        RunCase{"DeleteTwice", {"-d", "-d", "3001001e"}, nullptr, 1, 0x3001001E, "3001001e"},
-        RunCase{"DeleteAfterTheTag", {"3001001E", "-d"}, nullptr, 1, 0x3001001E, "3001001E"},
-        RunCase{"SlashUpperCaseProfile", {"/P", "Work", "1"}, "Work", 0, 1, "1"},
-        RunCase{"LongProfile", {"-profile", "Work", "1"}, "Work", 0, 1, "1"},
-        RunCase{"LastProfileWins", {"-p", "First", "-p", "Second", "1"}, "Second", 0, 1, "1"},
-        RunCase{"EmptyProfileName", {"-p", "", "1"}, "", 0, 1, "1"},
-        RunCase{"ProfileAfterTheTag", {"1", "-p", "Work"}, "Work", 0, 1, "1"},
-        RunCase{"AllProfiles", {"-a", "3001001E"}, nullptr, 0, 0x3001001E, "3001001E", 1},
+        RunCase{"TagAlone", {"6620001E"}, "profile=none tag=0x6620001E tagText=[6620001E]"},
+        RunCase{"ZeroTag", {"0"}, "profile=none tag=0x00000000 tagText=[0]"},
+        RunCase{"EmptyArgumentsAreIgnored",
+                {"", "6620001E", ""},
+                "profile=none tag=0x6620001E tagText=[6620001E]"},
+        RunCase{"Delete", {"-d", "6620001e"}, "profile=none tag=0x6620001E tagText=[6620001e] -d"},
+        RunCase{"DeleteTwiceAfterTheTag",
+                {"6620001E", "/D", "-d"},
+                "profile=none tag=0x6620001E tagText=[6620001E] -d"},
+        RunCase{"NamedProfile", {"-p", "Work", "1"}, "profile=[Work] tag=0x00000001 tagText=[1]"},
+        RunCase{"ProfileAfterTheTag", {"1", "/P", "Work"}, "profile=[Work] tag=0x00000001 tagText=[1]"},
+        RunCase{"LastProfileWins",
+                {"-p", "First", "-p", "Second", "1"},
+                "profile=[Second] tag=0x00000001 tagText=[1]"},
+        RunCase{"EmptyProfileName", {"-p", "", "1"}, "profile=[] tag=0x00000001 tagText=[1]"},
+        // The argument after -p or -k is theirs, whatever it holds.
         RunCase{
-            "AllProfilesTwiceAfterTheTag", {"3001001E", "/All", "-a"}, nullptr, 0, 0x3001001E, "3001001E", 1},
-        RunCase{"AllProfilesAndDelete", {"\\a", "-d", "1"}, nullptr, 1, 1, "1", 1},
-        RunCase{"ProfileNamedAllSwitch", {"-p", "-a", "1"}, "-a", 0, 1, "1"},
-        RunCase{"List", {"-l"}, nullptr, 0, 0, "", 0, 1},
+            "ProfileNamedDelete", {"-p", "-d", "6620001E"}, "profile=[-d] tag=0x6620001E tagText=[6620001E]"},
+        RunCase{"ProfileNamedLikeAWord",
+                {"-p", "-delete", "6620001E"},
+                "profile=[-delete] tag=0x6620001E tagText=[6620001E]"},
         RunCase{
-            "ListWithAnEmptyArgument", {"/L", ""}, nullptr, 0, 0, "", 0, 1},  // an empty argument is no tag
-        RunCase{"ListOfANamedProfile", {"-list", "-p", "Work"}, "Work", 0, 0, "", 0, 1},
-        RunCase{"ListOfEveryProfile", {"-a", "-l"}, nullptr, 0, 0, "", 1, 1}),
+            "ProfileNamedLikeATag", {"-p", "6620001E", "1"}, "profile=[6620001E] tag=0x00000001 tagText=[1]"},
+        RunCase{"ProfileNamedHelp", {"-p", "-?", "1"}, "profile=[-?] tag=0x00000001 tagText=[1]"},
+        RunCase{"ProfileNamedVersion", {"-p", "-v", "1"}, "profile=[-v] tag=0x00000001 tagText=[1]"},
+        RunCase{"ProfileNamedOutcome", {"-p", "-e", "1"}, "profile=[-e] tag=0x00000001 tagText=[1]"},
+        RunCase{"AllProfiles", {"-a", "1"}, "profile=none tag=0x00000001 tagText=[1] -a"},
+        RunCase{"AllProfilesDelete", {"\\a", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -a"},
+        RunCase{"List", {"-l"}, "profile=none tag=0x00000000 tagText=[] -l"},
+        RunCase{"ListWithAnEmptyArgument", {"/L", ""}, "profile=none tag=0x00000000 tagText=[] -l"},
+        RunCase{"ListOfANamedProfile", {"-l", "-p", "Work"}, "profile=[Work] tag=0x00000000 tagText=[] -l"},
+        RunCase{"ListOfEveryProfileAsCsv",
+                {"-a", "-l", "-c", "-e"},
+                "profile=none tag=0x00000000 tagText=[] -a -l -e -c"},
+        RunCase{"Restore", {"-r", "1"}, "profile=none tag=0x00000001 tagText=[1] -r"},
+        RunCase{"OutcomeAndCsv", {"1", "/E", "\\c"}, "profile=none tag=0x00000001 tagText=[1] -e -c"},
+        RunCase{"KeepAlone", {"-k", "2"}, "profile=none tag=0x00000000 tagText=[] -k 2"},
+        RunCase{"KeepZero", {"/K", "0"}, "profile=none tag=0x00000000 tagText=[] -k 0"},
+        RunCase{"KeepLargest", {"-k", "9999"}, "profile=none tag=0x00000000 tagText=[] -k 9999"},
+        RunCase{"KeepLeadingZeros", {"\\k", "0012"}, "profile=none tag=0x00000000 tagText=[] -k 12"},
+        RunCase{"KeepLaterReplacesEarlier",
+                {"-k", "1", "-k", "3"},
+                "profile=none tag=0x00000000 tagText=[] -k 3"},
+        RunCase{"KeepInANamedProfile", {"-k", "1", "-p", "7"}, "profile=[7] tag=0x00000000 tagText=[] -k 1"},
+        RunCase{"KeepEveryProfile",
+                {"-a", "-k", "5", "-e", "-c"},
+                "profile=none tag=0x00000000 tagText=[] -a -e -c -k 5"},
+        RunCase{"KeepAfterADelete",
+                {"6620001E", "-k", "3", "-D"},
+                "profile=none tag=0x6620001E tagText=[6620001E] -d -k 3"},
+        RunCase{"WhatIfDelete", {"-n", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -n"},
+        RunCase{"WhatIfRestore", {"-r", "/N", "1"}, "profile=none tag=0x00000001 tagText=[1] -r -n"},
+        RunCase{"WhatIfKeep", {"-k", "2", "-n"}, "profile=none tag=0x00000000 tagText=[] -k 2 -n"},
+        RunCase{"WhatIfDeleteAndKeepEveryProfile",
+                {"-e", "-n", "-d", "-k", "3", "-a", "1"},
+                "profile=none tag=0x00000001 tagText=[1] -d -a -e -k 3 -n"},
+        RunCase{"ForceDelete", {"-f", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -f"},
+        RunCase{"ForceRestore", {"-r", "\\F", "1"}, "profile=none tag=0x00000001 tagText=[1] -r -f"},
+        RunCase{"ForceDeleteAndKeep",
+                {"-d", "-f", "-k", "1", "1"},
+                "profile=none tag=0x00000001 tagText=[1] -d -k 1 -f"},
+        RunCase{
+            "WhatIfAndForce", {"-n", "-f", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -n -f"}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
-// -c: any lead character, any case, wherever it stands; it sets csvOutput and nothing else, and
-// an argument list that describes no run describes none with it either.
-struct CsvCase {
-  const char* name;
+// --- argument lists that describe no run: the mistake's line and the status ----------------
+
+struct UsageCase {
   std::vector<std::string> arguments;
-  int result;
-  int csv;
+  std::string mistake;
 };
 
-void PrintTo(const CsvCase& c, std::ostream* os) { *os << Shown(c.arguments); }
-
-class CsvSwitch : public ::testing::TestWithParam<CsvCase> {};
-
-TEST_P(CsvSwitch, SetsOnlyTheTable) {
-  const CsvCase& c = GetParam();
-  const Parsed parsed = Parse(c.arguments);
-  ASSERT_EQ(parsed.result, c.result);
-  if (c.result == 0) return;
-  EXPECT_EQ(parsed.options.csvOutput, c.csv);
-  // The same run without the switch: every other field as it is.
-  std::vector<std::string> without;
-  for (const std::string& a : c.arguments) {
-    if (c.csv == 0 || (a != "-c" && a != "/C" && a != "\\csv" && a != "-Csv")) without.push_back(a);
-  }
-  const Parsed plain = Parse(without);
-  ASSERT_EQ(plain.result, 1) << Shown(without);
-  EXPECT_EQ(parsed.options.profileName == nullptr, plain.options.profileName == nullptr);
-  if (parsed.options.profileName != nullptr && plain.options.profileName != nullptr) {
-    EXPECT_STREQ(parsed.options.profileName, plain.options.profileName);
-  }
-  EXPECT_EQ(parsed.options.deleteProperty, plain.options.deleteProperty);
-  EXPECT_EQ(parsed.options.propertyTag, plain.options.propertyTag);
-  EXPECT_EQ(parsed.options.tagText, plain.options.tagText);
-  EXPECT_EQ(parsed.options.allProfiles, plain.options.allProfiles);
-  EXPECT_EQ(parsed.options.listProperties, plain.options.listProperties);
-  EXPECT_EQ(parsed.options.restoreProperty, plain.options.restoreProperty);
-  EXPECT_EQ(parsed.options.outcomeStatus, plain.options.outcomeStatus);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ParseArguments, CsvSwitch,
-    ::testing::Values(
-        CsvCase{"Locate", {"-c", "3001001E"}, 1, 1}, CsvCase{"SlashUpperCase", {"/C", "3001001E"}, 1, 1},
-        CsvCase{"BackslashLongForm", {"\\csv", "3001001E"}, 1, 1},
-        CsvCase{"AfterTheTag", {"3001001E", "-Csv"}, 1, 1}, CsvCase{"Twice", {"-c", "/C", "3001001E"}, 1, 1},
-        CsvCase{"Delete", {"-d", "-c", "3001001E"}, 1, 1}, CsvCase{"Restore", {"-r", "-c", "3001001E"}, 1, 1},
-        CsvCase{"Outcome", {"-c", "-e", "3001001E"}, 1, 1},
-        CsvCase{"NamedProfile", {"-p", "Work", "-c", "1"}, 1, 1}, CsvCase{"List", {"-c", "-l"}, 1, 1},
-        CsvCase{"ListOfEveryProfile", {"-a", "-l", "-c"}, 1, 1},
-        CsvCase{"EveryProfileDelete", {"-a", "-d", "-c", "1"}, 1, 1},
-        CsvCase{"ProfileNamedLikeTheSwitch", {"-p", "-c", "1"}, 1, 0}, CsvCase{"Without", {"3001001E"}, 1, 0},
-        // The usage text stays the usage text.
-        CsvCase{"Alone", {"-c"}, 0, 0}, CsvCase{"WithQuestion", {"-c", "-?"}, 0, 0},
-        CsvCase{"WithUnknownSwitch", {"-c", "-x", "1"}, 0, 0},
-        CsvCase{"ListWithATag", {"-c", "-l", "1"}, 0, 0},
-        CsvCase{"RestoreWithDelete", {"/C", "-r", "-d", "1"}, 0, 0},
-        CsvCase{"EveryAndNamedProfile", {"-a", "-p", "Work", "-c", "1"}, 0, 0},
-        CsvCase{"ProfileWithoutName", {"-c", "-p"}, 0, 0}),
-    [](const ::testing::TestParamInfo<CsvCase>& info) { return std::string(info.param.name); });
-
-TEST(ParseArguments, ProfileNameIsTheArgumentItselfNotACopy) {
-  char program[] = "korvane.exe";
-  char p[] = "-p";
-  char name[] = "Work";
-  char tag[] = "1";
-  char* vector[] = {program, p, name, tag, nullptr};
-  RunOptions options;
-  ASSERT_EQ(ParseArguments(4, vector, &options), 1);
-  EXPECT_EQ(options.profileName, name);
-}
-
-struct TagCase {
-  const char* name;
-  std::string text;
-  ULONG tag;
-};
-
-void PrintTo(const TagCase& c, std::ostream* os) { *os << "[" << c.text << "]"; }
-
-class TagConversion : public ::testing::TestWithParam<TagCase> {};
-
-TEST_P(TagConversion, ReadsTheTagAndKeepsItsText) {
-  const TagCase& c = GetParam();
-  Parsed parsed = Parse({c.text});
-  EXPECT_EQ(parsed.result, 1);
-  EXPECT_EQ(parsed.options.propertyTag, c.tag);
-  EXPECT_EQ(parsed.options.tagText, c.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ParseArguments, TagConversion,
-    ::testing::Values(TagCase{"LowerCasePrefix", "0x3001001E", 0x3001001E},
-                      TagCase{"UpperCasePrefix", "0X3001001E", 0x3001001E},
-                      TagCase{"LowerCaseDigits", "3001001e", 0x3001001E},
-                      TagCase{"LeadingSpaces", "  3001001E", 0x3001001E}, TagCase{"LeadingTab", "\t1e", 0x1E},
-                      TagCase{"PlusSign", "+1E", 0x1E}, TagCase{"PlusOne", "+1", 1},
-                      TagCase{"MinusSignAfterWhiteSpace", "\t-1",
-                              0xFFFFFFFF},  // a sign after white space is part of the number
-                      TagCase{"Largest", "FFFFFFFF", 0xFFFFFFFF},
-                      TagCase{"OneBeyondTheLargest", "100000000", 0xFFFFFFFF},
-                      TagCase{"FarBeyondTheLargest", "123456789ABC", 0xFFFFFFFF},
-                      TagCase{"NotAHexDigit", "3001001G", 0}, TagCase{"SpaceOnly", " ", 0},
-                      TagCase{"TrailingSpace", "1E ", 0}, TagCase{"PrefixOnly", "0x", 0},
-                      TagCase{"LetterFirst", "x1", 0}, TagCase{"Zero", "0", 0}),
-    [](const ::testing::TestParamInfo<TagCase>& info) { return std::string(info.param.name); });
-
-// --- -k count: the housekeeping of the backups -------------------------------------------
-
-TEST(ParseArguments, KeepCountsAndCombinationsThatDescribeNoRun) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-k"},  // the count is the next argument
-      {"-d", "1", "-k"},
-      {"-k", ""},  // one to four decimal digits, nothing else
-      {"-k", "10000"},
-      {"-k", "00000"},
-      {"-k", "-1"},
-      {"-k", "+1"},
-      {"-k", " 1"},
-      {"-k", "1 "},
-      {"-k", "0x1"},
-      {"-k", "A"},
-      {"-k", "1.5"},
-      {"-k", "1,2"},
-      {"-k", "\xB9"},           // a superscript one of the ANSI code page
-      {"-k", "-k", "1"},        // the count is taken whatever it holds
-      {"-k", "1", "-k", "x"},   // a later one replaces, and must be sound itself
-      {"-k", "2", "6620001E"},  // a tag only after -d
-      {"6620001E", "/K", "2"},
-      {"-k", "2", "-l"},
-      {"-l", "-a", "-k", "2"},
-      {"-k", "2", "-r"},
-      {"-r", "-k", "2", "6620001E"},
-      {"-d", "-k", "2"},              // a delete run still needs its tag
-      {"-d", "-k", "0", "6620001E"},  // after -d the new backup is one of those kept
-      {"-k", "0", "6620001E", "-d"},
-      {"-d", "-k", "0000", "6620001E"},
-      {"-d", "-k", "1", "-l"},
-      {"-a", "-p", "Work", "-k", "1"},
-      {"-k", "1", "-x"},
+TEST(ParseArguments, EveryUsageErrorNamesItsMistake) {
+  const std::string noTag = "no property tag was given";
+  const std::string twoTags = "two property tags were given, \"6620001E\" and \"6620001F\"";
+  const std::string profileWithoutName = "-p needs the name of a profile after it";
+  const std::string keepWithoutCount = "-k needs a count after it";
+  const std::string allAndNamed = "-a and -p cannot be given together: every profile, or the one named";
+  const std::string keepingNone = "-d -k needs a count of 1 or more: the new backup is one of those kept";
+  const UsageCase cases[] = {
+      {{}, noTag},
+      {{""}, noTag},
+      {{"-d"}, noTag},
+      {{"-d", ""}, noTag},
+      {{"-r"}, noTag},
+      {{"-a"}, noTag},
+      {{"-c"}, noTag},
+      {{"-p", "Work"}, noTag},
+      {{"-d", "-k", "2"}, noTag},
+      {{"6620001E", "6620001F"}, twoTags},
+      {{"6620001E", "-d", "6620001F"}, twoTags},
+      {{"-l", "6620001E", "6620001F"}, twoTags},
+      {{"zzz", "6620001E"}, NotATag("zzz")},  // the first mistake is named
+      {{"6620001E", "zzz"}, "two property tags were given, \"6620001E\" and \"zzz\""},
+      {{"-d", "zzz"}, NotATag("zzz")},
+      {{"-x", "zzz"}, NotASwitch("-x")},
+      {{"-p"}, profileWithoutName},
+      {{"6620001E", "-p"}, profileWithoutName},
+      {{"-k"}, keepWithoutCount},
+      {{"-d", "1", "-k"}, keepWithoutCount},
+      {{"-k", ""}, NotACount("")},
+      {{"-k", "10000"}, NotACount("10000")},
+      {{"-k", "00000"}, NotACount("00000")},
+      {{"-k", "-1"}, NotACount("-1")},
+      {{"-k", "+1"}, NotACount("+1")},
+      {{"-k", " 1"}, NotACount(" 1")},
+      {{"-k", "1 "}, NotACount("1 ")},
+      {{"-k", "0x1"}, NotACount("0x1")},
+      {{"-k", "A"}, NotACount("A")},
+      {{"-k", "1.5"}, NotACount("1.5")},
+      {{"-k", "\xB9"}, NotACount("\xB9")},
+      {{"-k", "-d", "1"}, NotACount("-d")},  // -k takes "-d" as its count
+      {{"-k", "-v"}, NotACount("-v")},
+      {{"-k", "1", "-k", "x"}, NotACount("x")},  // a later count must be sound too
+      {{"-a", "-p", "Work", "1"}, allAndNamed},
+      {{"-p", "Work", "/A", "1"}, allAndNamed},
+      {{"-l", "-a", "-p", "Work"}, allAndNamed},
+      {{"-a", "-p", "Work", "-k", "1"}, allAndNamed},
+      {{"-r", "-d", "1"}, "-r cannot be given with -d"},
+      {{"/D", "/r", "1"}, "-r cannot be given with -d"},
+      {{"-l", "-d"}, "-l cannot be given with -d"},
+      {{"-d", "-l", "-a"}, "-l cannot be given with -d"},
+      {{"-d", "-k", "1", "-l"}, "-l cannot be given with -d"},
+      {{"-r", "-l"}, "-l cannot be given with -r"},
+      {{"-l", "-r", "1"}, "-l cannot be given with -r"},
+      {{"-k", "2", "-l"}, "-l cannot be given with -k"},
+      {{"-l", "1"}, "-l takes no property tag"},
+      {{"-k", "2", "-r"}, "-k cannot be given with -r"},
+      {{"-r", "-k", "2", "1"}, "-k cannot be given with -r"},
+      {{"-k", "2", "6620001E"}, "-k takes a property tag only with -d"},
+      {{"6620001E", "/K", "2"}, "-k takes a property tag only with -d"},
+      {{"-d", "-k", "0", "6620001E"}, keepingNone},
+      {{"-k", "0000", "6620001E", "-d"}, keepingNone},
+      {{"-n", "1"}, "-n needs -d, -r or -k"},
+      {{"-n", "-l"}, "-n needs -d, -r or -k"},
+      {{"-n", "-a", "-c", "1"}, "-n needs -d, -r or -k"},
+      {{"-n"}, noTag},
+      {{"-f", "1"}, "-f needs -d or -r"},
+      {{"-f", "-l"}, "-f needs -d or -r"},
+      {{"-f", "-k", "2"}, "-f needs -d or -r"},
+      {{"-f", "-n", "-k", "2"}, "-f needs -d or -r"},
   };
-  for (const auto& arguments : cases) EXPECT_EQ(Parse(arguments).result, 0) << Shown(arguments);
-}
-
-struct KeepCase {
-  const char* name;
-  std::vector<std::string> arguments;
-  unsigned long count;
-  int deleteProperty;
-  const char* profile;  // null: no -p
-  int allProfiles;
-  ULONG tag;
-};
-
-void PrintTo(const KeepCase& c, std::ostream* os) { *os << Shown(c.arguments); }
-
-class KeepCountsThatDescribeARun : public ::testing::TestWithParam<KeepCase> {};
-
-TEST_P(KeepCountsThatDescribeARun, SetTheRecord) {
-  const KeepCase& c = GetParam();
-  const Parsed parsed = Parse(c.arguments);
-  ASSERT_EQ(parsed.result, 1);
-  EXPECT_EQ(parsed.options.keepBackups, 1);
-  EXPECT_EQ(parsed.options.keepCount, c.count);
-  EXPECT_EQ(parsed.options.deleteProperty, c.deleteProperty);
-  EXPECT_EQ(parsed.options.allProfiles, c.allProfiles);
-  EXPECT_EQ(parsed.options.propertyTag, c.tag);
-  EXPECT_EQ(parsed.options.tagText.empty(), c.deleteProperty == 0);
-  if (c.profile == nullptr) {
-    EXPECT_EQ(parsed.options.profileName, nullptr);
-  } else {
-    ASSERT_NE(parsed.options.profileName, nullptr);
-    EXPECT_STREQ(parsed.options.profileName, c.profile);
+  for (const UsageCase& c : cases) {
+    for (const bool outcome : {false, true}) {
+      std::vector<std::string> arguments = c.arguments;
+      if (outcome) arguments.insert(arguments.begin(), "-e");
+      const CommandLine parsed = Parse(arguments);
+      EXPECT_EQ(parsed.kind, CommandKind::kUsage) << Shown(arguments);
+      EXPECT_EQ(parsed.mistake, c.mistake) << Shown(arguments);
+      EXPECT_EQ(parsed.usageStatus, outcome ? 2 : 0) << Shown(arguments);
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ParseArguments, KeepCountsThatDescribeARun,
-    ::testing::Values(
-        KeepCase{"Alone", {"-k", "2"}, 2, 0, nullptr, 0, 0},
-        KeepCase{"Zero", {"/K", "0"}, 0, 0, nullptr, 0, 0},
-        KeepCase{"Largest", {"-keep", "9999"}, 9999, 0, nullptr, 0, 0},
-        KeepCase{"LeadingZeros", {"\\k", "0012"}, 12, 0, nullptr, 0, 0},
-        KeepCase{"FourZeros", {"-k", "0000"}, 0, 0, nullptr, 0, 0},
-        KeepCase{"LaterReplacesEarlier", {"-k", "1", "-k", "3"}, 3, 0, nullptr, 0, 0},
-        KeepCase{"WithAnEmptyArgument", {"-k", "2", ""}, 2, 0, nullptr, 0, 0},
-        KeepCase{"NamedProfile", {"-p", "Work", "-k", "1"}, 1, 0, "Work", 0, 0},
-        KeepCase{"ProfileNamedLikeADigit", {"-k", "1", "-p", "7"}, 1, 0, "7", 0, 0},
-        KeepCase{"EveryProfile", {"-a", "-k", "5", "-e", "-c"}, 5, 0, nullptr, 1, 0},
-        KeepCase{"AfterADelete", {"-d", "-k", "3", "6620001E"}, 3, 1, nullptr, 0, 0x6620001E},
-        KeepCase{"BeforeTheDelete", {"6620001E", "-k", "1", "-D"}, 1, 1, nullptr, 0, 0x6620001E},
-        KeepCase{"DeleteOverEveryProfile", {"-a", "-d", "-k", "9999", "1"}, 9999, 1, nullptr, 1, 1},
-        KeepCase{"DeleteInANamedProfile", {"-p", "Home", "-d", "-k", "0001", "1"}, 1, 1, "Home", 0, 1}),
-    [](const ::testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.name); });
-
-TEST(ParseArguments, WithoutKeepNoHousekeeping) {
-  // -p takes "-k" as the profile's name.
-  const Parsed parsed = Parse({"-p", "-k", "1"});
-  ASSERT_EQ(parsed.result, 1);
-  EXPECT_EQ(parsed.options.keepBackups, 0);
-  EXPECT_STREQ(parsed.options.profileName, "-k");
-  EXPECT_EQ(parsed.options.propertyTag, 1u);
-}
-
-}  // namespace
-
-namespace {
-
-// How the tag read: what the diagnostics say before anything else is done.
-TEST(ParseArguments, TellHowTheTagRead) {
+// -e makes the status 2 wherever it stands, also where -p or -k takes it, and also after the
+// mistake: a script asking for the outcome must not read a mistake as "nothing found".
+TEST(ParseArguments, UsageStatusWithOutcome) {
   struct Case {
-    std::string tag;
-    ULONG value;
-    TagReading reading;
+    std::vector<std::string> arguments;
+    int status;
   };
   const Case cases[] = {
-      {"3001001E", 0x3001001E, TagReading::kHexadecimal},
-      {"0x3001001e", 0x3001001E, TagReading::kHexadecimal},
-      {" 1E", 0x1E, TagReading::kHexadecimal},  // leading white space is skipped
-      {"FFFFFFFF", 0xFFFFFFFF, TagReading::kHexadecimal},
-      {"zzz", 0, TagReading::kNotHexadecimal},
-      {"1E ", 0, TagReading::kNotHexadecimal},
-      {"3001001G", 0, TagReading::kNotHexadecimal},
-      {" ", 0, TagReading::kNotHexadecimal},
-      {"0x", 0, TagReading::kNotHexadecimal},
-      {"100000000", 0xFFFFFFFF, TagReading::kPastThirtyTwoBits},
-      {"123456789ABCDEF", 0xFFFFFFFF, TagReading::kPastThirtyTwoBits},
-      {"100000000G", 0, TagReading::kNotHexadecimal},  // not to its end, whatever its value
+      {{"-e"}, 2},
+      {{"/E"}, 2},
+      {{"-x", "-e", "1"}, 2},
+      {{"-p", "-e"}, 2},
+      {{"-k", "-e"}, 2},
+      {{"-e", "-k"}, 2},
+      {{"-e", "-d", "-k", "0", "1"}, 2},
+      {{"-c", "-e"}, 2},
+      {{"-exit"}, 0},  // no switch word: -e was not given
+      {{"e", "-x"}, 0},
+      {{"-xe"}, 0},
+      {{"-k", "x"}, 0},
+      {{"-c"}, 0},
   };
   for (const Case& c : cases) {
-    const Parsed parsed = Parse({c.tag});
-    EXPECT_EQ(parsed.result, 1) << c.tag;
-    EXPECT_EQ(parsed.options.propertyTag, c.value) << c.tag;
-    EXPECT_EQ(parsed.options.tagReading, c.reading) << c.tag;
+    const CommandLine parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.kind, CommandKind::kUsage) << Shown(c.arguments);
+    EXPECT_EQ(parsed.usageStatus, c.status) << Shown(c.arguments);
   }
-  // After a well-formed tag the reading of an earlier parse does not linger.
-  EXPECT_EQ(Parse({"1"}).options.tagReading, TagReading::kHexadecimal);
 }
 
-bool NamesVersion(const std::vector<std::string>& arguments) {
-  ArgumentVector vector(arguments);
-  return NamesVersionSwitch(vector.Count(), vector.Vector());
+// -? asks for the usage text: status 0 and no mistake, also with -e and beside any mistake;
+// as -p's or -k's argument it is theirs.
+TEST(ParseArguments, HelpAskedFor) {
+  const std::vector<std::vector<std::string>> help = {{"-?"},
+                                                      {"/?"},
+                                                      {"\\?"},
+                                                      {"-?", "-e"},
+                                                      {"/E", "/C", "-?"},
+                                                      {"6620001E", "-?"},
+                                                      {"-d", "-?"},
+                                                      {"-x", "-?"},
+                                                      {"-?", "zzz"},
+                                                      {"-?", "-?"},
+                                                      {"-?", "-p"},
+                                                      {"-a", "-p", "W", "-?"},
+                                                      {"-?", "-k"},
+                                                      {"-l", "1", "-?", "-e"}};
+  for (const auto& arguments : help) {
+    const CommandLine parsed = Parse(arguments);
+    EXPECT_EQ(parsed.kind, CommandKind::kHelp) << Shown(arguments);
+    EXPECT_EQ(parsed.mistake, "") << Shown(arguments);
+    EXPECT_EQ(parsed.usageStatus, 0) << Shown(arguments);
+  }
+  EXPECT_EQ(Parse({"-p", "-?"}).mistake, "no property tag was given");
+  EXPECT_EQ(Parse({"-k", "-?"}).mistake, NotACount("-?"));
+  EXPECT_EQ(Parse({"-?x"}).mistake, NotASwitch("-?x"));
 }
 
-TEST(ParseArguments, VersionSwitchWhereverItStandsButNotAsAProfileName) {
-  const std::vector<std::vector<std::string>> named = {{"-v"},
-                                                       {"/V"},
-                                                       {"\\v"},
-                                                       {"-version"},
-                                                       {"-v", "-e"},
-                                                       {"-e", "-v"},
-                                                       {"-x", "-v"},
-                                                       {"3001001E", "-d", "-v"},
-                                                       {"-p", "Work", "-v"},
-                                                       {"-p", "-p", "-v"},
-                                                       {"-v", "-p"}};
-  for (const auto& arguments : named) EXPECT_TRUE(NamesVersion(arguments)) << Shown(arguments);
-  const std::vector<std::vector<std::string>> notNamed = {
-      {}, {"3001001E"}, {"-p", "-v", "3001001E"}, {"-p", "-V"}, {"v"}, {"-"}, {"-e", "-d", "1"}};
-  for (const auto& arguments : notNamed) EXPECT_FALSE(NamesVersion(arguments)) << Shown(arguments);
+// -v: the version line wherever it stands, beside mistakes and -? too, but not as -p's or -k's
+// argument, nor in a word that only starts with it.
+TEST(ParseArguments, VersionWhereverItStands) {
+  const std::vector<std::vector<std::string>> version = {{"-v"},
+                                                         {"/V"},
+                                                         {"\\v"},
+                                                         {"-v", "-e"},
+                                                         {"-e", "-v"},
+                                                         {"-x", "-v"},
+                                                         {"-v", "-?"},
+                                                         {"-?", "-v"},
+                                                         {"1", "-d", "-v"},
+                                                         {"-p", "Work", "-v"},
+                                                         {"-p", "-p", "-v"},
+                                                         {"-v", "-p"},
+                                                         {"-k", "1", "-v"}};
+  for (const auto& arguments : version) {
+    const CommandLine parsed = Parse(arguments);
+    EXPECT_EQ(parsed.kind, CommandKind::kVersion) << Shown(arguments);
+    EXPECT_EQ(parsed.usageStatus, 0) << Shown(arguments);
+  }
+  const std::vector<std::vector<std::string>> notVersion = {
+      {"-p", "-v", "1"}, {"-p", "-V"}, {"-k", "-v"}, {"v"}, {"-version"}, {"-verbose", "1"}};
+  for (const auto& arguments : notVersion) {
+    EXPECT_NE(Parse(arguments).kind, CommandKind::kVersion) << Shown(arguments);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // korvane.exe -r under Wine against the simulated provider: a property missing from an account's
 // section is put back from the newest backup of the profile that holds it; a present one is left
 // as it is; the backups are only read. Bytes of the output, the journal and the store.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -375,26 +376,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The switch with others -----------------------------------------------------------------
 
-class RestoreDescribingNoRun : public PropertyRestore,
-                               public ::testing::WithParamInterface<std::vector<std::string>> {};
+struct NoRunCase {
+  std::vector<std::string> arguments;
+  std::string mistake;  // the standard error line's text after "korvane: "
+};
 
-TEST_P(RestoreDescribingNoRun, PrintsTheUsageTextAlone) {
+void PrintTo(const NoRunCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
+
+class RestoreDescribingNoRun : public PropertyRestore, public ::testing::WithParamInterface<NoRunCase> {};
+
+TEST_P(RestoreDescribingNoRun, PrintsTheUsageTextAndItsMistake) {
   WriteStore(Store({Work(Without(), Without()), BackupOfWork(kOldest, Text("old"), Text("old"))}));
   const StatusRun usage = RunWithStatus({"-?"});
   ASSERT_EQ(usage.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
-  const StatusRun run = RunWithStatus(GetParam());
+  const StatusRun run = RunWithStatus(GetParam().arguments, true);
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.output, usage.output);
+  EXPECT_EQ(run.errors, TextModeBytes("korvane: " + GetParam().mistake + "\n"));
   EXPECT_EQ(run.journal, Lines{}) << "the provider was loaded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, RestoreDescribingNoRun,
-                         ::testing::Values(std::vector<std::string>{"-r", "-d", kTag},
-                                           std::vector<std::string>{"/D", "/R", kTag},
-                                           std::vector<std::string>{"-r", "-l"},
-                                           std::vector<std::string>{"-l", "-r", kTag},
-                                           std::vector<std::string>{"-r"},
-                                           std::vector<std::string>{"-a", "-p", "Work", "-r", kTag}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RestoreDescribingNoRun,
+    ::testing::Values(NoRunCase{{"-r", "-d", kTag}, "-r cannot be given with -d"},
+                      NoRunCase{{"/D", "/R", kTag}, "-r cannot be given with -d"},
+                      NoRunCase{{"-r", "-l"}, "-l cannot be given with -r"},
+                      NoRunCase{{"-l", "-r", kTag}, "-l cannot be given with -r"},
+                      NoRunCase{{"-r"}, "no property tag was given"},
+                      NoRunCase{{"-a", "-p", "Work", "-r", kTag},
+                                "-a and -p cannot be given together: every profile, or the one named"}));
 
 TEST_F(PropertyRestore, EveryProfileFromItsOwnBackups) {
   json home = Profile("Home", {Exchange("Mailbox - Home", kUid1)}, {{kUid1, Without()}});

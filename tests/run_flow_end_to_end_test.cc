@@ -16,10 +16,13 @@ const std::string kUsage = TextModeBytes(
     "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
     "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
     "\n"
-    "Usage:  Korvane [-?] [-p profile] [-d] <property tag number>\n"
+    "Usage:  korvane [-p profile | -a] [-d | -r] [-n] [-f] [-e] [-c] <property tag>\n"
+    "        korvane [-p profile | -a] -l [-e] [-c]\n"
+    "        korvane [-p profile | -a] [-d] -k count [-n] [-f] [-e] [-c] [<property tag>]\n"
+    "        korvane -v | -?\n"
     "\n"
     "Options:\n"
-    "        -p profile Name of new profile to examine.\n"
+    "        -p profile Name of the profile to examine.\n"
     "                      Default profile will be used if -p is not used.\n"
     "\n"
     "        -d         Delete the property (otherwise just locate it)\n"
@@ -31,21 +34,22 @@ const std::string kUsage = TextModeBytes(
     "        -l         List every property of each account's section instead; takes no tag and no -d.\n"
     "\n"
     "        -r         Put the property back, where it is missing, from the newest backup that holds it; "
-    "not "
-    "with -d or -l.\n"
+    "not with -d or -l.\n"
     "\n"
     "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 "
-    "no "
-    "profile.\n"
+    "no profile.\n"
     "\n"
     "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
     "inventories.\n"
     "\n"
     "        -k count   Keep the newest count backups of each profile examined and delete the older ones; "
-    "alone, "
-    "or after -d.\n"
+    "alone, or after -d.\n"
     "\n"
-    "        -v         Show the version and the build's bitness (it must match the mail client's).\n");
+    "        -v         Show the version and the build's bitness (it must match the mail client's).\n"
+    "\n"
+    "        -n         Show what -d, -r or -k would change, and change nothing.\n"
+    "\n"
+    "        -f         Delete without a backup, or while the mail client runs.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
@@ -65,37 +69,82 @@ const nlohmann::json kOneDefaultProfile = {
 struct NoRunCase {
   const char* name;
   std::vector<std::string> arguments;
+  std::string mistake;  // the standard error line's text after "korvane: "; empty for -?
+  DWORD status = 0;
 };
 
 void PrintTo(const NoRunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
 
 class ArgumentsThatDescribeNoRun : public RunFlow, public ::testing::WithParamInterface<NoRunCase> {};
 
-TEST_P(ArgumentsThatDescribeNoRun, PrintTheUsageTextAndTouchNothing) {
+TEST_P(ArgumentsThatDescribeNoRun, PrintTheUsageTextNameTheMistakeAndTouchNothing) {
+  const NoRunCase& c = GetParam();
   WriteStore(kOneDefaultProfile);
-  ProcessResult run = RunTool(GetParam().arguments);
+  ProcessResult run = RunTool(c.arguments);
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, kUsage);
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.errors, c.mistake.empty() ? "" : TextModeBytes("korvane: " + c.mistake + "\n"));
+  EXPECT_EQ(run.exitCode, c.status);
   EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
 }
 
+std::string NotATag(const std::string& argument) {
+  return "\"" + argument + "\" is not a property tag: one to eight hexadecimal digits, with or without 0x";
+}
+
+std::string NotASwitch(const std::string& argument) {
+  return "\"" + argument + "\" is not a switch of this tool";
+}
+
+const std::string kNoTag = "no property tag was given";
+const std::string kAllAndNamed = "-a and -p cannot be given together: every profile, or the one named";
+
 INSTANTIATE_TEST_SUITE_P(
     RunFlow, ArgumentsThatDescribeNoRun,
-    ::testing::Values(NoRunCase{"NoArguments", {}}, NoRunCase{"Help", {"-?"}}, NoRunCase{"SlashHelp", {"/?"}},
-                      NoRunCase{"UnknownSwitch", {"-x", "3001001E"}}, NoRunCase{"BareHyphen", {"-"}},
-                      NoRunCase{"DeleteWithoutATag", {"-d"}}, NoRunCase{"TwoTags", {"3001001E", "3001001F"}},
-                      NoRunCase{"ProfileWithoutAName", {"-p"}},
+    ::testing::Values(NoRunCase{"NoArguments", {}, kNoTag}, NoRunCase{"Help", {"-?"}, ""},
+                      NoRunCase{"SlashHelp", {"/?"}, ""},
+                      // Asked for, the usage text is no mistake, also with -e and beside a mistake.
+                      NoRunCase{"HelpWithOutcome", {"-e", "-?"}, ""},
+                      NoRunCase{"HelpBesideAMistake", {"-x", "zzz", "-?"}, ""},
+                      NoRunCase{"UnknownSwitch", {"-x", "3001001E"}, NotASwitch("-x")},
+                      NoRunCase{"BareHyphen", {"-"}, NotASwitch("-")},
+                      // Only one letter is a switch: none of these acts as the switch of its first letter.
+                      NoRunCase{"LongDelete", {"-delete", "3001001E"}, NotASwitch("-delete")},
+                      NoRunCase{"DryRun", {"-dryrun", "3001001E"}, NotASwitch("-dryrun")},
+                      NoRunCase{"LongAll", {"-accepteula", "-d", "3001001E"}, NotASwitch("-accepteula")},
+                      NoRunCase{"LongEveryProfile", {"-all", "-d", "3001001E"}, NotASwitch("-all")},
+                      NoRunCase{"LongVersion", {"-verbose"}, NotASwitch("-verbose")},
+                      NoRunCase{"LongVersionWord", {"-version"}, NotASwitch("-version")},
+                      // A mistyped tag searches for nothing and, with -d, backs nothing up.
+                      NoRunCase{"TagTypo", {"zzz"}, NotATag("zzz")},
+                      NoRunCase{"TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz"), 2},
+                      NoRunCase{"TagTypoInADelete", {"-d", "zzz"}, NotATag("zzz")},
+                      NoRunCase{"TagWithATrailingBlank", {"6620001E "}, NotATag("6620001E ")},
+                      NoRunCase{"TagWithALeadingBlank", {" 6620001E"}, NotATag(" 6620001E")},
+                      NoRunCase{"TagPrefixAlone", {"0x"}, NotATag("0x")},
+                      NoRunCase{"TagPrefixTwice", {"0x0x6620001E"}, NotATag("0x0x6620001E")},
+                      NoRunCase{"TagPastThirtyTwoBits", {"123456789"}, NotATag("123456789")},
+                      NoRunCase{"TagNotHexadecimal", {"3001001G"}, NotATag("3001001G")},
+                      NoRunCase{"DeleteWithoutATag", {"-d"}, kNoTag},
+                      NoRunCase{"TwoTags",
+                                {"3001001E", "3001001F"},
+                                "two property tags were given, \"3001001E\" and \"3001001F\""},
+                      NoRunCase{"ProfileWithoutAName", {"-p"}, "-p needs the name of a profile after it"},
                       // Every profile or one named; a listing takes no tag and no delete.
-                      NoRunCase{"AllProfilesAndANamedOne", {"-a", "-p", "Work", "3001001E"}},
-                      NoRunCase{"NamedProfileAndAllProfiles", {"-p", "Work", "/A", "3001001E"}},
-                      NoRunCase{"AllProfilesWithoutATag", {"-a"}},
-                      NoRunCase{"AllProfilesDeleteWithoutATag", {"-a", "-d"}},
-                      NoRunCase{"ListWithATag", {"-l", "3001001E"}}, NoRunCase{"ListAndDelete", {"-l", "-d"}},
-                      NoRunCase{"DeleteAndList", {"-d", "-l"}},
-                      NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}},
-                      NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}}),
+                      NoRunCase{"AllProfilesAndANamedOne", {"-a", "-p", "Work", "3001001E"}, kAllAndNamed},
+                      NoRunCase{"NamedProfileAndAllProfiles", {"-p", "Work", "/A", "3001001E"}, kAllAndNamed},
+                      NoRunCase{"AllProfilesWithoutATag", {"-a"}, kNoTag},
+                      NoRunCase{"AllProfilesDeleteWithoutATag", {"-a", "-d"}, kNoTag},
+                      NoRunCase{"ListWithATag", {"-l", "3001001E"}, "-l takes no property tag"},
+                      NoRunCase{"ListAndDelete", {"-l", "-d"}, "-l cannot be given with -d"},
+                      NoRunCase{"DeleteAndList", {"-d", "-l"}, "-l cannot be given with -d"},
+                      NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}, "-l cannot be given with -d"},
+                      NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}, kAllAndNamed},
+                      // -n and -f need what they act on.
+                      NoRunCase{"WhatIfOfALocate", {"-n", "3001001E"}, "-n needs -d, -r or -k"},
+                      NoRunCase{"WhatIfOfAListWithOutcome", {"-e", "-n", "-l"}, "-n needs -d, -r or -k", 2},
+                      NoRunCase{"ForceOfALocate", {"-f", "3001001E"}, "-f needs -d or -r"},
+                      NoRunCase{"ForceOfTheHousekeeping", {"-f", "-k", "2"}, "-f needs -d or -r"}),
     [](const ::testing::TestParamInfo<NoRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
@@ -103,27 +152,21 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   struct Case {
     std::vector<std::string> arguments;
     std::string expected;
-    std::string errors;  // what standard error says of a tag that is no tag
   };
   const std::vector<Case> cases = {
-      {{"3001001E"}, Header("Work", "0x3001001E"), ""},
-      {{"", "0x3001001e"}, Header("Work", "0x3001001E"), ""},
-      {{"1e"}, Header("Work", "0x0000001E"), ""},
-      {{"3001001G"},
-       Header("Work", "0x00000000"),
-       "korvane: \"3001001G\" is not a hexadecimal property tag; it is read as 0x00000000\r\n"},
-      {{" "},
-       Header("Work", "0x00000000"),
-       "korvane: \" \" is not a hexadecimal property tag; it is read as 0x00000000\r\n"},
-      {{"123456789"},
-       Header("Work", "0xFFFFFFFF"),
-       "korvane: \"123456789\" is not a hexadecimal property tag; it is read as 0xFFFFFFFF\r\n"},
+      {{"3001001E"}, Header("Work", "0x3001001E")},
+      {{"", "0x3001001e"}, Header("Work", "0x3001001E")},
+      {{"0X3001001e", ""}, Header("Work", "0x3001001E")},
+      {{"1e"}, Header("Work", "0x0000001E")},
+      {{"0"}, Header("Work", "0x00000000")},
+      {{"00000000"}, Header("Work", "0x00000000")},
+      {{"FFFFFFFF"}, Header("Work", "0xFFFFFFFF")},
   };
-  for (const auto& [arguments, expected, errors] : cases) {
+  for (const auto& [arguments, expected] : cases) {
     ClearJournal();
     ProcessResult run = RunTool(arguments);
     EXPECT_EQ(run.output, expected) << Shown(arguments);
-    EXPECT_EQ(run.errors, errors) << Shown(arguments);
+    EXPECT_EQ(run.errors, "") << Shown(arguments);
     EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
     EXPECT_TRUE(NothingLeftAlive()) << Shown(arguments);
     EXPECT_EQ(Only(JournalLines(), {"MAPIUninitialize"}).size(), 1u) << Shown(arguments);
@@ -273,13 +316,8 @@ TEST_F(RunFlow, VersionSwitch) {
   const std::string kVersion = TextModeBytes(std::string("Korvane ") + KORVANE_EXPECTED_VERSION +
                                              (sizeof(void*) == 8 ? " (64-bit)\n" : " (32-bit)\n"));
   WriteStore(kOneDefaultProfile);
-  const std::vector<std::vector<std::string>> cases = {{"-v"},
-                                                       {"/V"},
-                                                       {"-version"},
-                                                       {"-v", "-e"},
-                                                       {"-e", "-x", "-v"},
-                                                       {"-d", "3001001E", "-v"},
-                                                       {"-a", "-l", "-v"}};
+  const std::vector<std::vector<std::string>> cases = {
+      {"-v"}, {"/V"}, {"-v", "-e"}, {"-e", "-x", "-v"}, {"-d", "3001001E", "-v"}, {"-a", "-l", "-v"}};
   for (const auto& arguments : cases) {
     ClearJournal();
     const ProcessResult run = RunTool(arguments);

@@ -120,8 +120,9 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
     const KeptFile journal(journalPath_);
     journalBefore = JournalLines().size();
     ClearJournal();
+    // In front, where no -p or -k can take it as its argument.
     std::vector<std::string> withTable = arguments;
-    withTable.push_back("-c");
+    withTable.insert(withTable.begin(), "-c");
     table = RunProcess(CommandLine(ToolPath(), withTable), environment);
     tableJournal = JournalLines();
     bool found = false;
