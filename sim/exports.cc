@@ -6,6 +6,7 @@
 #include "sim/fault_injection.h"
 #include "sim/guarded.h"
 #include "sim/journal.h"
+#include "sim/method_call.h"
 #include "sim/object_registry.h"
 #include "sim/profile_admin.h"
 #include "sim/provider_state.h"
@@ -68,54 +69,45 @@ void STDAPICALLTYPE MAPIUninitialize(void) {
 
 HRESULT STDAPICALLTYPE MAPIAdminProfiles(ULONG flags, IProfAdmin** profAdmin) {
   return Guarded([&] {
-    HRESULT result = S_OK;
-    const Fault* fault = nullptr;
+    // Refused before the fault is looked up: such a call is no occurrence of it.
+    const HRESULT refused =
+        !profAdmin ? MAPI_E_INVALID_PARAMETER : (ProviderStarted() ? S_OK : MAPI_E_NOT_INITIALIZED);
+    const Fault* fault = SUCCEEDED(refused) ? NextFault("MAPIAdminProfiles") : nullptr;
     ProfileAdmin* made = nullptr;
-    if (!profAdmin) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (!ProviderStarted()) {
-      result = MAPI_E_NOT_INITIALIZED;
-    } else if ((fault = NextFault("MAPIAdminProfiles")) && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else {
-      made = new ProfileAdmin;
-      if (fault) result = FaultResult(*fault);
-    }
-    if (profAdmin) *profAdmin = made;
-    JournalLine("MAPIAdminProfiles flags=" + Hex32(flags) + Arrow(result) +
-                " out=" + (made ? made->Name() : "null") + FaultMark(fault));
-    return result;
+    const CallEnd end{AnswerCall(fault, refused,
+                                 [&] {
+                                   made = new ProfileAdmin;
+                                   return S_OK;
+                                 }),
+                      fault};
+    HandOut(profAdmin, made);
+    JournalLine("MAPIAdminProfiles flags=" + Hex32(flags) + end.Text(" out=" + ObjectName(made)));
+    return end.result;
   });
 }
 
 HRESULT STDAPICALLTYPE HrQueryAllRows(IMAPITable* table, SPropTagArray* columns, SRestriction* restriction,
                                       SSortOrderSet* sortOrder, LONG rowsMax, SRowSet** rows) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("HrQueryAllRows");
-    HRESULT result = S_OK;
-    SRowSet* made = nullptr;
-    bool ours = IsLiveObject(table, Table::kKind);
-    if (!rows || !ours) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else {
-      result = BuildRowSet(*static_cast<Table*>(table), columns, restriction, &made);
-      if (SUCCEEDED(result) && rowsMax > 0 && made->cRows > static_cast<ULONG>(rowsMax)) {
-        FreeRowSet(made);
-        made = nullptr;
-        result = MAPI_E_TABLE_TOO_BIG;
-      }
-      if (fault && SUCCEEDED(result)) result = FaultResult(*fault);
-    }
-    if (rows) *rows = made;
-    std::string tableName = ours ? static_cast<Table*>(table)->Name() : (table ? "unknown" : "null");
-    JournalLine("HrQueryAllRows table=" + tableName + " columns=" + TagList(columns) +
-                " restriction=" + DescribeRestriction(restriction) +
-                " sort=" + (sortOrder ? "given" : "null") + " max=" + std::to_string(rowsMax) +
-                Arrow(result) + " rows=" + RowCount(made) + " out=" + BufferName(made) + FaultMark(fault));
-    return result;
-  });
+  SRowSet* made = nullptr;
+  const bool ours = IsLiveObject(table, Table::kKind);
+  return SimulatedCall(
+      "HrQueryAllRows", rows, made, ValidWhen(ours),
+      [&] {
+        HRESULT result = BuildRowSet(*static_cast<Table*>(table), columns, restriction, &made);
+        if (SUCCEEDED(result) && rowsMax > 0 && made->cRows > static_cast<ULONG>(rowsMax)) {
+          FreeRowSet(made);
+          made = nullptr;
+          result = MAPI_E_TABLE_TOO_BIG;
+        }
+        return result;
+      },
+      [&](const CallEnd& end) {
+        std::string tableName = ours ? static_cast<Table*>(table)->Name() : (table ? "unknown" : "null");
+        JournalLine("HrQueryAllRows table=" + tableName + " columns=" + TagList(columns) +
+                    " restriction=" + DescribeRestriction(restriction) +
+                    " sort=" + (sortOrder ? "given" : "null") + " max=" + std::to_string(rowsMax) +
+                    end.Text(" rows=" + RowCount(made) + " out=" + BufferName(made)));
+      });
 }
 
 void STDAPICALLTYPE FreeProws(SRowSet* rows) {

@@ -32,6 +32,8 @@ HRESULT FaultResult(const Fault& fault) {
 }
 
 bool FaultPerforms(const Fault& fault) {
-  if (fault.withObject) return true;
+  if (fault.noArray) return false;
+  // The answers that alter the values given back are made on the values read.
+  if (fault.withObject || fault.errorValue || fault.otherTag) return true;
   return SUCCEEDED(FaultResult(fault)) && !fault.noObject;
 }

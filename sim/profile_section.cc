@@ -1,10 +1,11 @@
 #include "sim/profile_section.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "sim/buffers.h"
-#include "sim/fault_injection.h"
+#include "sim/method_call.h"
 #include "sim/property_value.h"
 #include "sim/store_session.h"
 
@@ -48,81 +49,60 @@ Section* ProfileSection::SectionToWrite() const {
 }
 
 HRESULT ProfileSection::GetProps(SPropTagArray* tags, ULONG flags, ULONG* count, SPropValue** values) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("IProfSect::GetProps");
-    HRESULT result = S_OK;
-    SPropValue* array = nullptr;
-    ULONG n = 0;
-    if (!count || !values) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && fault->noArray) {
-      result = FaultResult(*fault);
-    } else if (fault && !fault->errorValue && !fault->otherTag && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else {
-      const Section* section = StoredSection();
-      std::vector<ULONG> asked;
-      if (tags) {
-        asked.assign(tags->aulPropTag, tags->aulPropTag + tags->cValues);
-      } else if (section) {
-        for (const auto& p : section->properties) asked.push_back(p.tag);
-      }
-      array = static_cast<SPropValue*>(AllocateRoot((asked.empty() ? 1 : asked.size()) * sizeof(SPropValue)));
-      if (!array) return MAPI_E_NOT_ENOUGH_MEMORY;
-      LinkedAllocator allocator(array);
-      n = static_cast<ULONG>(asked.size());
-      for (ULONG i = 0; i < n; ++i) {
-        SPropValue& v = array[i];
-        const StoredProperty* stored = FindProperty(section, asked[i]);
-        bool built = true;
-        if (fault && fault->errorValue) {
-          v.ulPropTag = CHANGE_PROP_TYPE(asked[i], PT_ERROR);
-          v.Value.err = *fault->errorValue;
-        } else if (stored) {
-          built = BuildStored(*stored, allocator, &v);
-        } else {
-          v.ulPropTag = CHANGE_PROP_TYPE(asked[i], PT_ERROR);
-          v.Value.err = MAPI_E_NOT_FOUND;
-          result = MAPI_W_ERRORS_RETURNED;
+  SPropValue* array = nullptr;
+  ULONG n = 0;
+  return SimulatedCall(
+      "IProfSect::GetProps", ValidWhen(count && values),
+      [&](const Fault* fault) {
+        const Section* section = StoredSection();
+        std::vector<ULONG> asked;
+        if (tags) {
+          asked.assign(tags->aulPropTag, tags->aulPropTag + tags->cValues);
+        } else if (section) {
+          for (const auto& p : section->properties) asked.push_back(p.tag);
         }
-        if (!built) {
-          FreeRoot(array);
-          return MAPI_E_NOT_ENOUGH_MEMORY;
+        SPropValue* made =
+            static_cast<SPropValue*>(AllocateRoot((asked.empty() ? 1 : asked.size()) * sizeof(SPropValue)));
+        if (!made) throw std::bad_alloc();
+        // Until every value is built, a failure frees the array and answers as out of memory.
+        auto fail = [&] {
+          FreeRoot(made);
+          throw std::bad_alloc();
+        };
+        LinkedAllocator allocator(made);
+        HRESULT result = S_OK;
+        n = static_cast<ULONG>(asked.size());
+        for (ULONG i = 0; i < n; ++i) {
+          SPropValue& v = made[i];
+          const StoredProperty* stored = FindProperty(section, asked[i]);
+          if (fault && fault->errorValue) {
+            v.ulPropTag = CHANGE_PROP_TYPE(asked[i], PT_ERROR);
+            v.Value.err = *fault->errorValue;
+          } else if (stored) {
+            if (!BuildStored(*stored, allocator, &v)) fail();
+          } else {
+            v.ulPropTag = CHANGE_PROP_TYPE(asked[i], PT_ERROR);
+            v.Value.err = MAPI_E_NOT_FOUND;
+            result = MAPI_W_ERRORS_RETURNED;
+          }
         }
-      }
-      if (fault && fault->otherTag && n > 0) {
-        const StoredProperty* other = FindProperty(section, *fault->otherTag);
-        bool built = other ? BuildStored(*other, allocator, &array[0])
-                           : BuildEmptyValue(*fault->otherTag, allocator, &array[0]);
-        if (!built) {
-          FreeRoot(array);
-          return MAPI_E_NOT_ENOUGH_MEMORY;
+        if (fault && fault->otherTag && n > 0) {
+          const StoredProperty* other = FindProperty(section, *fault->otherTag);
+          if (!(other ? BuildStored(*other, allocator, &made[0])
+                      : BuildEmptyValue(*fault->otherTag, allocator, &made[0]))) {
+            fail();
+          }
         }
-      }
-      if (fault) result = FaultResult(*fault);
-      *count = n;
-      *values = array;
-    }
-    if (count && !array) *count = 0;
-    if (values && !array) *values = nullptr;
-    Journal("GetProps", " tags=" + TagList(tags) + " flags=" + Hex32(flags) + Arrow(result) +
-                            " count=" + std::to_string(array ? n : 0) + " values=" + ValueTags(array, n) +
-                            " out=" + BufferName(array) + FaultMark(fault));
-    return result;
-  });
-}
-
-bool ProfileSection::WriteRefused(bool invalid, const Fault* fault, HRESULT* result) const {
-  if (invalid) {
-    *result = MAPI_E_INVALID_PARAMETER;
-  } else if (fault && !FaultPerforms(*fault)) {
-    *result = FaultResult(*fault);
-  } else if (!writable_) {
-    *result = MAPI_E_NO_ACCESS;
-  } else {
-    return false;
-  }
-  return true;
+        array = made;
+        return result;
+      },
+      [&](const CallEnd& end) {
+        HandOut(values, array);
+        if (count) *count = array ? n : 0;
+        Journal("GetProps", " tags=" + TagList(tags) + " flags=" + Hex32(flags) +
+                                end.Text(" count=" + std::to_string(array ? n : 0) +
+                                         " values=" + ValueTags(array, n) + " out=" + BufferName(array)));
+      });
 }
 
 HRESULT ProfileSection::StoreCopies(const SPropValue* values, ULONG count, size_t* stored) const {
@@ -155,45 +135,42 @@ HRESULT ProfileSection::StoreCopies(const SPropValue* values, ULONG count, size_
 }
 
 HRESULT ProfileSection::SetProps(ULONG count, SPropValue* values, SPropProblemArray** problems) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("IProfSect::SetProps");
-    HRESULT result = S_OK;
-    size_t stored = 0;
-    if (problems) *problems = nullptr;
-    if (!WriteRefused(!values && count, fault, &result)) {
-      result = StoreCopies(values, count, &stored);
-      if (fault && result == S_OK) result = FaultResult(*fault);
-    }
-    Journal("SetProps", " values=" + ValueTags(values, count) + " problems=" + (problems ? "given" : "null") +
-                            Arrow(result) + " stored=" + std::to_string(stored) + FaultMark(fault));
-    return result;
-  });
+  size_t stored = 0;
+  if (problems) *problems = nullptr;
+  return SimulatedCall(
+      "IProfSect::SetProps", ValidWhen(values || !count),
+      [&] { return writable_ ? StoreCopies(values, count, &stored) : MAPI_E_NO_ACCESS; },
+      [&](const CallEnd& end) {
+        Journal("SetProps", " values=" + ValueTags(values, count) +
+                                " problems=" + (problems ? "given" : "null") +
+                                end.Text(" stored=" + std::to_string(stored)));
+      });
 }
 
 HRESULT ProfileSection::DeleteProps(SPropTagArray* tags, SPropProblemArray** problems) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("IProfSect::DeleteProps");
-    HRESULT result = S_OK;
-    size_t removed = 0;
-    if (problems) *problems = nullptr;
-    if (!WriteRefused(!tags, fault, &result)) {
-      if (Section* section = StoredSection()) {
-        auto& properties = section->properties;
-        auto asked = [&](const StoredProperty& p) {
-          return std::find(tags->aulPropTag, tags->aulPropTag + tags->cValues, p.tag) !=
-                 tags->aulPropTag + tags->cValues;
-        };
-        size_t before = properties.size();
-        properties.erase(std::remove_if(properties.begin(), properties.end(), asked), properties.end());
-        removed = before - properties.size();
-        if (removed) MarkStoreChanged();
-      }
-      if (fault) result = FaultResult(*fault);
-    }
-    Journal("DeleteProps", " tags=" + TagList(tags) + " problems=" + (problems ? "given" : "null") +
-                               Arrow(result) + " removed=" + std::to_string(removed) + FaultMark(fault));
-    return result;
-  });
+  size_t removed = 0;
+  if (problems) *problems = nullptr;
+  return SimulatedCall(
+      "IProfSect::DeleteProps", ValidWhen(tags),
+      [&] {
+        if (!writable_) return MAPI_E_NO_ACCESS;
+        if (Section* section = StoredSection()) {
+          auto& properties = section->properties;
+          auto asked = [&](const StoredProperty& p) {
+            return std::find(tags->aulPropTag, tags->aulPropTag + tags->cValues, p.tag) !=
+                   tags->aulPropTag + tags->cValues;
+          };
+          size_t before = properties.size();
+          properties.erase(std::remove_if(properties.begin(), properties.end(), asked), properties.end());
+          removed = before - properties.size();
+          if (removed) MarkStoreChanged();
+        }
+        return S_OK;
+      },
+      [&](const CallEnd& end) {
+        Journal("DeleteProps", " tags=" + TagList(tags) + " problems=" + (problems ? "given" : "null") +
+                                   end.Text(" removed=" + std::to_string(removed)));
+      });
 }
 
 HRESULT ProfileSection::SaveChanges(ULONG flags) {

@@ -51,9 +51,6 @@ class ProfileSection final : public SimObject<IProfSect, ProfileSection> {
   Section* StoredSection() const;
   // The stored section, made empty in the store when it holds none; null without the profile.
   Section* SectionToWrite() const;
-  // Whether a write is refused before it is tried, with the answer in *result: an invalid
-  // argument, a fault that does not carry the call out, or a section opened without MAPI_MODIFY.
-  bool WriteRefused(bool invalid, const Fault* fault, HRESULT* result) const;
   // Stores copies of the values (counted in *stored); MAPI_E_INVALID_PARAMETER, and nothing
   // stored, when one cannot be kept.
   HRESULT StoreCopies(const SPropValue* values, ULONG count, size_t* stored) const;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "sim/fault_injection.h"
+#include "sim/method_call.h"
 #include "sim/profile_section.h"
 #include "sim/store_session.h"
 #include "sim/table.h"
@@ -51,55 +51,38 @@ HRESULT ServiceAdmin::Open(const MAPIUID* uid, ULONG flags, bool checkAccess, IP
 }
 
 HRESULT ServiceAdmin::GetMsgServiceTable(ULONG flags, IMAPITable** table) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("IMsgServiceAdmin::GetMsgServiceTable");
-    HRESULT result = S_OK;
-    Table* made = nullptr;
-    if (!table) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else if (Profile* profile = FindProfile(TheStore(), profileName_)) {
-      std::vector<TableRow> rows;
-      rows.reserve(profile->services.size());
-      for (const auto& s : profile->services) {
-        TableRow row;
-        if (s.serviceName) row.push_back(Cell{PR_SERVICE_NAME_A, *s.serviceName});
-        if (s.displayName) row.push_back(Cell{PR_DISPLAY_NAME_A, *s.displayName});
-        if (s.sectionUid) row.push_back(Cell{PR_EMSMDB_SECTION_UID, *s.sectionUid});
-        rows.push_back(std::move(row));
-      }
-      made = new Table({PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}, std::move(rows));
-      if (fault) result = FaultResult(*fault);
-    } else {
-      result = MAPI_E_NOT_FOUND;
-    }
-    if (table) *table = made;
-    Journal("GetMsgServiceTable", " flags=" + Hex32(flags) + Arrow(result) +
-                                      " out=" + (made ? made->Name() : "null") + FaultMark(fault));
-    return result;
-  });
+  Table* made = nullptr;
+  return SimulatedCall(
+      "IMsgServiceAdmin::GetMsgServiceTable", table, made, S_OK,
+      [&] {
+        const Profile* profile = FindProfile(TheStore(), profileName_);
+        if (!profile) return MAPI_E_NOT_FOUND;
+        std::vector<TableRow> rows;
+        rows.reserve(profile->services.size());
+        for (const auto& s : profile->services) {
+          TableRow row;
+          if (s.serviceName) row.push_back(Cell{PR_SERVICE_NAME_A, *s.serviceName});
+          if (s.displayName) row.push_back(Cell{PR_DISPLAY_NAME_A, *s.displayName});
+          if (s.sectionUid) row.push_back(Cell{PR_EMSMDB_SECTION_UID, *s.sectionUid});
+          rows.push_back(std::move(row));
+        }
+        made = new Table({PR_SERVICE_NAME_A, PR_DISPLAY_NAME_A, PR_EMSMDB_SECTION_UID}, std::move(rows));
+        return S_OK;
+      },
+      [&](const CallEnd& end) {
+        Journal("GetMsgServiceTable", " flags=" + Hex32(flags) + end.Text(" out=" + ObjectName(made)));
+      });
 }
 
 HRESULT ServiceAdmin::OpenProfileSection(MAPIUID* uid, const IID* iid, ULONG flags, IProfSect** section) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("IMsgServiceAdmin::OpenProfileSection");
-    HRESULT result = S_OK;
-    IProfSect* opened = nullptr;
-    if (!section) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else {
-      result = Open(uid, flags, true, &opened);
-      if (fault && SUCCEEDED(result)) result = FaultResult(*fault);
-    }
-    if (section) *section = opened;
-    Journal("OpenProfileSection", " uid=" + UidText(uid) + " interface=" + InterfaceText(iid) +
-                                      " flags=" + Hex32(flags) + Arrow(result) +
-                                      " out=" + SectionName(opened) + FaultMark(fault));
-    return result;
-  });
+  IProfSect* opened = nullptr;
+  return SimulatedCall(
+      "IMsgServiceAdmin::OpenProfileSection", section, opened, S_OK,
+      [&] { return Open(uid, flags, true, &opened); },
+      [&](const CallEnd& end) {
+        Journal("OpenProfileSection", " uid=" + UidText(uid) + " interface=" + InterfaceText(iid) +
+                                          " flags=" + Hex32(flags) + end.Text(" out=" + SectionName(opened)));
+      });
 }
 
 HRESULT SectionOpener::QueryInterface(REFIID, void** out) {
@@ -122,21 +105,12 @@ ULONG SectionOpener::Release() {
 }
 
 HRESULT SectionOpener::OpenSection(MAPIUID* uid, ULONG flags, IProfSect** section) {
-  return Guarded([&] {
-    const Fault* fault = NextFault("ISectionOpener::OpenSection");
-    HRESULT result = S_OK;
-    IProfSect* opened = nullptr;
-    if (!section) {
-      result = MAPI_E_INVALID_PARAMETER;
-    } else if (fault && !FaultPerforms(*fault)) {
-      result = FaultResult(*fault);
-    } else {
-      result = owner_->Open(uid, flags, false, &opened);
-      if (fault && SUCCEEDED(result)) result = FaultResult(*fault);
-    }
-    if (section) *section = opened;
-    JournalLine("ISectionOpener::OpenSection #" + std::to_string(owner_->Number()) + " uid=" + UidText(uid) +
-                " flags=" + Hex32(flags) + Arrow(result) + " out=" + SectionName(opened) + FaultMark(fault));
-    return result;
-  });
+  IProfSect* opened = nullptr;
+  return SimulatedCall(
+      "ISectionOpener::OpenSection", section, opened, S_OK,
+      [&] { return owner_->Open(uid, flags, false, &opened); },
+      [&](const CallEnd& end) {
+        JournalLine("ISectionOpener::OpenSection #" + std::to_string(owner_->Number()) + " uid=" +
+                    UidText(uid) + " flags=" + Hex32(flags) + end.Text(" out=" + SectionName(opened)));
+      });
 }

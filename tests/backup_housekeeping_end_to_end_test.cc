@@ -245,17 +245,89 @@ INSTANTIATE_TEST_SUITE_P(
                                  "MAPI_E_USER_CANCEL 0x80040113"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BackupHousekeeping, WithoutAnAdministrationObjectForTheDeletesEachFails) {
+struct NoAdministrationCase {
+  const char* name;
+  json answer;       // MAPIAdminProfiles' answer for the deletes, without an object
+  const char* code;  // the code each deletion fails with: that call's own
+  const char* line;  // its journal line
+};
+
+void PrintTo(const NoAdministrationCase& c, std::ostream* os) { *os << c.name; }
+
+class NoAdministrationForTheDeletes : public BackupHousekeeping,
+                                      public ::testing::WithParamInterface<NoAdministrationCase> {};
+
+TEST_P(NoAdministrationForTheDeletes, EachFailsWithThatCallsCodeAndBothBackupsStay) {
+  const NoAdministrationCase& c = GetParam();
   // MAPIAdminProfiles occurrence 2 is the one for the deletes (1 is the table's read).
-  WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)},
-                   {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040111"}})}));
+  json answer = c.answer;
+  answer["occurrence"] = 2;
+  WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {Fault("MAPIAdminProfiles", answer)}));
   const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"});
   EXPECT_EQ(run.status, 2u);
-  EXPECT_EQ(run.output,
-            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
-                 DeleteFailed(kB1, "0x80040111") + DeleteFailed(kB2, "0x80040111") + "Backups kept: 2\n"));
-  EXPECT_EQ(StoredNames().size(), 3u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
+                             DeleteFailed(kB1, c.code) + DeleteFailed(kB2, c.code) + "Backups kept: 2\n"));
+  EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
+            (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#", c.line}));
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB1, kB2}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, NoAdministrationForTheDeletes,
+    ::testing::Values(NoAdministrationCase{"Refused",
+                                           {{"result", "0x80040111"}},
+                                           "0x80040111",
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x80040111 out=null fault"},
+                      NoAdministrationCase{"SucceedingWithoutAnObject",
+                                           {{"noObject", true}},
+                                           "0x00000000",
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=null fault"},
+                      // A success code of its own, so that the code comes from the call.
+                      NoAdministrationCase{
+                          "WarningWithoutAnObject",
+                          {{"result", "0x00040380"}, {"noObject", true}},
+                          "0x00040380",
+                          "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AllDefaultCase {
+  const char* name;
+  std::vector<bool> defaults;  // of kB1 and kB2, oldest first
+  std::string keep;
+  std::string kept;  // the lines between the count and the total kept
+};
+
+void PrintTo(const AllDefaultCase& c, std::ostream* os) { *os << c.name; }
+
+class EveryBackupPastTheCountIsTheDefault : public BackupHousekeeping,
+                                            public ::testing::WithParamInterface<AllDefaultCase> {};
+
+TEST_P(EveryBackupPastTheCountIsTheDefault, NoAdministrationIsObtainedForTheDeletes) {
+  const AllDefaultCase& c = GetParam();
+  json b1 = BackupNamed(kB1);
+  json b2 = BackupNamed(kB2);
+  b1["default"] = c.defaults[0];
+  b2["default"] = c.defaults[1];
+  const json store = Store({Work(false), b2, b1});
+  WriteStore(store);
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", c.keep, "-e"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output,
+            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + c.kept + "Backups kept: 2\n"));
+  // The table's read is the only administration object of the run.
+  EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
+            (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
+  EXPECT_EQ(ReadStore(), store);
+}
+
+const std::string kKeptDefault1 = "Keeping backup " + kB1 + ": it is the default profile.\n";
+const std::string kKeptDefault2 = "Keeping backup " + kB2 + ": it is the default profile.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, EveryBackupPastTheCountIsTheDefault,
+    ::testing::Values(AllDefaultCase{"TheOldestPastOne", {true, false}, "1", kKeptDefault1},
+                      AllDefaultCase{"BothPastNone", {true, true}, "0", kKeptDefault1 + kKeptDefault2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- After a delete run ---------------------------------------------------------------------
 

@@ -108,23 +108,36 @@ const std::vector<json> kNoSection = {
     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}),
     Fault("ISectionOpener::OpenSection", {{"result", "0x8004011D"}})};
 
-INSTANTIATE_TEST_SUITE_P(Unopened, SilentFailure,
-                         ::testing::Values(SilentCase{"Locate", Store({Work()}, kNoSection), kLocate,
-                                                      "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
-                                           SilentCase{"Delete",
-                                                      Store({Work()}, kNoSection),
-                                                      {"-p", "Work", "-d", kFoundTag},
-                                                      "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\n"
-                                                      "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
-                                           SilentCase{"List",
-                                                      Store({Work()}, kNoSection),
-                                                      {"-p", "Work", "-l"},
-                                                      "Work,A,,unopened,," LAST_OPEN_CODE ",\r\n"},
-                                           SilentCase{"Restore",
-                                                      Store({Work(), BackupOfWork()}, kNoSection),
-                                                      {"-p", "Work", "-r", kFoundTag},
-                                                      "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Unopened, SilentFailure,
+    ::testing::Values(
+        SilentCase{"Locate", Store({Work()}, kNoSection), kLocate,
+                   "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+        SilentCase{"Delete",
+                   Store({Work()}, kNoSection),
+                   {"-p", "Work", "-d", kFoundTag},
+                   "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\n"
+                   "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+        // The row of an account without a name after a named
+        // one: its Account field empty, not the named one's.
+        SilentCase{"AccountWithoutANameAfterANamedOne",
+                   Store({DefaultProfile("Work", {Exchange("A", kUid1), Service("MSEMS", nullptr, kUid2)},
+                                         {{kUid1, Found()}, {kUid2, Found()}})},
+                         {Fault("IMsgServiceAdmin::OpenProfileSection",
+                                {{"occurrence", 2}, {"result", "0x80070005"}}),
+                          kNoSection[1]}),
+                   kLocate,
+                   "Work,A,0x66000003,located,42,,\r\n"
+                   "Work,,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
+        SilentCase{"List",
+                   Store({Work()}, kNoSection),
+                   {"-p", "Work", "-l"},
+                   "Work,A,,unopened,," LAST_OPEN_CODE ",\r\n"},
+        SilentCase{"Restore",
+                   Store({Work(), BackupOfWork()}, kNoSection),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     BackupFailed, SilentFailure,

@@ -22,6 +22,9 @@ constexpr char kTag[] = "6620001E";
 const std::string kBitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
 
 json Exchange() { return {{"serviceName", "MSEMS"}, {"displayName", "A"}, {"sectionUid", kUid}}; }
+// An Exchange service whose display name the service table does not hold.
+constexpr char kUid2[] = "2122232425262728292A2B2C2D2E2F30";
+json UnnamedExchange() { return {{"serviceName", "MSEMS"}, {"sectionUid", kUid2}}; }
 
 json Work(json extra = json::object()) {
   json profile = {
@@ -120,6 +123,9 @@ TEST_F(DiagnosticLines, AnAccountsSection) {
   // The forced open is refused and (in the 32-bit build) the internal opener refuses too.
   const json refusing =
       WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"), {Work({{"refuseForceAccess", true}})});
+  // The second account, which has no display name, refuses it.
+  json namedThenUnnamed = Work({{"services", {Exchange(), UnnamedExchange()}}});
+  namedThenUnnamed["sections"][kUid2] = {{"refuseForceAccess", true}};
   Check({
       {"the section cannot be opened",
        {refusing, {kTag}},
@@ -128,6 +134,12 @@ TEST_F(DiagnosticLines, AnAccountsSection) {
        "(MAPI_E_NO_ACCESS 0x80070005)\n",
        kNoTwin,
        "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\n\nExamining account A\n"},
+      {"an account without a name after a named one: not the named one's",
+       {WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"), {namedThenUnnamed}), {kTag}},
+       "korvane: the Exchange Global Profile section of an account without a name in profile \"Work\" could "
+       "not be opened (MAPI_E_NO_ACCESS 0x80070005)\n",
+       // The text leaves out an account without a name whose section is not opened.
+       {{{"profiles", {Work()}}}, {kTag}}},
   });
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@ std::string SmashProgram() { return TestProgramDirectory() + "\\stack_smash.exe"
 TEST(StackGuard, IsSeededBeforeMainWithANulLowByte) {
   EXPECT_NE(__stack_chk_guard, 0u);
   EXPECT_EQ(__stack_chk_guard & 0xFF, 0u);
+}
+
+// A guard seeded from 32 bits leaves half of a 64-bit one zero (a random one does that once in
+// 2^32 runs).
+TEST(StackGuard, FillsItsUpperHalfIn64Bits) {
+  if (sizeof __stack_chk_guard < 8) GTEST_SKIP() << "a 32-bit guard has no upper half";
+  EXPECT_NE(static_cast<uint64_t>(__stack_chk_guard) >> 32, 0u) << std::hex << __stack_chk_guard;
+}
+
+// Each process draws its own: a guard that an attacker can know from another run guards nothing.
+TEST(StackGuard, DiffersFromProcessToProcess) {
+  std::vector<std::string> guards;
+  for (int i = 0; i < 2; ++i) {
+    const ProcessResult run = RunProcess(CommandLine(SmashProgram(), {"guard", "0"}));
+    ASSERT_TRUE(run.started);
+    ASSERT_EQ(run.exitCode, 0u);
+    guards.push_back(run.output);
+  }
+  EXPECT_NE(guards[0], guards[1]);
 }
 
 struct SmashCase {

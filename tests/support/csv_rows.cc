@@ -390,9 +390,13 @@ std::string CsvRowBytes(const CsvRow& row) {
   std::vector<ExpectedRow> expected;
   if (::testing::AssertionResult read = RowsOfText(text, &expected); !read) return read;
 
+  // A service without a display name whose section could not be opened leaves no line in the
+  // text: its row may stand wherever the text has none of its own.
+  auto untold = [](const CsvRow& row) { return row.size() == 7 && row[1].empty() && row[3] == "unopened"; };
   size_t a = 0;
   bool matches = true;
   for (const ExpectedRow& row : expected) {
+    while (a < actual.size() && !RowMatches(row, actual[a]) && untold(actual[a])) ++a;
     if (a < actual.size() && RowMatches(row, actual[a])) {
       ++a;
     } else if (!row.optional) {
@@ -400,6 +404,7 @@ std::string CsvRowBytes(const CsvRow& row) {
       break;
     }
   }
+  while (matches && a < actual.size() && untold(actual[a])) ++a;
   if (matches && a == actual.size()) return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
   failure << "the table's rows do not match the text's outcomes\nexpected:\n";

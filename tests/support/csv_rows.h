@@ -36,5 +36,6 @@ struct ExpectedRow {
 // know.
 ::testing::AssertionResult RowsOfText(const std::string& text, std::vector<ExpectedRow>* rows);
 
-// The table against the text run's outcomes.
+// The table against the text run's outcomes; the unopened row of an account without a name,
+// which the text does not print, may stand between them.
 ::testing::AssertionResult TableMatchesText(const std::string& table, const std::string& text);
