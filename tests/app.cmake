@@ -4,6 +4,8 @@ korvane_add_test(parse_arguments_test SOURCES parse_arguments_test.cc LIBS app)
 korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS common profile_fakes)
 # The text conversions: ANSI code pages to UTF-16, and UTF-16 to UTF-8.
 korvane_add_test(text_encoding_test SOURCES text_encoding_test.cc LIBS common)
+# The run's identity in every CSV row: computer, user, start time and version text.
+korvane_add_test(run_identity_test SOURCES run_identity_test.cc LIBS app)
 
 # The views of the run's report over scripted events: the text, the CSV table, the tally.
 korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS app profile_fakes)

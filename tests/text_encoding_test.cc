@@ -73,8 +73,12 @@ const WideCase kWideCases[] = {
     {"SurrogatePairs", Units({0xD800, 0xDC00, 0xD83D, 0xDE00, 0xDBFF, 0xDFFF}),
      "\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
     {"HighSurrogateAtTheEnd", Units({'a', 0xD83D}), "a\xEF\xBF\xBD"},
-    {"HighSurrogateBeforeAnotherCharacter", Units({0xD83D, 'b'}), "\xEF\xBF\xBD" "b"},
-    {"LowSurrogateAlone", Units({'a', 0xDE00, 'b'}), "a\xEF\xBF\xBD" "b"},
+    {"HighSurrogateBeforeAnotherCharacter", Units({0xD83D, 'b'}),
+     "\xEF\xBF\xBD"
+     "b"},
+    {"LowSurrogateAlone", Units({'a', 0xDE00, 'b'}),
+     "a\xEF\xBF\xBD"
+     "b"},
     {"TwoHighSurrogatesThenALow", Units({0xD83D, 0xD83D, 0xDE00}), "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
     {"PairInTheWrongOrder", Units({0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD"},
 };
