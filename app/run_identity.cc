@@ -30,7 +30,8 @@ std::wstring NameFrom(Call call) {
 }
 
 std::wstring ComputerName() {
-  return NameFrom([](wchar_t* buffer, unsigned long* size) { return GetComputerNameW(buffer, size) != FALSE; });
+  return NameFrom(
+      [](wchar_t* buffer, unsigned long* size) { return GetComputerNameW(buffer, size) != FALSE; });
 }
 
 std::wstring UserName() {
