@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include "common/text_encoding.h"
+
 namespace {
 
 class StandardStreamTarget final : public StreamTarget {
@@ -56,21 +58,10 @@ class StandardStreamTarget final : public StreamTarget {
 
 }  // namespace
 
-std::wstring AnsiCharacters(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<size_t>(length), L'\0');
-  if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length) != length) return {};
-  return text;
-}
-
 void WriteText(StreamTarget& target, std::string_view text) {
   if (text.empty()) return;
   if (target.IsConsole()) {
-    const std::wstring characters = AnsiCharacters(text);
-    if (!characters.empty() && target.WriteCharacters(characters)) return;
+    if (target.WriteCharacters(WideFromAnsi(text))) return;
   }
   target.WriteBytes(text);
 }

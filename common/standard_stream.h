@@ -22,11 +22,8 @@ class StreamTarget {
   ~StreamTarget() = default;
 };
 
-// The bytes read as characters of the ANSI code page; empty when they cannot be converted.
-std::wstring AnsiCharacters(std::string_view bytes);
-
-// Writes the text: to a console as its characters, else (and where the conversion or the console
-// fails) as its bytes.
+// Writes the text: to a console as its characters (a byte that does not convert as U+FFFD), else
+// (and where the console takes nothing) as its bytes.
 void WriteText(StreamTarget& target, std::string_view text);
 
 // The process's standard output and standard error; each is asked once whether it is a console.

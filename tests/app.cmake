@@ -5,6 +5,12 @@ korvane_add_test(mail_client_process_test SOURCES mail_client_process_test.cc LI
                  DEPENDS idle_program)
 # The standard streams: characters on a console, bytes in a file or a pipe.
 korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS common profile_fakes)
+# The text conversions: ANSI code pages to UTF-16, and UTF-16 to UTF-8.
+korvane_add_test(text_encoding_test SOURCES text_encoding_test.cc LIBS common)
+# The run's identity in every CSV row: computer, user, start time and version text.
+korvane_add_test(run_identity_test SOURCES run_identity_test.cc LIBS app)
+# In a zone far from UTC (5:45 ahead), so that a local time would not pass for the UTC one.
+set_tests_properties(run_identity_test PROPERTIES ENVIRONMENT "TZ=UTC-5:45")
 
 # A located property's text, and the wide formatting it is made with.
 korvane_add_test(format_wide_test SOURCES format_wide_test.cc LIBS app)

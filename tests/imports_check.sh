@@ -11,7 +11,7 @@ flags_wanted=(); symbols_wanted=()
 while [ $# -gt 0 ]; do
   if [ "$1" = --symbol ]; then symbols_wanted+=("$2"); shift 2; else flags_wanted+=("$1"); shift; fi
 done
-allowed='^(kernel32|advapi32|msvcrt|user32|ntdll)\.dll$'
+allowed='^(kernel32|advapi32|msvcrt|user32|ntdll|secur32)\.dll$'
 header=$("$objdump" -p "$program")
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$header")
 [ -n "$imports" ] || { echo "no import table found in $program"; exit 1; }

@@ -1,0 +1,21 @@
+// The tool's text conversions: the ANSI code page's bytes to UTF-16, and UTF-16 to UTF-8. Every
+// conversion gives a result: what does not convert becomes U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The bytes read in the ANSI code page; a byte or byte sequence that does not convert (a lead byte
+// without its trail byte, an invalid trail, a byte the code page does not define) becomes U+FFFD.
+std::wstring WideFromAnsi(std::string_view bytes);
+
+// The same for the code page given (WideFromAnsi with the ANSI code page), so that other code pages
+// can be tested in a process whose ANSI code page is fixed.
+std::wstring WideFromCodePage(std::string_view bytes, unsigned codePage);
+
+// UTF-16 as UTF-8, every character kept (a surrogate pair as one four-byte sequence); an unpaired
+// surrogate becomes U+FFFD.
+std::string Utf8FromWide(std::wstring_view text);
+
+// The ANSI code page's bytes as UTF-8: WideFromAnsi, then Utf8FromWide.
+std::string Utf8FromAnsi(std::string_view bytes);
