@@ -48,6 +48,10 @@ void DiagnoseTag(const RunOptions& options) {
   Say(Quoted(options.tagText) + " is not a hexadecimal property tag; it is read as " + readAs);
 }
 
+std::string DiagnosticReport::OtherBuildNote() const {
+  return otherBuildNote_.empty() ? std::string() : "; " + otherBuildNote_;
+}
+
 void DiagnosticReport::Report(const RunEvent& e) {
   try {
     switch (e.kind) {
@@ -62,11 +66,12 @@ void DiagnosticReport::Report(const RunEvent& e) {
       case RunEventKind::kMapiFailed:
         if (e.step == FailedStep::kProviderModule) {
           Say(std::string("MAPI could not be initialised: no messaging provider was found; ") +
-                  kMatchTheClient,
+                  kMatchTheClient + OtherBuildNote(),
               e.code);
         } else {
           // A provider of the other bitness does not load, and the system's own may answer instead.
-          Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient,
+          Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient +
+                  OtherBuildNote(),
               e.code);
         }
         break;

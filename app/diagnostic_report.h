@@ -4,19 +4,27 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "app/run_options.h"
 #include "common/run_report.h"
 
 class DiagnosticReport final : public RunReport {
  public:
+  // `otherBuildNote`: where the run was not handed over to the other build, why (added to the
+  // failed start's line); else empty.
+  explicit DiagnosticReport(std::string otherBuildNote = {}) : otherBuildNote_(std::move(otherBuildNote)) {}
   void Report(const RunEvent& event) override;
 
  private:
+  // "; " and the note, or nothing.
+  std::string OtherBuildNote() const;
+
   // Of the profile and the account that the events are about (an event's own are borrowed).
   std::string profile_;
   bool accountNamed_ = false;
   std::string account_;
+  std::string otherBuildNote_;
 };
 
 // The tag's line, where the positional argument was no hexadecimal tag within 32 bits: said

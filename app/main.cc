@@ -5,6 +5,7 @@
 // report, which standard output shows as text or as CSV; the exit status is 0 on every path
 // unless -e asks for it to tell the outcome. What failed, and the tag that was no tag, are said on
 // standard error beside either view; -v shows the version alone.
+#include "app/bitness_hand_over.h"
 #include "app/csv_report.h"
 #include "app/diagnostic_report.h"
 #include "app/exit_status.h"
@@ -28,11 +29,13 @@ int main(int argc, char* argv[]) {
     PrintUsage();
     return UsageExitStatus(argc, argv);
   }
+  const HandOver handOver = HandOverToOtherBuild(argc, argv);
+  if (handOver.exitStatus) return *handOver.exitStatus;
 
   DiagnoseTag(options);
 
   OutcomeTally tally;
-  DiagnosticReport diagnostics;
+  DiagnosticReport diagnostics(handOver.otherBuildNote);
   TextReport text;
   CsvReport csv([](std::string_view bytes) { WriteOutput(bytes.data(), bytes.size()); });
   if (options.csvOutput) UseBinaryOutput();
