@@ -11,7 +11,10 @@
 
 class DiagnosticReport final : public RunReport {
  public:
-  explicit DiagnosticReport(StreamPrinter& err) : err_(err) {}
+  // otherBuildNote: where the run was not handed over to the other build, why; the failed
+  // start's line adds it.
+  explicit DiagnosticReport(StreamPrinter& err, std::string otherBuildNote = {})
+      : err_(err), otherBuildNote_(std::move(otherBuildNote)) {}
   void Report(const RunEvent& event) override;
 
  private:
@@ -37,6 +40,7 @@ class DiagnosticReport final : public RunReport {
   void Say(const std::string& what, HRESULT code = S_OK);
 
   StreamPrinter& err_;
+  std::string otherBuildNote_;
   // Of the profile and the account that the events are about (an event's own are borrowed).
   std::string profile_;
   std::optional<std::string> account_;

@@ -5,9 +5,10 @@
 // standard output shows as text or as CSV; the exit status is 0 on every path unless -e asks for
 // it to tell the outcome. What failed is said on standard error beside either view; an argument
 // list that describes no run gets the usage text and its mistake on standard error; -v shows the
-// version alone.
+// version alone. Where the mail client is of the other bitness, the run is the other build's.
 #include <new>
 
+#include "app/bitness_hand_over.h"
 #include "app/csv_report.h"
 #include "app/diagnostic_report.h"
 #include "app/exit_status.h"
@@ -35,9 +36,11 @@ int main(int argc, char* argv[]) {
     return command.usageStatus;
   }
   const RunOptions& options = command.options;
+  const HandOver handOver = HandOverToOtherBuild(argc, argv);
+  if (handOver.exitStatus) return *handOver.exitStatus;
 
   OutcomeTally tally;
-  DiagnosticReport diagnostics(err);
+  DiagnosticReport diagnostics(err, handOver.otherBuildNote);
   TextReport text(out);
   CsvReport csv(out);
   if (options.csvOutput) out.UseBinary();

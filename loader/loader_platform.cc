@@ -36,6 +36,9 @@ class WindowsLoaderPlatform final : public LoaderPlatform {
   BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) override {
     return ::GetModuleHandleExW(flags, moduleName, module);
   }
+  DWORD GetModuleFileNameW(HMODULE module, wchar_t* fileName, DWORD size) override {
+    return ::GetModuleFileNameW(module, fileName, size);
+  }
   FARPROC GetProcAddress(HMODULE module, const char* name) override { return ::GetProcAddress(module, name); }
   BOOL FreeLibrary(HMODULE module) override { return ::FreeLibrary(module); }
 };

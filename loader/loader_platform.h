@@ -29,6 +29,7 @@ class LoaderPlatform {
   virtual HMODULE LoadLibraryW(const wchar_t* fileName) = 0;
   virtual HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE reserved, DWORD flags) = 0;
   virtual BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) = 0;
+  virtual DWORD GetModuleFileNameW(HMODULE module, wchar_t* fileName, DWORD size) = 0;
   virtual FARPROC GetProcAddress(HMODULE module, const char* name) = 0;
   virtual BOOL FreeLibrary(HMODULE module) = 0;
 };

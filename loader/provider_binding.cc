@@ -33,6 +33,12 @@ UniqueHModule AcquireLoadedModule(const wchar_t* fileName) {
   return module;
 }
 
+UniqueHModule AcquireLoadedProvider() {
+  UniqueHModule found = AcquireLoadedModule(L"olmapi32.dll");
+  if (!found) found = AcquireLoadedModule(L"msmapi32.dll");
+  return found;
+}
+
 void BindProviderModule(UniqueHModule module) {
   if (!module) {
     // The release path: BindingGeneration stays as it is.
@@ -50,9 +56,8 @@ void ReleaseProviderModule() {
 
 HMODULE ResolveProviderModule() {
   if (HMODULE bound = ActiveProviderModule) return bound;
-  // A provider module already in the process wins over any search, "olmapi32.dll" first.
-  UniqueHModule found = AcquireLoadedModule(L"olmapi32.dll");
-  if (!found) found = AcquireLoadedModule(L"msmapi32.dll");
+  // A provider module already in the process wins over any search.
+  UniqueHModule found = AcquireLoadedProvider();
   if (!found) found = LoadFirstCandidate();
   if (found) BindProviderModule(std::move(found));
   // The module just bound, or one that another caller bound first, or null.

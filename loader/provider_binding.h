@@ -34,5 +34,9 @@ void ReleaseProviderModule();
 // A new reference to the module `fileName` if it is loaded already; loads nothing.
 UniqueHModule AcquireLoadedModule(const wchar_t* fileName);
 
+// A new reference to a provider module that is loaded already, "olmapi32.dll" first, then
+// "msmapi32.dll"; empty when neither is.
+UniqueHModule AcquireLoadedProvider();
+
 // One interlocked exchange of `slot`; returns its previous content.
 HMODULE ExchangeModuleSlot(HMODULE volatile* slot, HMODULE value);

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "loader/loader_platform.h"
+#include "loader/provider_search_internal.h"
 
+namespace provider_search_internal {
 namespace {
 
 bool ClientProviderOnly = false;
@@ -51,13 +53,11 @@ UniqueHModule LoadCandidate(const wchar_t* path) {
 
 }  // namespace
 
-void SetClientProviderOnly(bool value) { ClientProviderOnly = value; }
-
-void SetSystemProviderOnly(bool value) { SystemProviderOnly = value; }
-
-ProviderSearch::ProviderSearch(bool ignorePreferences)
+ProviderSearch::ProviderSearch(bool ignorePreferences, REGSAM view, bool clientRoutesOnly)
     : state_(!ignorePreferences && SystemProviderOnly ? SystemDirectoryRoute : InstallerComponentRoute),
-      ignorePreferences_(ignorePreferences) {}
+      ignorePreferences_(ignorePreferences),
+      view_(view),
+      clientRoutesOnly_(clientRoutesOnly) {}
 
 ProviderSearch::~ProviderSearch() {
   mailClientsKey_.reset();
@@ -78,7 +78,8 @@ CandidatePath ProviderSearch::NextCandidate() {
         break;
       case DllPathRoute:
         candidate = ReadClientCandidate(true, false);
-        state_ = ClientProviderOnly && !ignorePreferences_ ? Exhausted : SystemDirectoryRoute;
+        state_ = clientRoutesOnly_ || (ClientProviderOnly && !ignorePreferences_) ? Exhausted
+                                                                                  : SystemDirectoryRoute;
         break;
       case SystemDirectoryRoute:
         candidate = SystemDirectoryCandidate();
@@ -95,14 +96,14 @@ CandidatePath ProviderSearch::ReadClientCandidate(bool useDllPathValue, bool ext
   LoaderPlatform& platform = CurrentLoaderPlatform();
   if (!mailClientsKey_) {
     HKEY opened = nullptr;
-    if (platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", 0, KEY_READ, &opened) ==
-        ERROR_SUCCESS) {
+    if (platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", 0, KEY_READ | view_,
+                               &opened) == ERROR_SUCCESS) {
       mailClientsKey_ = UniqueHKey(opened);
     }
   }
   if (mailClientsKey_ && !clientKey_) {
     HKEY opened = nullptr;
-    if (platform.RegOpenKeyExW(mailClientsKey_.get(), L"Microsoft Outlook", 0, KEY_READ, &opened) ==
+    if (platform.RegOpenKeyExW(mailClientsKey_.get(), L"Microsoft Outlook", 0, KEY_READ | view_, &opened) ==
         ERROR_SUCCESS) {
       clientKey_ = UniqueHKey(opened);
     }
@@ -110,16 +111,6 @@ CandidatePath ProviderSearch::ReadClientCandidate(bool useDllPathValue, bool ext
   if (!clientKey_) return nullptr;
   return useDllPathValue ? ReadDllPathValue(clientKey_.get(), extended)
                          : ReadInstallerCandidate(clientKey_.get());
-}
-
-UniqueHModule LoadFirstCandidate() {
-  ProviderSearch search(false);
-  while (CandidatePath path = search.NextCandidate()) {
-    UniqueHModule module = LoadCandidate(path.get());
-    path.reset();
-    if (module) return module;
-  }
-  return UniqueHModule();
 }
 
 CandidatePath ReadDllPathValue(HKEY key, bool extended) {
@@ -226,4 +217,27 @@ void AnsiToWide(const char* text, CandidatePath* output, int length) {
   if (!wide) return;
   if (platform.MultiByteToWideChar(CP_ACP, 0, text, length, wide.get(), count) == 0) return;
   *output = std::move(wide);
+}
+
+}  // namespace provider_search_internal
+
+using namespace provider_search_internal;
+
+void SetClientProviderOnly(bool value) { ClientProviderOnly = value; }
+
+void SetSystemProviderOnly(bool value) { SystemProviderOnly = value; }
+
+UniqueHModule LoadFirstCandidate() {
+  ProviderSearch search(false);
+  while (CandidatePath path = search.NextCandidate()) {
+    UniqueHModule module = LoadCandidate(path.get());
+    path.reset();
+    if (module) return module;
+  }
+  return UniqueHModule();
+}
+
+CandidatePath FirstClientCandidate(REGSAM view) {
+  ProviderSearch search(true, view, true);
+  return search.NextCandidate();
 }

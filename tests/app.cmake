@@ -66,6 +66,14 @@ target_compile_definitions(cross_bitness_test PRIVATE
                            KORVANE_OTHER_BUILD_DIR="${KORVANE_OTHER_BUILD_DIR}")
 set_tests_properties(cross_bitness_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
+# The hand-over to the build of the other bitness: its decision over a scripted platform, and end
+# to end with the other build's exe copied beside this one's (skipped without the other build).
+korvane_add_test(bitness_hand_over_test SOURCES bitness_hand_over_test.cc
+                 LIBS app provider_fixture advapi32 DEPENDS korvane simprovider loader_probe)
+target_compile_definitions(bitness_hand_over_test PRIVATE KORVANE_OTHER_BUILD_DIR="${KORVANE_OTHER_BUILD_DIR}"
+                           KORVANE_EXPECTED_VERSION="${PROJECT_VERSION}")
+set_tests_properties(bitness_hand_over_test PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
 # The switches -a (every profile) and -l (list each account's section).
 korvane_add_test(every_profile_end_to_end_test SOURCES every_profile_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)

@@ -1,10 +1,12 @@
-// A build of one bitness against a provider of the other: Windows gives a 32-bit process the
-// 32-bit registry view and a 64-bit process the 64-bit one, and a process cannot load a module
-// of the other bitness. So each build binds only the provider of the Office of its own
-// bitness; with only the other one registered (in either view) it binds the system
-// directory's "mapi32.dll", and the tool prints that module's answer. This test program has the
-// bitness of its build, so the plain registry calls write this build's view; the other view is
-// reached with KEY_WOW64_32KEY or KEY_WOW64_64KEY.
+// A build of one bitness against a provider of the other, where the other build is not beside it
+// (the build folders: build/x86 holds no korvane64.exe, and the korvane.exe beside build/x64's
+// exe is that exe itself): Windows gives a 32-bit process the 32-bit registry view and a 64-bit
+// process the 64-bit one, and a process cannot load a module of the other bitness. So each build
+// binds only the provider of the Office of its own bitness; with only the other one registered
+// (in either view) it binds the system directory's "mapi32.dll", prints that module's answer, and
+// standard error names the other build that was not found. This test program has the bitness of
+// its build, so the plain registry calls write this build's view; the other view is reached with
+// KEY_WOW64_32KEY or KEY_WOW64_64KEY.
 #include <windows.h>
 
 #include <ostream>
@@ -70,6 +72,7 @@ struct Case {
   bool otherBitnessProvider;  // the other build's simprovider.dll, else this build's
   bool otherView;             // registered in the other view, else in this build's
   const char* output;
+  bool otherBuildNamed;  // standard error names the other build, which would have run it
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -97,21 +100,27 @@ TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
                                  {{"SIMPROVIDER_STORE", ""}, {"SIMPROVIDER_JOURNAL", ""}});
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.output, c.output);
-  // Where the platform's own runtime answered, standard error says that the bitness must match.
+  // Where the platform's own runtime answered, standard error says that the bitness must match,
+  // and names the other build where the registered provider is of its bitness.
+  const std::string otherBuild =
+      sizeof(void*) == 8 ? "the 32-bit build korvane.exe" : "the 64-bit build korvane64.exe";
   const std::string platformsAnswered =
       "korvane: MAPI could not be initialised by the messaging provider; this is the " +
       std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
-      " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
+      " build, which must match the installed mail client's bitness" +
+      (c.otherBuildNamed ? "; " + otherBuild + " was not found beside this one" : std::string()) +
+      " (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
   EXPECT_EQ(run.errors, std::string(c.output) == kPlatformsAnswer ? platformsAnswered : "");
   EXPECT_EQ(run.exitCode, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Views, CrossBitnessTest,
-    ::testing::Values(Case{"OwnProviderInOwnView", false, false, kBoundTheProvider},  // the control
-                      Case{"OtherBitnessProviderInOwnView", true, false, kPlatformsAnswer},
-                      Case{"OtherBitnessProviderInOtherView", true, true, kPlatformsAnswer},
-                      Case{"OwnProviderInOtherViewOnly", false, true, kPlatformsAnswer}),
+    ::testing::Values(Case{"OwnProviderInOwnView", false, false, kBoundTheProvider, false},  // the control
+                      Case{"OtherBitnessProviderInOwnView", true, false, kPlatformsAnswer, true},
+                      Case{"OtherBitnessProviderInOtherView", true, true, kPlatformsAnswer, true},
+                      // Of this build's bitness: nothing to hand over, though this build's view names none.
+                      Case{"OwnProviderInOtherViewOnly", false, true, kPlatformsAnswer, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -46,6 +46,8 @@ korvane_add_test(provider_binding_test SOURCES provider_binding_test.cc
                  LIBS loader_test_support)
 korvane_add_test(provider_search_test SOURCES provider_search_test.cc
                  LIBS loader_test_support)
+korvane_add_test(provider_module_path_test SOURCES provider_module_path_test.cc
+                 LIBS loader_test_support)
 korvane_add_test(forwarding_entry_points_test SOURCES forwarding_entry_points_test.cc
                  LIBS loader_test_support test_support DEPENDS echo_provider)
 

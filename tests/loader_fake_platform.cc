@@ -93,7 +93,7 @@ LSTATUS FakeLoaderPlatform::RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD
   keyAccess.push_back(access);
   std::wstring parent;
   if (key == HKEY_LOCAL_MACHINE) {
-    parent = L"hklm";
+    parent = (access & (KEY_WOW64_32KEY | KEY_WOW64_64KEY)) != 0 ? L"hklm-other" : L"hklm";
   } else {
     auto it = openKeys_.find(key);
     if (it == openKeys_.end()) return ERROR_INVALID_HANDLE;
@@ -215,6 +215,17 @@ BOOL FakeLoaderPlatform::GetModuleHandleExW(DWORD flags, const wchar_t* moduleNa
   if (it == loadedModules.end()) return FALSE;
   *module = Take(it->second);
   return TRUE;
+}
+
+DWORD FakeLoaderPlatform::GetModuleFileNameW(HMODULE module, wchar_t* fileName, DWORD size) {
+  Called("GetModuleFileNameW");
+  auto it = moduleFileNames.find(module);
+  if (it == moduleFileNames.end() || size == 0) return 0;
+  // As Windows does: a name that does not fit is cut short, terminated, and its size returned.
+  const DWORD length = static_cast<DWORD>(std::min<size_t>(it->second.size(), size - 1));
+  std::wmemcpy(fileName, it->second.c_str(), length);
+  fileName[length] = L'\0';
+  return it->second.size() >= size ? size : length;
 }
 
 FARPROC FakeLoaderPlatform::GetProcAddress(HMODULE module, const char* name) {

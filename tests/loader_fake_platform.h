@@ -20,7 +20,8 @@
 
 class FakeLoaderPlatform : public LoaderPlatform {
  public:
-  // Registry script. Key paths start with "HKLM\"; names compare without case.
+  // Registry script. Key paths start with "HKLM\", or "HKLM-other\" for the keys of the other
+  // registry view (opened with KEY_WOW64_32KEY or KEY_WOW64_64KEY); names compare without case.
   void AddKey(const std::wstring& path);
   void SetValue(const std::wstring& keyPath, const std::wstring& name, DWORD type, std::vector<BYTE> data);
   // A wide string value with its terminator (`terminated` false: without it).
@@ -36,6 +37,7 @@ class FakeLoaderPlatform : public LoaderPlatform {
   std::map<std::wstring, HMODULE> systemStubs;    // LoadLibraryExW with the system-directory flag
   std::map<std::pair<HMODULE, std::string>, FARPROC> exports;
   std::set<HMODULE> realModules;
+  std::map<HMODULE, std::wstring> moduleFileNames;  // GetModuleFileNameW
 
   std::wstring systemDirectory = L"C:\\windows\\system32";
   bool systemDirectoryFails = false;
@@ -73,6 +75,7 @@ class FakeLoaderPlatform : public LoaderPlatform {
   HMODULE LoadLibraryW(const wchar_t* fileName) override;
   HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE reserved, DWORD flags) override;
   BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) override;
+  DWORD GetModuleFileNameW(HMODULE module, wchar_t* fileName, DWORD size) override;
   FARPROC GetProcAddress(HMODULE module, const char* name) override;
   BOOL FreeLibrary(HMODULE module) override;
 

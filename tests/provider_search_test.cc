@@ -1,7 +1,7 @@
 // The provider search over a scripted platform: the routes and their order, the buffer rules
 // whatever the registry holds, the messaging stub's loading, the preferences, and the keys
 // closed at the end.
-#include "loader/provider_search.h"
+#include "loader/provider_search_internal.h"
 
 #include <cstring>
 #include <functional>
@@ -15,6 +15,8 @@
 #include "tests/loader_fake_platform.h"
 
 namespace {
+
+using namespace provider_search_internal;
 
 const std::wstring kMail = L"HKLM\\Software\\Clients\\Mail";
 const std::wstring kClient = kMail + L"\\Microsoft Outlook";

@@ -8,7 +8,8 @@
 # - the signed copy runs under Wine with the unsigned one's output and exit status;
 # - a wrong password, a time-stamp server that does not answer (so the URL is used) and a
 #   certificate without a key each fail, and leave the file as it was;
-# - without a certificate the file stays as it is, and one line says it is not signed.
+# - without a certificate the file stays as it is, and one line says it is not signed;
+# - a release (tools/dist.sh) whose signing fails leaves the previous release as it was.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -89,6 +90,19 @@ for case in "${failing_cases[@]}"; do
   grep -Eq "$said" "$work/sign.log" || fail "$name: the step said $(cat "$work/sign.log")"
   cmp -s "$unsigned" "$image" && echo "$name: left unsigned, as it was" || fail "$name: the file changed"
 done
+
+# A release whose signing fails leaves the previous one as it was.
+mkdir -p "$work/dist" && echo previous >"$work/dist/marker"
+if env -u KORVANE_SIGN_KEY -u KORVANE_SIGN_TIMESTAMP_URL KORVANE_DIST_DIR="$work/dist" \
+     KORVANE_SIGN_CERT="$work/cert.p12" KORVANE_SIGN_PASS=wrong bash "$root/tools/dist.sh" "$build" \
+     >"$work/dist.log" 2>&1; then
+  fail "a release with a wrong password succeeded"
+elif [ "$(ls -A "$work/dist")" = marker ] && [ "$(cat "$work/dist/marker")" = previous ] &&
+     [ -z "$(ls -d "$work"/dist.new.* 2>/dev/null)" ]; then
+  echo "a release whose signing fails leaves the previous one as it was"
+else
+  fail "a failed release changed the previous one: $(ls -A "$work" "$work/dist")"
+fi
 
 # The signed copy and the unsigned one list the sample store's sections alike.
 [ -n "${signed:-}" ] || { echo "no signed image to run"; exit 1; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # dist.sh BUILD_DIR...: the release, in dist/:
 # - korvane-<version>.zip: each build folder's korvane.exe under its release name (korvane.exe for
-#   the 32-bit build, korvane64.exe for the 64-bit one), README.txt (docs/README-admin.md),
-#   LICENSE.txt and CHANGES.txt, the texts with the CRLF line ends of Windows text files;
+#   the 32-bit build, korvane64.exe for the 64-bit one), README.txt (docs/README-admin.md, its
+#   lines wrapped at 100 characters), LICENSE.txt and CHANGES.txt, the texts with the CRLF line
+#   ends of Windows text files;
 # - korvane-<version>-symbols.zip: each image's debug file, named as the image's debug link
 #   names it (the release name and ".debug");
 # - SHA256SUMS: both zips, and every file inside them by its name in the zip.
@@ -10,16 +11,20 @@
 # is given. The zips' entries carry the time of the commit (SOURCE_DATE_EPOCH when set) and no
 # other file times, owners or attributes of this machine's (zip -X), so a rebuild of the commit
 # gives the same zips, unless they are signed: a signature carries its own time.
+# The release is made in a scratch folder beside dist/ and takes dist/'s place only when it is
+# complete: a failed step (a signing with a wrong password, say) leaves the previous one as it
+# was. KORVANE_DIST_DIR names another folder than dist/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dist=$root/dist
+dist=${KORVANE_DIST_DIR:-$root/dist}
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$2/CMakeCache.txt"; }
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)}
 version=$(cached KORVANE_VERSION "$1")
 release=korvane-$version
 
-rm -rf "$dist" && mkdir -p "$dist"
-stage=$(mktemp -d); trap 'rm -rf "$stage"' EXIT
+mkdir -p "$(dirname "$dist")"
+out=$(mktemp -d "$dist.new.XXXXXX") && chmod 755 "$out"
+stage=$(mktemp -d); trap 'rm -rf "$stage" "$out"' EXIT
 mkdir "$stage/release" "$stage/symbols"
 images=()
 for build in "$@"; do
@@ -44,7 +49,23 @@ done
 bash "$root/tools/sign.sh" "${images[@]}" | sed "s|$stage/release/||g"
 
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
-crlf "$root/docs/README-admin.md" "$stage/release/README.txt"
+# A line longer than 100 characters is broken at its last blank that fits (at 100 characters
+# where none does), each further part indented by two blanks.
+wrapped() {
+  awk -v width=100 '{
+    line = $0; indent = ""
+    while (length(indent line) > width) {
+      room = width - length(indent); cut = 0
+      for (i = room + 1; i > 1; i--) if (substr(line, i, 1) == " ") { cut = i; break }
+      if (cut) { print indent substr(line, 1, cut - 1); line = substr(line, cut + 1) }
+      else { print indent substr(line, 1, room); line = substr(line, room + 1) }
+      indent = "  "
+    }
+    print indent line
+  }' "$1"
+}
+wrapped "$root/docs/README-admin.md" >"$stage/README.md"
+crlf "$stage/README.md" "$stage/release/README.txt"
 crlf "$root/LICENSE" "$stage/release/LICENSE.txt"
 crlf "$root/CHANGES.md" "$stage/release/CHANGES.txt"
 
@@ -53,9 +74,10 @@ for part in release symbols; do
   zipname=$release.zip; [ $part = release ] || zipname=$release-$part.zip
   (cd "$stage/$part" && files=$(LC_ALL=C ls) &&
      chmod 644 $files && touch -d "@$epoch" $files &&
-     TZ=UTC zip -q -X -D "$dist/$zipname" $files &&
+     TZ=UTC zip -q -X -D "$out/$zipname" $files &&
      sha256sum $files >>"$sums")
   echo "dist/$zipname"
 done
-(cd "$dist" && sha256sum -- *.zip && cat "$sums") >"$dist/SHA256SUMS"
+(cd "$out" && sha256sum -- *.zip && cat "$sums") >"$out/SHA256SUMS"
 echo "dist/SHA256SUMS"
+rm -rf "$dist" && mv "$out" "$dist"

@@ -1,0 +1,70 @@
+#include "app/bitness_hand_over.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "app/hand_over_platform.h"
+#include "common/command_line_quoting.h"
+
+namespace {
+
+#if defined(_WIN64)
+constexpr uint16_t kOtherMachine = IMAGE_FILE_MACHINE_I386;
+constexpr wchar_t kOtherFileName[] = L"korvane.exe";
+constexpr char kOtherBuild[] = "the 32-bit build korvane.exe";
+#else
+constexpr uint16_t kOtherMachine = IMAGE_FILE_MACHINE_AMD64;
+constexpr wchar_t kOtherFileName[] = L"korvane64.exe";
+constexpr char kOtherBuild[] = "the 64-bit build korvane64.exe";
+#endif
+
+// The machine field of a PE file's header, read as bytes; none for a file that cannot be read or
+// is no PE image.
+std::optional<uint16_t> ImageMachine(HandOverPlatform& platform, const std::wstring& path) {
+  unsigned char dos[64];
+  if (!platform.ReadFileBytes(path, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
+    return std::nullopt;
+  uint32_t header = 0;
+  std::memcpy(&header, dos + 0x3C, sizeof header);
+  unsigned char signature[6];
+  if (!platform.ReadFileBytes(path, header, signature, sizeof signature)) return std::nullopt;
+  if (std::memcmp(signature, "PE\0\0", 4) != 0) return std::nullopt;
+  return static_cast<uint16_t>(signature[4] | signature[5] << 8);
+}
+
+std::wstring Wide(const char* text) {
+  const int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (count <= 1) return {};
+  std::wstring wide(static_cast<size_t>(count), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), count);
+  wide.resize(static_cast<size_t>(count) - 1);
+  return wide;
+}
+
+}  // namespace
+
+HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
+  HandOverPlatform& platform = CurrentHandOverPlatform();
+  if (platform.TakeHandedOverMark()) return {};
+  const std::wstring provider = platform.ProviderModulePath();
+  if (provider.empty() || ImageMachine(platform, provider) != kOtherMachine) return {};
+
+  const HandOver notFound{std::nullopt, std::string(kOtherBuild) + " was not found beside this one"};
+  // The other exe is looked for in this exe's own folder only, never through PATH or the current
+  // folder; and it must be the other build (in the build folders both are named korvane.exe).
+  const std::wstring self = platform.RunningProgramPath();
+  const size_t separator = self.find_last_of(L"\\/");
+  if (separator == std::wstring::npos) return notFound;
+  const std::wstring other = self.substr(0, separator + 1) + kOtherFileName;
+  if (ImageMachine(platform, other) != kOtherMachine) return notFound;
+
+  // The child splits its command line back into this run's arguments.
+  std::vector<std::wstring> arguments = {other};
+  for (int i = 1; i < argumentCount; ++i) arguments.push_back(Wide(argumentVector[i]));
+  const std::optional<unsigned long> status = platform.RunMarked(other, JoinCommandLine(arguments));
+  if (!status) return {std::nullopt, std::string(kOtherBuild) + " beside this one could not be started"};
+  return {static_cast<int>(*status), {}};
+}

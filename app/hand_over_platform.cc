@@ -1,0 +1,128 @@
+#include "app/hand_over_platform.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <vector>
+
+#include "common/unique_handle.h"
+#include "common/unique_resource.h"
+#include "loader/provider_module_path.h"
+
+namespace {
+
+// Set in the environment of a handed-over run only.
+constexpr wchar_t kHandedOverMark[] = L"KORVANE_HANDED_OVER";
+
+// The block of GetEnvironmentStringsW, given back with FreeEnvironmentStringsW.
+struct EnvironmentBlockTraits {
+  using Value = wchar_t*;
+  static Value Empty() { return nullptr; }
+  static void Close(Value block) { FreeEnvironmentStringsW(block); }
+};
+using UniqueEnvironmentBlock = UniqueResource<EnvironmentBlockTraits>;
+
+bool NamesMark(const wchar_t* entry) {
+  constexpr size_t kLength = sizeof kHandedOverMark / sizeof kHandedOverMark[0] - 1;
+  return _wcsnicmp(entry, kHandedOverMark, kLength) == 0 && entry[kLength] == L'=';
+}
+
+// This process's environment with the mark added (any earlier one left out).
+std::vector<wchar_t> MarkedEnvironment() {
+  std::vector<wchar_t> block;
+  const UniqueEnvironmentBlock own(GetEnvironmentStringsW());
+  for (const wchar_t* entry = own.get(); entry != nullptr && *entry != L'\0';
+       entry += std::wcslen(entry) + 1) {
+    if (!NamesMark(entry)) block.insert(block.end(), entry, entry + std::wcslen(entry) + 1);
+  }
+  const std::wstring mark = std::wstring(kHandedOverMark) + L"=1";
+  block.insert(block.end(), mark.c_str(), mark.c_str() + mark.size() + 1);
+  block.push_back(L'\0');
+  return block;
+}
+
+// The standard handle, made inheritable so that the child gets it (a console's own handles may
+// refuse; they reach the child anyway).
+HANDLE InheritedStandardHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  return handle;
+}
+
+class WindowsHandOverPlatform final : public HandOverPlatform {
+ public:
+  std::wstring RunningProgramPath() override {
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size()) return {};
+    return std::wstring(path.data(), length);
+  }
+
+  std::wstring ProviderModulePath() override {
+    const CandidatePath path = FindProviderModulePath();
+    return path ? std::wstring(path.get()) : std::wstring();
+  }
+
+  bool ReadFileBytes(const std::wstring& path, unsigned long offset, void* buffer,
+                     unsigned long size) override {
+    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER position;
+    position.QuadPart = offset;
+    if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN)) return false;
+    DWORD read = 0;
+    return ReadFile(file.get(), buffer, size, &read, nullptr) && read == size;
+  }
+
+  bool TakeHandedOverMark() override {
+    wchar_t value[8];
+    const DWORD length = GetEnvironmentVariableW(kHandedOverMark, value, sizeof value / sizeof value[0]);
+    if (length == 0) return false;
+    SetEnvironmentVariableW(kHandedOverMark, nullptr);
+    return true;
+  }
+
+  std::optional<unsigned long> RunMarked(const std::wstring& program,
+                                         const std::wstring& commandLine) override {
+    std::vector<wchar_t> environment = MarkedEnvironment();
+    std::vector<wchar_t> line(commandLine.c_str(), commandLine.c_str() + commandLine.size() + 1);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = InheritedStandardHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = InheritedStandardHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = InheritedStandardHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                        environment.data(), nullptr, &startup, &started)) {
+      return std::nullopt;
+    }
+    const UniqueHandle process(started.hProcess);
+    const UniqueHandle thread(started.hThread);
+    // A Ctrl+C reaches both processes: the child decides, and this one waits to pass its status on.
+    SetConsoleCtrlHandler(nullptr, TRUE);
+    DWORD status = 0;
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &status)) {
+      return 1;
+    }
+    return status;
+  }
+};
+
+constinit WindowsHandOverPlatform windowsPlatform;
+constinit HandOverPlatform* currentPlatform = &windowsPlatform;
+
+}  // namespace
+
+HandOverPlatform& CurrentHandOverPlatform() { return *currentPlatform; }
+
+HandOverPlatform* InstallHandOverPlatform(HandOverPlatform* platform) {
+  HandOverPlatform* previous = currentPlatform;
+  currentPlatform = platform != nullptr ? platform : &windowsPlatform;
+  return previous;
+}
