@@ -1,7 +1,9 @@
 // The run's report's other views over scripted events: the CSV table (its header, each outcome's
 // row with its columns, CR LF row ends, the quoting of fields), the tally that the exit status is
-// read from (each kind's class), and the hand-over of each event to several views in order.
+// read from (each kind's class), the diagnostics on standard error, and the hand-over of each event to
+// several views in order.
 #include "app/csv_report.h"
+#include "app/diagnostic_report.h"
 #include "app/outcome_tally.h"
 #include "app/report_views.h"
 
@@ -441,6 +443,113 @@ TEST(OutcomeTally, AddsUpOverARun) {
   EXPECT_TRUE(tally.Outcome().propertyFound);
   EXPECT_FALSE(tally.Outcome().failed);
   EXPECT_FALSE(tally.Outcome().noProfile);
+}
+
+// --- The diagnostics ------------------------------------------------------------------------
+
+const std::string kBuild =
+    sizeof(void*) == 8 ? "this is the 64-bit build, which must match the installed mail client's bitness"
+                       : "this is the 32-bit build, which must match the installed mail client's bitness";
+constexpr HRESULT kUnnamed = static_cast<HRESULT>(0x80001234);  // a code without a symbolic name
+
+// Standard error's bytes for the events, after profile "Work" and its account "Mailbox - Ann" started.
+std::string Diagnostics(const std::vector<RunEvent>& events) {
+  CapturedPrinter err;
+  DiagnosticReport diagnostics(err.printer);
+  diagnostics.Report(events::ProfileStart{.profile = "Work"});
+  diagnostics.Report(events::AccountStart{.account = "Mailbox - Ann"});
+  for (const RunEvent& event : events) diagnostics.Report(event);
+  return err.stream.bytes;
+}
+
+struct DiagnosticCase {
+  const char* name;
+  std::vector<RunEvent> events;
+  std::string line;
+};
+
+class DiagnosticOfEachEvent : public ::testing::TestWithParam<DiagnosticCase> {};
+
+TEST_P(DiagnosticOfEachEvent, SaysWhatFailed) { EXPECT_EQ(Diagnostics(GetParam().events), GetParam().line); }
+
+const std::vector<DiagnosticCase> kDiagnostics = {
+    {"MapiFailed",
+     {events::MapiFailed{.code = kUnnamed, .noProvider = false}},
+     "korvane: MAPI could not be initialised by the messaging provider; " + kBuild + " (code 0x80001234)\n"},
+    {"MapiFailedWithoutProvider",
+     {events::MapiFailed{.code = kUnnamed, .noProvider = true}},
+     "korvane: MAPI could not be initialised: no messaging provider was found; " + kBuild +
+         " (code 0x80001234)\n"},
+    {"NoProfileOfTwoDefaults",
+     {events::NoProfile{.defaultRows = 2, .profiles = 3}},
+     "korvane: the default profile lookup found 2 default profiles, not one\n"},
+    {"NoProfileNoDefault",
+     {events::NoProfile{.defaultRows = 0, .profiles = 3}},
+     "korvane: the default profile lookup found no default profile among 3 profiles\n"},
+    {"NoProfileDefaultWithoutName",
+     {events::NoProfile{.defaultRows = 1, .profiles = 1}},
+     "korvane: the default profile has no name that can be read\n"},
+    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .profiles = 0}}, ""},
+    {"NoProfileTableUnread",
+     {events::NoProfileTableUnread{.code = kUnnamed}},
+     "korvane: the profile table could not be read (code 0x80001234)\n"},
+    {"BackupRefused",
+     {events::BackupRefused{.code = kUnnamed}},
+     "korvane: the property is deleted without a backup of the profile (code 0x80001234)\n"},
+    {"BackupUnavailableWithoutCode",
+     {events::BackupUnavailable{.code = S_OK}},
+     "korvane: the property is deleted without a backup of the profile\n"},
+    {"ProfileAdminUnavailable",
+     {events::ProfileAdminUnavailable{.code = kUnnamed}},
+     "korvane: the profile administration could not be opened for profile \"Work\" (code 0x80001234)\n"},
+    {"ProfileUnopened",
+     {events::ProfileUnopened{.code = kUnnamed}},
+     "korvane: the profile \"Work\" could not be opened (code 0x80001234)\n"},
+    {"ServiceTableUnread",
+     {events::ServiceTableUnread{.code = kUnnamed}},
+     "korvane: the service table of profile \"Work\" could not be read (code 0x80001234)\n"},
+    {"OutOfMemory",
+     {events::OutOfMemory{.code = kUnnamed}},
+     "korvane: out of memory: the run stopped (code 0x80001234)\n"},
+    {"NoBackupTableUnread",
+     {events::NoBackupTableUnread{.code = kUnnamed}},
+     "korvane: the profile table could not be read (code 0x80001234)\n"},
+    {"Unopened",
+     {events::Unopened{.code = kUnnamed}},
+     "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could "
+     "not "
+     "be opened (code 0x80001234)\n"},
+    // A service without a display name after a named one: not the earlier account's name.
+    {"UnopenedWithoutAName",
+     {events::AccountStart{}, events::Unopened{.code = kUnnamed}},
+     "korvane: the Exchange Global Profile section of an account without a name in profile \"Work\" could "
+     "not "
+     "be opened (code 0x80001234)\n"},
+    // A later profile's events name that profile.
+    {"UnopenedInTheNextProfile",
+     {events::ProfileSeparator{}, events::ProfileStart{.profile = "Home"},
+      events::AccountStart{.account = "Desk"}, events::Unopened{.code = kUnnamed}},
+     "korvane: the Exchange Global Profile section of account \"Desk\" in profile \"Home\" could not be "
+     "opened "
+     "(code 0x80001234)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, DiagnosticOfEachEvent, ::testing::ValuesIn(kDiagnostics), kCaseName);
+
+// Each kind that the table says speaks has its line stated above; every other kind is silent.
+TEST(DiagnosticReport, SpeaksForTheKindsTheTableSays) {
+  std::vector<RunEvent> covered;
+  for (const DiagnosticCase& c : kDiagnostics) covered.push_back(c.events.back());
+  for (const RunEvent& event : OneEventOfEachKind()) {
+    SCOPED_TRACE(InfoOf(event).name);
+    if (InfoOf(event).speaks) {
+      bool found = false;
+      for (const RunEvent& c : covered) found = found || c.index() == event.index();
+      EXPECT_TRUE(found);
+    } else {
+      EXPECT_EQ(Diagnostics({event}), "");
+    }
+  }
 }
 
 // --- ReportViews ----------------------------------------------------------------------------
