@@ -1,5 +1,5 @@
 // Listing one account's section: the read-only flags of both opening attempts, the "all
-// properties" read, what each answer of GetProps prints, and that the array and the section are
+// properties" read, what each answer of GetProps reports, and that the array and the section are
 // given back on every path.
 #include "profile/account_property_listing.h"
 
@@ -14,11 +14,11 @@
 #include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/section_run.h"
 #include "tests/support/lines.h"
-#include "tests/fakes/stdout_capture.h"
 
 namespace {
 
 using Calls = Lines;
+using Events = Lines;
 
 const Calls kOpened = {"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080000"};
 const Calls kRead = {"Section[01].GetProps tags=null flags=0x00000000"};
@@ -27,7 +27,7 @@ const Calls kGivenBack = {"MAPIFreeBuffer values", "Release Section[01]"};
 struct ListCase {
   const char* name;
   std::function<void(FakeAccount&)> arrange;
-  std::string output;
+  Events events;
   Calls calls;
   HRESULT result;
 };
@@ -35,41 +35,44 @@ struct ListCase {
 char kText[] = "mail.example.com";
 
 void TwoProperties(FakeAccount& a) { a.values = {StringValue(0x6620001E, kText), LongValue(0x66000003, 42)}; }
-const std::string kTwoListed =
-    "\tProperties: 2\n"
-    "\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n"
-    "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
+const Events kTwoListed = {"PropertiesCounted count=2", "Listed value=0x6620001E:mail.example.com",
+                           "Listed value=0x66000003:42"};
+const Events kNoneListed = {"PropertiesCounted count=0", "NoProperties"};
 
-TEST(ListAccountSection, EachAnswerPrintsItsLinesAndGivesEverythingBack) {
+TEST(ListAccountSection, EachAnswerReportsItsPropertiesAndGivesEverythingBack) {
   const std::vector<ListCase> cases = {
     {"two properties", TwoProperties, kTwoListed, kOpened + kRead + kGivenBack, S_OK},
-    {"none", [](FakeAccount&) {}, "\tProperties: 0\n", kOpened + kRead + kGivenBack, S_OK},
+    {"none", [](FakeAccount&) {}, kNoneListed, kOpened + kRead + kGivenBack, S_OK},
     {"some values are errors",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
        a.values = {ErrorValue(0x6620001E, MAPI_E_NOT_ENOUGH_MEMORY)};
      },
-     "\tProperties: 1\n\t\tProperty tag: 0x6620000A\n\t\tValue: 0x8007000E\n", kOpened + kRead + kGivenBack,
+     {"PropertiesCounted count=1", "Listed value=0x6620000A:0x8007000E"},
+     kOpened + kRead + kGivenBack,
      MAPI_W_ERRORS_RETURNED},
     {"reading fails",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_E_NO_ACCESS;
        a.getPropsGivesArray = false;
      },
-     "Error (0x80070005): Could not list properties.\n", kOpened + kRead + Calls{"Release Section[01]"},
+     {"ListFailed code=0x80070005"},
+     kOpened + kRead + Calls{"Release Section[01]"},
      MAPI_E_NO_ACCESS},
     {"reading fails and still gives an array",
      [](FakeAccount& a) {
        TwoProperties(a);
        a.getPropsResult = MAPI_E_CALL_FAILED;
      },
-     "Error (0x80004005): Could not list properties.\n", kOpened + kRead + kGivenBack, MAPI_E_CALL_FAILED},
+     {"ListFailed code=0x80004005"},
+     kOpened + kRead + kGivenBack,
+     MAPI_E_CALL_FAILED},
     {"a count without an array shows nothing",
      [](FakeAccount& a) {
        a.getPropsGivesArray = false;
        a.reportedCount = 3;
      },
-     "\tProperties: 0\n", kOpened + kRead + Calls{"Release Section[01]"}, S_OK},
+     kNoneListed, kOpened + kRead + Calls{"Release Section[01]"}, S_OK},
 #if !defined(_WIN64)
     {"forced access refused: the internal opener, still without MAPI_MODIFY",
      [](FakeAccount& a) {
@@ -85,10 +88,15 @@ TEST(ListAccountSection, EachAnswerPrintsItsLinesAndGivesEverythingBack) {
        a.forcedOpenResult = MAPI_E_NO_ACCESS;
        a.forcedOpenGivesSection = false;
      },
-     "", kOpened, MAPI_E_NO_ACCESS},
+     {"Unopened code=0x80070005"},
+     kOpened,
+     MAPI_E_NO_ACCESS},
 #endif
-    {"forced open succeeds without a section", [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, "",
-     kOpened, S_OK},
+    {"forced open succeeds without a section",
+     [](FakeAccount& a) { a.forcedOpenGivesSection = false; },
+     {"Unopened code=0x00000000"},
+     kOpened,
+     S_OK},
   };
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,7 +105,7 @@ TEST(ListAccountSection, EachAnswerPrintsItsLinesAndGivesEverythingBack) {
     const SectionRun run = RunOnFakeSection([](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
       return ListAccountSection(report, admin, uid);
     });
-    EXPECT_EQ(run.output, TextModeBytes(c.output));
+    EXPECT_EQ(run.events, c.events);
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(Fake().objectsAlive, 0);

@@ -1,4 +1,4 @@
-// The account scan: what it prints for each situation, the calls it makes with their flags and
+// The account scan: what it reports for each situation, the calls it makes with their flags and
 // tags, and that every object and buffer is given back in reverse order on every path.
 #include "profile/exchange_account_scan.h"
 
@@ -8,21 +8,26 @@
 #include <string>
 #include <vector>
 
-#include "app/text_report.h"
-#include "common/stream_printer.h"
+#include "common/hex_text.h"
 #include "messaging/constants.h"
 #include "messaging/unique_interface.h"
 #include "tests/fakes/fake_messaging.h"
+#include "tests/fakes/recording_report.h"
 #include "tests/fakes/section_run.h"
-#include "tests/fakes/stdout_capture.h"
-#include "tests/support/found_text.h"
 #include "tests/support/lines.h"
 
 namespace {
 
 using Calls = Lines;
+using Events = Lines;
 
 constexpr ULONG kTag = 0x66000003;  // a PT_LONG property
+
+// The fakes' property 0x66000003 = 42, located, and located and then deleted.
+const Events kFound = {"Located value=0x66000003:42"};
+const Events kFoundAndDeleted = {"LocatedToDelete value=0x66000003:42", "DeleteStarting value=0x66000003:42",
+                                 "Deleted value=0x66000003:42"};
+Events Account(const std::string& name) { return {"AccountStart account=" + name}; }
 
 const Calls kWalkStart = {
     "MAPIAdminProfiles flags=0x00000000",
@@ -63,8 +68,8 @@ Calls ReadDeleteAndGiveBack(const std::string& id) {
 struct AccountCase {
   const char* name;
   std::function<void(FakeAccount&)> arrange;
-  BOOL deleteRequested;
-  std::string output;
+  bool deleteRequested;
+  Events events;
   Calls calls;
   HRESULT result;
 };
@@ -77,48 +82,59 @@ void Refused(FakeAccount& a) {
 
 const std::vector<AccountCase>& AccountCases() {
   static const std::vector<AccountCase> cases = {
-    {"found, locate only", Found, FALSE, kLocated, Opened("01") + ReadAndGiveBack("01"), S_OK},
-    {"found, deleted", Found, TRUE, kDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), S_OK},
+    {"found, locate only", Found, false, kFound, Opened("01") + ReadAndGiveBack("01"), S_OK},
+    {"found, deleted", Found, true, kFoundAndDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), S_OK},
     {"found, delete fails",
      [](FakeAccount& a) {
        Found(a);
        a.deleteResult = MAPI_E_NO_ACCESS;
      },
-     TRUE, kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
-     Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_E_NO_ACCESS},
+     true,
+     {"LocatedToDelete value=0x66000003:42", "DeleteStarting value=0x66000003:42",
+      "DeleteFailed value=0x66000003:42 code=0x80070005"},
+     Opened("01") + ReadDeleteAndGiveBack("01"),
+     MAPI_E_NO_ACCESS},
     {"found, delete answers a warning",
      [](FakeAccount& a) {
        Found(a);
        a.deleteResult = MAPI_W_ERRORS_RETURNED;
      },
-     TRUE, kDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_W_ERRORS_RETURNED},
+     true, kFoundAndDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_W_ERRORS_RETURNED},
     {"absent",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
        a.values = {ErrorValue(kTag, MAPI_E_NOT_FOUND)};
      },
-     TRUE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
+     true,
+     {"NotFound"},
+     Opened("01") + ReadAndGiveBack("01"),
      MAPI_W_ERRORS_RETURNED},
     {"reported with another error",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
        a.values = {ErrorValue(kTag, static_cast<HRESULT>(0x8004011D))};
      },
-     TRUE, "\tCould not locate property. Error (0x8004011d)\n", Opened("01") + ReadAndGiveBack("01"),
+     true,
+     {"Unreadable code=0x8004011D errorValue"},
+     Opened("01") + ReadAndGiveBack("01"),
      MAPI_W_ERRORS_RETURNED},
     {"reported with an error code of few digits",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
        a.values = {ErrorValue(kTag, 0x00000ABC)};
      },
-     TRUE, "\tCould not locate property. Error (0xabc)\n", Opened("01") + ReadAndGiveBack("01"),
+     true,
+     {"Unreadable code=0x00000ABC errorValue"},
+     Opened("01") + ReadAndGiveBack("01"),
      MAPI_W_ERRORS_RETURNED},
     {"warning with a value that is no error",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
        a.values = {LongValue(kTag, 1)};
      },
-     TRUE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
+     true,
+     {"NotFound"},
+     Opened("01") + ReadAndGiveBack("01"),
      MAPI_W_ERRORS_RETURNED},
     {"warning without a value array",
      [](FakeAccount& a) {
@@ -126,7 +142,9 @@ const std::vector<AccountCase>& AccountCases() {
        a.getPropsGivesArray = false;
        a.reportedCount = 1;
      },
-     FALSE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01", false),
+     false,
+     {"NotFound"},
+     Opened("01") + ReadAndGiveBack("01", false),
      MAPI_W_ERRORS_RETURNED},
     {"warning with a count of 0",
      [](FakeAccount& a) {
@@ -134,49 +152,68 @@ const std::vector<AccountCase>& AccountCases() {
        a.values = {ErrorValue(kTag, MAPI_E_NO_ACCESS)};
        a.reportedCount = 0;
      },
-     FALSE, "\tThis property was not found in this account.\n", Opened("01") + ReadAndGiveBack("01"),
+     false,
+     {"NotFound"},
+     Opened("01") + ReadAndGiveBack("01"),
      MAPI_W_ERRORS_RETURNED},
     {"reading fails",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_E_CALL_FAILED;
        a.getPropsGivesArray = false;
      },
-     TRUE, "Error (0x80004005): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01", false),
+     true,
+     {"Unreadable code=0x80004005"},
+     Opened("01") + ReadAndGiveBack("01", false),
      MAPI_E_CALL_FAILED},
     {"reading fails and still gives an array",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_E_NOT_ENOUGH_MEMORY;
        a.values = {LongValue(kTag, 42)};
      },
-     TRUE, "Error (0x8007000e): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"),
+     true,
+     {"Unreadable code=0x8007000E"},
+     Opened("01") + ReadAndGiveBack("01"),
      MAPI_E_NOT_ENOUGH_MEMORY},
-    {"came back under another type", [](FakeAccount& a) { a.values = {StringValue(0x6600001E, "text")}; },
-     TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
+    {"came back under another type",
+     [](FakeAccount& a) { a.values = {StringValue(0x6600001E, "text")}; },
+     true,
+     {"Unreadable code=0x00000000"},
+     Opened("01") + ReadAndGiveBack("01"),
+     S_OK},
     {"came back under another tag with another success code",
      [](FakeAccount& a) {
        a.getPropsResult = 0x00000001;
        a.values = {LongValue(0x66010003, 42)};
      },
-     TRUE, "Error (0x1): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), 0x00000001},
+     true,
+     {"Unreadable code=0x00000001"},
+     Opened("01") + ReadAndGiveBack("01"),
+     0x00000001},
     {"success without a value array",
      [](FakeAccount& a) {
        a.getPropsGivesArray = false;
        a.reportedCount = 1;
      },
-     TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01", false), S_OK},
+     true,
+     {"Unreadable code=0x00000000"},
+     Opened("01") + ReadAndGiveBack("01", false),
+     S_OK},
     {"success with a count of 0",
      [](FakeAccount& a) {
        Found(a);
        a.reportedCount = 0;
      },
-     TRUE, "Error (0x0): Could not locate property.\n", Opened("01") + ReadAndGiveBack("01"), S_OK},
+     true,
+     {"Unreadable code=0x00000000"},
+     Opened("01") + ReadAndGiveBack("01"),
+     S_OK},
 #if !defined(_WIN64)
     {"forced access refused, internal opener used with MAPI_MODIFY alone",
      [](FakeAccount& a) {
        Refused(a);
        Found(a);
      },
-     TRUE, kDeleted,
+     true, kFoundAndDeleted,
      Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} + ReadDeleteAndGiveBack("01"), S_OK},
     {"section cannot be opened at all",
      [](FakeAccount& a) {
@@ -184,20 +221,28 @@ const std::vector<AccountCase>& AccountCases() {
        a.openerResult = MAPI_E_NOT_FOUND;
        a.openerGivesSection = false;
      },
-     TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, MAPI_E_NOT_FOUND},
+     true,
+     {"Unopened code=0x8004010F"},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"},
+     MAPI_E_NOT_FOUND},
     {"opener fails and still gives a section",
      [](FakeAccount& a) {
        Refused(a);
        a.openerResult = MAPI_E_NOT_FOUND;
      },
-     TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001", "Release Section[01]"},
+     true,
+     {"Unopened code=0x8004010F"},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001", "Release Section[01]"},
      MAPI_E_NOT_FOUND},
     {"opener succeeds without a section",
      [](FakeAccount& a) {
        Refused(a);
        a.openerGivesSection = false;
      },
-     TRUE, "", Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}, S_OK},
+     true,
+     {"Unopened code=0x00000000"},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"},
+     S_OK},
 #else
     // The opener's place is not known in a 64-bit build: a refused forced open ends the account.
     {"forced access refused: no internal opener in a 64-bit build",
@@ -205,10 +250,17 @@ const std::vector<AccountCase>& AccountCases() {
        Refused(a);
        Found(a);
      },
-     TRUE, "", Opened("01"), MAPI_E_NO_ACCESS},
+     true,
+     {"Unopened code=0x80070005"},
+     Opened("01"),
+     MAPI_E_NO_ACCESS},
 #endif
-    {"forced open succeeds without a section", [](FakeAccount& a) { a.forcedOpenGivesSection = false; }, TRUE,
-     "", Opened("01"), S_OK},
+    {"forced open succeeds without a section",
+     [](FakeAccount& a) { a.forcedOpenGivesSection = false; },
+     true,
+     {"Unopened code=0x00000000"},
+     Opened("01"),
+     S_OK},
   };
   return cases;
 }
@@ -218,7 +270,7 @@ class ExamineAccountSectionTest : public ::testing::Test {
   void SetUp() override { ResetFake(); }
 };
 
-TEST_F(ExamineAccountSectionTest, EachSituationPrintsItsLinesAndGivesEverythingBack) {
+TEST_F(ExamineAccountSectionTest, EachSituationReportsItsOutcomeAndGivesEverythingBack) {
   for (const AccountCase& c : AccountCases()) {
     SCOPED_TRACE(c.name);
     ResetFake();
@@ -226,7 +278,7 @@ TEST_F(ExamineAccountSectionTest, EachSituationPrintsItsLinesAndGivesEverythingB
     const SectionRun run = RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
       return ExamineAccountSection(report, admin, uid, kTag, c.deleteRequested);
     });
-    EXPECT_EQ(run.output, TextModeBytes(c.output));
+    EXPECT_EQ(run.events, c.events);
     EXPECT_EQ(run.calls, c.calls);
     EXPECT_EQ(run.result, c.result);
     EXPECT_EQ(Fake().objectsAlive, 0);
@@ -234,17 +286,15 @@ TEST_F(ExamineAccountSectionTest, EachSituationPrintsItsLinesAndGivesEverythingB
   }
 }
 
-TEST_F(ExamineAccountSectionTest, NullOpenerSkipsTheAccountSilently) {
+TEST_F(ExamineAccountSectionTest, NullOpenerLeavesTheAccountUnopened) {
   Fake().serviceAdminHoldsOpener = false;
   Refused(Fake().accounts[0x01]);
   MAPIUID uid = FakeUid(0x01);
   UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
-  StdoutCapture capture;
-  StreamPrinter out(StandardOutput());
-  TextReport text(out);
-  const HRESULT hr = ExamineAccountSection(text, admin.get(), &uid, kTag, TRUE);
-  EXPECT_EQ(capture.Finish(), "");
+  RecordingReport recording;
+  const HRESULT hr = ExamineAccountSection(recording, admin.get(), &uid, kTag, true);
   EXPECT_LT(hr, 0);
+  EXPECT_EQ(recording.events, Events{"Unopened code=" + Hex32(static_cast<std::uint32_t>(hr))});
   EXPECT_EQ(Fake().calls, Opened("01"));
 }
 
@@ -256,15 +306,13 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
   void SetUp() override { ResetFake(); }
 
   // Runs the walk for profile "Work" and checks that nothing is left alive afterwards.
-  std::string Walk(BOOL deleteRequested, HRESULT* result = nullptr) {
-    StdoutCapture capture;
-    StreamPrinter out(StandardOutput());
-    TextReport text(out);
-    const HRESULT hr = ExamineExchangeAccounts(text, "Work", kTag, deleteRequested);
+  Events Walk(bool deleteRequested, HRESULT* result = nullptr) {
+    RecordingReport recording;
+    const HRESULT hr = ExamineExchangeAccounts(recording, "Work", kTag, deleteRequested);
     if (result != nullptr) *result = hr;
     EXPECT_EQ(Fake().objectsAlive, 0);
     EXPECT_EQ(Fake().buffersAllocated, 0);
-    return capture.Finish();
+    return recording.events;
   }
 
  public:
@@ -281,9 +329,9 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
   size_t usedUids_ = 0;
 };
 
-TEST_F(ExamineExchangeAccountsTest, ProfileWithoutServicesPrintsNothing) {
+TEST_F(ExamineExchangeAccountsTest, ProfileWithoutServicesReportsNothing) {
   HRESULT hr = E_UNEXPECTED;
-  EXPECT_EQ(Walk(TRUE, &hr), "");
+  EXPECT_EQ(Walk(true, &hr), Events{});
   EXPECT_EQ(hr, S_OK);
   EXPECT_EQ(Fake().calls, kWalkStart + kWalkEnd);
 }
@@ -291,14 +339,14 @@ TEST_F(ExamineExchangeAccountsTest, ProfileWithoutServicesPrintsNothing) {
 TEST_F(ExamineExchangeAccountsTest, OneAccountFoundAndDeleted) {
   Fake().rows = {Row("MSEMS", "Mailbox - Ann", 0x01)};
   Found(Fake().accounts[0x01]);
-  EXPECT_EQ(Walk(TRUE), TextModeBytes("Examining account Mailbox - Ann\n" + kDeleted));
+  EXPECT_EQ(Walk(true), Account("Mailbox - Ann") + kFoundAndDeleted);
   EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + ReadDeleteAndGiveBack("01") + kWalkEnd);
 }
 
 TEST_F(ExamineExchangeAccountsTest, LocateOnlyStillOpensForWriting) {
   Fake().rows = {Row("MSEMS", "Mailbox - Ann", 0x01)};
   Found(Fake().accounts[0x01]);
-  EXPECT_EQ(Walk(FALSE), TextModeBytes("Examining account Mailbox - Ann\n" + kLocated));
+  EXPECT_EQ(Walk(false), Account("Mailbox - Ann") + kFound);
   EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + ReadAndGiveBack("01") + kWalkEnd);
 }
 
@@ -307,9 +355,7 @@ TEST_F(ExamineExchangeAccountsTest, TwoAccountsInTableOrderEachWithItsOwnOutcome
   Found(Fake().accounts[0x02]);
   Fake().accounts[0x01].getPropsResult = MAPI_W_ERRORS_RETURNED;
   Fake().accounts[0x01].values = {ErrorValue(kTag, MAPI_E_NOT_FOUND)};
-  EXPECT_EQ(Walk(TRUE), TextModeBytes("Examining account Second\n" + kDeleted +
-                                      "Examining account First\n"
-                                      "\tThis property was not found in this account.\n"));
+  EXPECT_EQ(Walk(true), Account("Second") + kFoundAndDeleted + Account("First") + Events{"NotFound"});
   EXPECT_EQ(Fake().calls, kWalkStart + Opened("02") + ReadDeleteAndGiveBack("02") + Opened("01") +
                               ReadAndGiveBack("01") + kWalkEnd);
 }
@@ -321,17 +367,18 @@ TEST_F(ExamineExchangeAccountsTest, AccountThatCannotBeOpenedDoesNotStopTheWalk)
   Fake().accounts[0x01].openerGivesSection = false;
   Found(Fake().accounts[0x02]);
   HRESULT hr = E_UNEXPECTED;
-  EXPECT_EQ(Walk(TRUE, &hr), TextModeBytes("Examining account Locked\nExamining account Open\n" + kDeleted));
+  EXPECT_EQ(Walk(true, &hr),
+            Account("Locked") + Events{"Unopened code=0x80070005"} + Account("Open") + kFoundAndDeleted);
   EXPECT_EQ(hr, S_OK);  // what happens in the accounts does not change the walk's result
   EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + OpenerCall("01") + Opened("02") +
                               ReadDeleteAndGiveBack("02") + kWalkEnd);
 }
 
-TEST_F(ExamineExchangeAccountsTest, OtherServicesAreSkippedWithoutALine) {
+TEST_F(ExamineExchangeAccountsTest, OtherServicesAreSkippedWithoutAnEvent) {
   // The name must be "MSEMS" exactly: case and length count.
   Fake().rows = {Row("msems", "a", 0x01), Row("MSEMSX", "b", 0x02), Row("MSEM", "c", 0x03),
                  Row("", "d", 0x04), Row("MSPST MS", "e", 0x05)};
-  EXPECT_EQ(Walk(TRUE), "");
+  EXPECT_EQ(Walk(true), Events{});
   EXPECT_EQ(Fake().calls, kWalkStart + kWalkEnd);
 }
 
@@ -339,7 +386,7 @@ TEST_F(ExamineExchangeAccountsTest, RowsWithMissingColumns) {
   struct RowCase {
     const char* name;
     std::function<FakeRow(ExamineExchangeAccountsTest&)> row;
-    std::string output;
+    Events events;
     bool opened;
   };
   const std::vector<RowCase> cases = {
@@ -349,28 +396,28 @@ TEST_F(ExamineExchangeAccountsTest, RowsWithMissingColumns) {
          row[0] = ErrorValue(PR_SERVICE_NAME_A, MAPI_E_NOT_FOUND);
          return row;
        },
-       "Examining account No name\n" + kLocated, true},
-      {"display name missing: no Examining line",
+       Account("No name") + kFound, true},
+      {"display name missing: an account without a name",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("MSEMS", "", 0x01);
          row[1] = ErrorValue(PR_DISPLAY_NAME_A, MAPI_E_NOT_FOUND);
          return row;
        },
-       kLocated, true},
+       Account("(none)") + kFound, true},
       {"section UID missing",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("MSEMS", "No UID", 0x01);
          row[2] = ErrorValue(PR_EMSMDB_SECTION_UID, MAPI_E_NOT_FOUND);
          return row;
        },
-       "Examining account No UID\n\tDoes not appear to be an Exchange account.\n", false},
+       Account("No UID") + Events{"NotExchange"}, false},
       {"section UID shorter than a MAPIUID",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("MSEMS", "Short UID", 0x01);
          row[2].Value.bin.cb = 4;  // the fake puts these four bytes right before unreadable memory
          return row;
        },
-       "Examining account Short UID\n\tDoes not appear to be an Exchange account.\n", false},
+       Account("Short UID") + Events{"NotExchange"}, false},
       {"section UID of no bytes",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("MSEMS", "Empty UID", 0x01);
@@ -378,37 +425,38 @@ TEST_F(ExamineExchangeAccountsTest, RowsWithMissingColumns) {
          row[2].Value.bin.lpb = nullptr;
          return row;
        },
-       "Examining account Empty UID\n\tDoes not appear to be an Exchange account.\n", false},
+       Account("Empty UID") + Events{"NotExchange"}, false},
       {"row of two values",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("MSEMS", "Two columns", 0x01);
          row.resize(2);  // the fake puts the two values right before unreadable memory
          return row;
        },
-       "Examining account Two columns\n\tDoes not appear to be an Exchange account.\n", false},
+       Account("Two columns") + Events{"NotExchange"}, false},
       {"row of one value",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("MSEMS", "", 0x01);
          row.resize(1);
          return row;
        },
-       "\tDoes not appear to be an Exchange account.\n", false},
+       Account("(none)") + Events{"NotExchange"}, false},
       {"row of no values", [](ExamineExchangeAccountsTest&) { return FakeRow{}; },
-       "\tDoes not appear to be an Exchange account.\n", false},
+       Account("(none)") + Events{"NotExchange"}, false},
       {"service name of a null pointer: skipped",
        [](ExamineExchangeAccountsTest& t) {
          FakeRow row = t.Row("", "Null name", 0x01);
          row[0].Value.lpszA = nullptr;
          return row;
        },
-       "", false},
+       {},
+       false},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetFake();
     Fake().rows = {c.row(*this)};
     Found(Fake().accounts[0x01]);
-    EXPECT_EQ(Walk(FALSE), TextModeBytes(c.output));
+    EXPECT_EQ(Walk(false), c.events);
     EXPECT_EQ(Fake().calls, c.opened ? kWalkStart + Opened("01") + ReadAndGiveBack("01") + kWalkEnd
                                      : kWalkStart + kWalkEnd);
   }
@@ -419,9 +467,10 @@ struct StepFailure {
   std::function<void(FakeMessaging&)> arrange;
   HRESULT result;
   Calls calls;
+  Events events;  // the step's failure, with its code
 };
 
-TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkPrintNothingAndGiveEverythingBack) {
+TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkReportTheirStepAndGiveEverythingBack) {
   const Calls admin = {kWalkStart[0]};
   const Calls services = admin + Calls{kWalkStart[1]};
   const Calls table = services + Calls{kWalkStart[2]};
@@ -431,50 +480,78 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkPrintNothingAndGiveEver
          f.adminProfilesResult = MAPI_E_NOT_INITIALIZED;
          f.adminProfilesGivesObject = false;
        },
-       MAPI_E_NOT_INITIALIZED, admin},
+       MAPI_E_NOT_INITIALIZED,
+       admin,
+       {"ProfileAdminUnavailable code=0x80040605"}},
       {"MAPIAdminProfiles fails and still gives an object",
-       [](FakeMessaging& f) { f.adminProfilesResult = MAPI_E_NOT_INITIALIZED; }, MAPI_E_NOT_INITIALIZED,
-       admin + Calls{"Release ProfAdmin"}},
+       [](FakeMessaging& f) { f.adminProfilesResult = MAPI_E_NOT_INITIALIZED; },
+       MAPI_E_NOT_INITIALIZED,
+       admin + Calls{"Release ProfAdmin"},
+       {"ProfileAdminUnavailable code=0x80040605"}},
       {"MAPIAdminProfiles succeeds without an object",
-       [](FakeMessaging& f) { f.adminProfilesGivesObject = false; }, S_OK, admin},
+       [](FakeMessaging& f) { f.adminProfilesGivesObject = false; },
+       S_OK,
+       admin,
+       {"ProfileAdminUnavailable code=0x00000000"}},
       {"AdminServices fails",
        [](FakeMessaging& f) {
          f.adminServicesResult = MAPI_E_NOT_FOUND;
          f.adminServicesGivesObject = false;
        },
-       MAPI_E_NOT_FOUND, services + Calls{"Release ProfAdmin"}},
+       MAPI_E_NOT_FOUND,
+       services + Calls{"Release ProfAdmin"},
+       {"ProfileUnopened code=0x8004010F"}},
       {"AdminServices fails and still gives an object",
-       [](FakeMessaging& f) { f.adminServicesResult = MAPI_E_NOT_FOUND; }, MAPI_E_NOT_FOUND,
-       services + Calls{"Release ServiceAdmin", "Release ProfAdmin"}},
+       [](FakeMessaging& f) { f.adminServicesResult = MAPI_E_NOT_FOUND; },
+       MAPI_E_NOT_FOUND,
+       services + Calls{"Release ServiceAdmin", "Release ProfAdmin"},
+       {"ProfileUnopened code=0x8004010F"}},
       {"AdminServices succeeds without an object",
-       [](FakeMessaging& f) { f.adminServicesGivesObject = false; }, S_OK,
-       services + Calls{"Release ProfAdmin"}},
+       [](FakeMessaging& f) { f.adminServicesGivesObject = false; },
+       S_OK,
+       services + Calls{"Release ProfAdmin"},
+       {"ProfileUnopened code=0x00000000"}},
       {"GetMsgServiceTable fails",
        [](FakeMessaging& f) {
          f.serviceTableResult = MAPI_E_NO_ACCESS;
          f.serviceTableGivesObject = false;
        },
-       MAPI_E_NO_ACCESS, table + Calls{"Release ServiceAdmin", "Release ProfAdmin"}},
+       MAPI_E_NO_ACCESS,
+       table + Calls{"Release ServiceAdmin", "Release ProfAdmin"},
+       {"ServiceTableUnread code=0x80070005"}},
       {"GetMsgServiceTable fails and still gives a table",
-       [](FakeMessaging& f) { f.serviceTableResult = MAPI_E_NO_ACCESS; }, MAPI_E_NO_ACCESS,
-       table + Calls{"Release Table", "Release ServiceAdmin", "Release ProfAdmin"}},
+       [](FakeMessaging& f) { f.serviceTableResult = MAPI_E_NO_ACCESS; },
+       MAPI_E_NO_ACCESS,
+       table + Calls{"Release Table", "Release ServiceAdmin", "Release ProfAdmin"},
+       {"ServiceTableUnread code=0x80070005"}},
       {"GetMsgServiceTable succeeds without a table",
-       [](FakeMessaging& f) { f.serviceTableGivesObject = false; }, S_OK,
-       table + Calls{"Release ServiceAdmin", "Release ProfAdmin"}},
+       [](FakeMessaging& f) { f.serviceTableGivesObject = false; },
+       S_OK,
+       table + Calls{"Release ServiceAdmin", "Release ProfAdmin"},
+       {"ServiceTableUnread code=0x00000000"}},
       {"HrQueryAllRows fails",
        [](FakeMessaging& f) {
          f.queryResult = MAPI_E_CALL_FAILED;
          f.queryGivesRows = false;
        },
        MAPI_E_CALL_FAILED,
-       kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"}},
+       kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"},
+       {"ServiceTableUnread code=0x80004005"}},
       {"HrQueryAllRows fails and still gives rows, which are not walked",
-       [](FakeMessaging& f) { f.queryResult = MAPI_E_CALL_FAILED; }, MAPI_E_CALL_FAILED,
-       kWalkStart + kWalkEnd},
-      {"HrQueryAllRows succeeds without rows", [](FakeMessaging& f) { f.queryGivesRows = false; }, S_OK,
-       kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"}},
+       [](FakeMessaging& f) { f.queryResult = MAPI_E_CALL_FAILED; },
+       MAPI_E_CALL_FAILED,
+       kWalkStart + kWalkEnd,
+       {"ServiceTableUnread code=0x80004005"}},
+      {"HrQueryAllRows succeeds without rows",
+       [](FakeMessaging& f) { f.queryGivesRows = false; },
+       S_OK,
+       kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"},
+       {"ServiceTableUnread code=0x00000000"}},
       {"HrQueryAllRows answers another success code: the walk's result",
-       [](FakeMessaging& f) { f.queryResult = 0x00000001; }, 0x00000001, kWalkStart + kWalkEnd},
+       [](FakeMessaging& f) { f.queryResult = 0x00000001; },
+       0x00000001,
+       kWalkStart + kWalkEnd,
+       {}},
   };
   for (const StepFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -483,18 +560,15 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkPrintNothingAndGiveEver
     if (Fake().queryGivesRows) Fake().rows = {Row("MSEMS", "Never examined", 0x01)};
     if (c.result == 0x00000001) Fake().rows.clear();
     HRESULT hr = E_UNEXPECTED;
-    EXPECT_EQ(Walk(TRUE, &hr), "");
+    EXPECT_EQ(Walk(true, &hr), c.events);
     EXPECT_EQ(hr, c.result);
     EXPECT_EQ(Fake().calls, c.calls);
   }
 }
 
 TEST_F(ExamineExchangeAccountsTest, ProfileNameIsPassedAsGiven) {
-  StdoutCapture capture;
-  StreamPrinter out(StandardOutput());
-  TextReport text(out);
-  ExamineExchangeAccounts(text, "-d \xE9 name", kTag, FALSE);
-  capture.Finish();
+  RecordingReport recording;
+  ExamineExchangeAccounts(recording, "-d \xE9 name", kTag, false);
   ASSERT_GE(Fake().calls.size(), 2u);
   EXPECT_EQ(Fake().calls[1],
             "ProfAdmin.AdminServices profile=\"-d \xE9 name\" password=null ui=0 flags=0x00000000");

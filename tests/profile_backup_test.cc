@@ -1,9 +1,6 @@
 // The profile backup: the time stamp in local time, the backup name, the copy call and the
-// lines printed for each outcome.
+// events reported for each outcome.
 #include "profile/profile_backup.h"
-
-#include "app/text_report.h"
-#include "common/stream_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +12,7 @@
 
 #include "messaging/constants.h"
 #include "tests/fakes/fake_messaging.h"
-#include "tests/fakes/stdout_capture.h"
+#include "tests/fakes/recording_report.h"
 
 namespace {
 
@@ -69,13 +66,13 @@ class MakeProfileBackupTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetFake(); }
 
-  std::string Backup(const char* profileName) {
-    StdoutCapture capture;
-    StreamPrinter out(StandardOutput());
-    TextReport text(out);
-    MakeProfileBackup(text, profileName);
+  // The events of the backup, and the name it gives back.
+  Calls Backup(const std::string& profileName, std::string* made = nullptr) {
+    RecordingReport recording;
+    const std::string backupName = MakeProfileBackup(recording, profileName);
+    if (made != nullptr) *made = backupName;
     EXPECT_EQ(Fake().objectsAlive, 0);
-    return capture.Finish();
+    return recording.events;
   }
 };
 
@@ -84,66 +81,81 @@ const Calls kCopied = {"MAPIAdminProfiles flags=0x00000000",
                        "Release ProfAdmin"};
 
 TEST_F(MakeProfileBackupTest, CopiesToANameWithTheStamp) {
-  const std::string output = Backup("Work");
+  std::string made;
+  const Calls events = Backup("Work", &made);
   EXPECT_TRUE(
       std::regex_match(Fake().copiedTo, std::regex(R"(Work-KorvaneBackup-\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)")))
       << Fake().copiedTo;
-  EXPECT_EQ(output, TextModeBytes("Backing up profile Work\nProfile backed up to " + Fake().copiedTo + "\n"));
+  EXPECT_EQ(events, (Calls{"BackupStart profile=Work", "BackedUp backup=" + Fake().copiedTo}));
+  EXPECT_EQ(made, Fake().copiedTo);
   EXPECT_EQ(Fake().calls, kCopied);
 }
 
 TEST_F(MakeProfileBackupTest, NameBytesPassUnchanged) {
   const std::string name = "Caf\xE9 -p \"x\"";
-  const std::string output = Backup(name.c_str());
+  const Calls events = Backup(name);
   EXPECT_EQ(Fake().copiedTo.substr(0, name.size() + 15), name + "-KorvaneBackup-");
-  EXPECT_EQ(output,
-            TextModeBytes("Backing up profile " + name + "\nProfile backed up to " + Fake().copiedTo + "\n"));
+  EXPECT_EQ(events, (Calls{"BackupStart profile=" + name, "BackedUp backup=" + Fake().copiedTo}));
 }
 
 TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
   struct Case {
     HRESULT copyResult;
-    std::string secondLine;  // empty: "Profile backed up to <name>"
+    std::string second;  // empty: "BackedUp backup=<name>"
   };
   const std::vector<Case> cases = {
-      {MAPI_E_NO_ACCESS, "Profile backup failed 0x80070005\n"},
-      {MAPI_E_NOT_FOUND, "Profile backup failed 0x8004010F\n"},
-      {static_cast<HRESULT>(0x80000001), "Profile backup failed 0x80000001\n"},
+      {MAPI_E_NO_ACCESS, "BackupRefused code=0x80070005"},
+      {MAPI_E_NOT_FOUND, "BackupRefused code=0x8004010F"},
+      {static_cast<HRESULT>(0x80000001), "BackupRefused code=0x80000001"},
       {MAPI_W_ERRORS_RETURNED, ""},  // a success code with a meaning of its own is a success
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.secondLine);
+    SCOPED_TRACE(c.second);
     ResetFake();
     Fake().copyProfileResult = c.copyResult;
-    const std::string output = Backup("Work");
-    const std::string second =
-        c.secondLine.empty() ? "Profile backed up to " + Fake().copiedTo + "\n" : c.secondLine;
-    EXPECT_EQ(output, TextModeBytes("Backing up profile Work\n" + second));
+    std::string made;
+    const Calls events = Backup("Work", &made);
+    const std::string second = c.second.empty() ? "BackedUp backup=" + Fake().copiedTo : c.second;
+    EXPECT_EQ(events, (Calls{"BackupStart profile=Work", second}));
+    // A refused copy gives no name back.
+    EXPECT_EQ(made, c.second.empty() ? Fake().copiedTo : "");
     EXPECT_EQ(Fake().calls, kCopied);
   }
 }
 
-TEST_F(MakeProfileBackupTest, WithoutAnAdministrationObjectOnlyTheFirstLine) {
+TEST_F(MakeProfileBackupTest, WithoutAnAdministrationObjectTheBackupIsUnavailable) {
   struct Case {
     const char* name;
     HRESULT result;
     bool givesObject;
     Calls calls;
+    std::string event;
   };
   const std::vector<Case> cases = {
-      {"fails", MAPI_E_NOT_INITIALIZED, false, {"MAPIAdminProfiles flags=0x00000000"}},
+      {"fails",
+       MAPI_E_NOT_INITIALIZED,
+       false,
+       {"MAPIAdminProfiles flags=0x00000000"},
+       "BackupUnavailable code=0x80040605"},
       {"fails and still gives an object",
        MAPI_E_NOT_INITIALIZED,
        true,
-       {"MAPIAdminProfiles flags=0x00000000", "Release ProfAdmin"}},
-      {"succeeds without an object", S_OK, false, {"MAPIAdminProfiles flags=0x00000000"}},
+       {"MAPIAdminProfiles flags=0x00000000", "Release ProfAdmin"},
+       "BackupUnavailable code=0x80040605"},
+      {"succeeds without an object",
+       S_OK,
+       false,
+       {"MAPIAdminProfiles flags=0x00000000"},
+       "BackupUnavailable code=0x00000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetFake();
     Fake().adminProfilesResult = c.result;
     Fake().adminProfilesGivesObject = c.givesObject;
-    EXPECT_EQ(Backup("Work"), TextModeBytes("Backing up profile Work\n"));
+    std::string made = "unset";
+    EXPECT_EQ(Backup("Work", &made), (Calls{"BackupStart profile=Work", c.event}));
+    EXPECT_EQ(made, "");
     EXPECT_EQ(Fake().calls, c.calls);
   }
 }

@@ -1,7 +1,9 @@
 // The run's report's other views over scripted events: the CSV table (its header, each outcome's
 // row with its columns, CR LF row ends, the quoting of fields), the tally that the exit status is
-// read from, and the hand-over of each event to several views in order.
+// read from (each kind's class), the diagnostics on standard error, and the hand-over of each event to
+// several views in order.
 #include "app/csv_report.h"
+#include "app/diagnostic_report.h"
 #include "app/outcome_tally.h"
 #include "app/report_views.h"
 
@@ -12,10 +14,11 @@
 
 #include "messaging/constants.h"
 #include "tests/fakes/fake_messaging.h"
+#include "tests/fakes/recording_report.h"
+#include "tests/support/captured_stream.h"
+#include "tests/support/every_event_kind.h"
 
 namespace {
-
-using K = RunEventKind;
 
 constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
 constexpr char kBackup[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
@@ -37,13 +40,30 @@ struct Table {
 };
 
 Table Csv(const std::vector<RunEvent>& events) {
-  Table table;
-  CsvReport csv([&table](std::string_view bytes) {
-    table.bytes.append(bytes);
-    table.writes.push_back(bytes.size());
-  });
+  CapturedPrinter out;
+  CsvReport csv(out.printer);
   for (const RunEvent& event : events) csv.Report(event);
-  return table;
+  return {out.stream.bytes, out.stream.writes};
+}
+
+// The lines of a table, without their CR LF; and the fields of a row that quotes none.
+std::vector<std::string> CsvRows(const std::string& bytes) {
+  std::vector<std::string> rows;
+  for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    rows.push_back(bytes.substr(at, end - at));
+  }
+  return rows;
+}
+std::vector<std::string> Split(const std::string& row) {
+  std::vector<std::string> fields(1);
+  for (char c : row) {
+    if (c == ',') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
 }
 
 // --- CsvField -----------------------------------------------------------------------------
@@ -84,11 +104,11 @@ struct RowCase {
 
 // A locate run of "Work" for 0x66000003, at its account "Mailbox - Ann".
 const std::vector<RunEvent> kAtAnAccount = {
-    {.kind = K::kBanner},
-    {.kind = K::kProfileStart, .profile = "Work"},
-    {.kind = K::kPropertyHeader, .tag = 0x66000003},
-    {.kind = K::kWalkStart},
-    {.kind = K::kAccountStart, .account = "Mailbox - Ann"},
+    events::Banner{},
+    events::ProfileStart{.profile = "Work"},
+    events::PropertyHeader{.tag = 0x66000003},
+    events::WalkStart{},
+    events::AccountStart{.account = "Mailbox - Ann"},
 };
 
 class RowOfEachOutcome : public ::testing::TestWithParam<RowCase> {};
@@ -102,148 +122,161 @@ TEST_P(RowOfEachOutcome, AfterAnAccountStarted) {
   EXPECT_EQ(table.writes.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ProfileRows, RowOfEachOutcome,
-    ::testing::Values(
-        // Profile rows leave the account and the tag empty, also after an account started.
-        RowCase{"BackedUp",
-                {.kind = K::kBackedUp, .backup = kBackup},
-                std::string("Work,,,backed-up,,,") + kBackup},
-        RowCase{"BackupCopyRefused",
-                {.kind = K::kBackupFailed, .code = Code(0x8004010F), .step = FailedStep::kCopyProfile},
-                "Work,,,backup-failed,,0x8004010F,"},
-        RowCase{
-            "BackupWithoutAdministration",
-            {.kind = K::kBackupFailed, .code = Code(0x80040605), .step = FailedStep::kProfileAdministration},
+// Profile rows leave the account and the tag empty, also after an account started.
+const std::vector<RowCase> kProfileRows = {
+    RowCase{"BackedUp", events::BackedUp{.backup = kBackup}, std::string("Work,,,backed-up,,,") + kBackup},
+    RowCase{"BackupRefused", events::BackupRefused{.code = Code(0x8004010F)},
+            "Work,,,backup-failed,,0x8004010F,"},
+    RowCase{"BackupUnavailable", events::BackupUnavailable{.code = Code(0x80040605)},
             "Work,,,backup-failed,,0x80040605,"},
-        RowCase{"ProfileUnread",
-                {.kind = K::kProfileUnread, .code = Code(0x8004010F), .step = FailedStep::kProfileServices},
-                "Work,,,profile-unread,,0x8004010F,"},
-        RowCase{"NoBackup", {.kind = K::kNoBackup}, "Work,,,no-backup,,,"},
-        RowCase{"NoBackupTableUnread",
-                {.kind = K::kNoBackup, .code = Code(0x8007000E), .step = FailedStep::kProfileTable},
-                "Work,,,no-backup,,0x8007000E,"},
-        RowCase{"BackupUnopened",
-                {.kind = K::kBackupUnopened, .backup = kBackup, .code = Code(0x8004011D)},
-                std::string("Work,,,backup-unopened,,0x8004011D,") + kBackup},
-        RowCase{"BackupDeleted",
-                {.kind = K::kBackupDeleted, .backup = kBackup},
-                std::string("Work,,,backup-deleted,,,") + kBackup},
-        RowCase{"BackupDeleteFailed",
-                {.kind = K::kBackupDeleteFailed, .backup = kBackup, .code = Code(0x80070005)},
-                std::string("Work,,,backup-delete-failed,,0x80070005,") + kBackup},
-        RowCase{"BackupKeptDefault",
-                {.kind = K::kBackupKeptDefault, .backup = kBackup},
-                std::string("Work,,,backup-kept-default,,,") + kBackup},
-        RowCase{"BackupsUntouched", {.kind = K::kBackupsUntouched}, "Work,,,backups-untouched,,,"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowCase{"ProfileAdminUnavailable", events::ProfileAdminUnavailable{.code = Code(0x80040605)},
+            "Work,,,profile-unread,,0x80040605,"},
+    RowCase{"ProfileUnopened", events::ProfileUnopened{.code = Code(0x8004010F)},
+            "Work,,,profile-unread,,0x8004010F,"},
+    RowCase{"ServiceTableUnread", events::ServiceTableUnread{.code = Code(0x80004005)},
+            "Work,,,profile-unread,,0x80004005,"},
+    RowCase{"OutOfMemory", events::OutOfMemory{.code = Code(0x8007000E)},
+            "Work,,,profile-unread,,0x8007000E,"},
+    RowCase{"NoBackup", events::NoBackup{}, "Work,,,no-backup,,,"},
+    RowCase{"NoBackupTableUnread", events::NoBackupTableUnread{.code = Code(0x8007000E)},
+            "Work,,,no-backup,,0x8007000E,"},
+    RowCase{"BackupUnopened", events::BackupUnopened{.backup = kBackup, .code = Code(0x8004011D)},
+            std::string("Work,,,backup-unopened,,0x8004011D,") + kBackup},
+    RowCase{"BackupDeleted", events::BackupDeleted{.backup = kBackup},
+            std::string("Work,,,backup-deleted,,,") + kBackup},
+    RowCase{"BackupDeleteFailed", events::BackupDeleteFailed{.backup = kBackup, .code = Code(0x80070005)},
+            std::string("Work,,,backup-delete-failed,,0x80070005,") + kBackup},
+    RowCase{"BackupKeptDefault", events::BackupKeptDefault{.backup = kBackup},
+            std::string("Work,,,backup-kept-default,,,") + kBackup},
+    RowCase{"BackupsUntouched", events::BackupsUntouched{}, "Work,,,backups-untouched,,,"}};
 
-INSTANTIATE_TEST_SUITE_P(
-    AccountRows, RowOfEachOutcome,
-    ::testing::Values(
-        RowCase{
-            "Located", {.kind = K::kLocated, .value = &kLong}, "Work,Mailbox - Ann,0x66000003,located,42,,"},
-        RowCase{"LocatedText",
-                {.kind = K::kLocated, .value = &kText},
-                "Work,Mailbox - Ann,0x66000003,located,mail.example.com,,"},
-        RowCase{"LocatedMultiValued",
-                {.kind = K::kLocated, .value = &kMultiValued},
-                "Work,Mailbox - Ann,0x66000003,located,,,"},
-        RowCase{"NotFound", {.kind = K::kNotFound}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
-        RowCase{"NotExchange", {.kind = K::kNotExchange}, "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
-        RowCase{"UnreadableErrorValue",
-                {.kind = K::kUnreadable, .code = Code(0x8004011D), .errorValue = true},
-                "Work,Mailbox - Ann,0x66000003,unreadable,,0x8004011D,"},
-        RowCase{"UnreadableRead",
-                {.kind = K::kUnreadable, .code = Code(0x80004005)},
-                "Work,Mailbox - Ann,0x66000003,unreadable,,0x80004005,"},
-        RowCase{"UnreadableSuccessWithoutValue",
-                {.kind = K::kUnreadable, .code = S_OK},
-                "Work,Mailbox - Ann,0x66000003,unreadable,,0x00000000,"},
-        RowCase{"Unopened",
-                {.kind = K::kUnopened, .code = Code(0x80070005)},
-                "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,"},
-        RowCase{
-            "Deleted", {.kind = K::kDeleted, .value = &kLong}, "Work,Mailbox - Ann,0x66000003,deleted,42,,"},
-        RowCase{"DeleteFailed",
-                {.kind = K::kDeleteFailed, .value = &kLong, .code = Code(0x80070005)},
-                "Work,Mailbox - Ann,0x66000003,delete-failed,42,0x80070005,"},
-        RowCase{"Present", {.kind = K::kPresent}, "Work,Mailbox - Ann,0x66000003,present,,,"},
-        RowCase{"Restored",
-                {.kind = K::kRestored, .backup = kBackup, .value = &kLong},
-                std::string("Work,Mailbox - Ann,0x66000003,restored,42,,") + kBackup},
-        RowCase{"RestoreFailed",
-                {.kind = K::kRestoreFailed, .backup = kBackup, .value = &kLong, .code = Code(0x80070005)},
-                "Work,Mailbox - Ann,0x66000003,restore-failed,,0x80070005,"},
-        RowCase{"InNoBackup", {.kind = K::kInNoBackup}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
-        RowCase{"BackupUnread",
-                {.kind = K::kBackupUnread, .backup = kBackup, .code = Code(0x80040115)},
-                std::string("Work,Mailbox - Ann,0x66000003,backup-unread,,0x80040115,") + kBackup}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RowCase> kAccountRows = {
+    RowCase{"Located", events::Located{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,located,42,,"},
+    RowCase{"LocatedText", events::Located{.value = &kText},
+            "Work,Mailbox - Ann,0x66000003,located,mail.example.com,,"},
+    RowCase{"LocatedMultiValued", events::Located{.value = &kMultiValued},
+            "Work,Mailbox - Ann,0x66000003,located,,,"},
+    RowCase{"NotFound", events::NotFound{}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
+    RowCase{"NotExchange", events::NotExchange{}, "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
+    RowCase{"UnreadableErrorValue", events::Unreadable{.code = Code(0x8004011D), .errorValue = true},
+            "Work,Mailbox - Ann,0x66000003,unreadable,,0x8004011D,"},
+    RowCase{"UnreadableRead", events::Unreadable{.code = Code(0x80004005), .errorValue = false},
+            "Work,Mailbox - Ann,0x66000003,unreadable,,0x80004005,"},
+    RowCase{"UnreadableSuccessWithoutValue", events::Unreadable{.code = S_OK, .errorValue = false},
+            "Work,Mailbox - Ann,0x66000003,unreadable,,0x00000000,"},
+    RowCase{"Unopened", events::Unopened{.code = Code(0x80070005)},
+            "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,"},
+    RowCase{"Deleted", events::Deleted{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,deleted,42,,"},
+    RowCase{"DeleteFailed", events::DeleteFailed{.value = &kLong, .code = Code(0x80070005)},
+            "Work,Mailbox - Ann,0x66000003,delete-failed,42,0x80070005,"},
+    RowCase{"Present", events::Present{}, "Work,Mailbox - Ann,0x66000003,present,,,"},
+    RowCase{"Restored", events::Restored{.backup = kBackup, .value = &kLong},
+            std::string("Work,Mailbox - Ann,0x66000003,restored,42,,") + kBackup},
+    RowCase{"RestoreFailed", events::RestoreFailed{.code = Code(0x80070005)},
+            "Work,Mailbox - Ann,0x66000003,restore-failed,,0x80070005,"},
+    RowCase{"InNoBackup", events::InNoBackup{}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
+    RowCase{"BackupUnread", events::BackupUnread{.backup = kBackup, .code = Code(0x80040115)},
+            std::string("Work,Mailbox - Ann,0x66000003,backup-unread,,0x80040115,") + kBackup}};
+
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(ProfileRows, RowOfEachOutcome, ::testing::ValuesIn(kProfileRows), kCaseName);
+INSTANTIATE_TEST_SUITE_P(AccountRows, RowOfEachOutcome, ::testing::ValuesIn(kAccountRows), kCaseName);
 
 // A listing of "Work", at its account "Mailbox - Ann": no run's tag.
 class ListingRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(ListingRow, CarriesTheListedTagOrNone) {
-  const Table table = Csv({{.kind = K::kBanner},
-                           {.kind = K::kProfileStart, .profile = "Work"},
-                           {.kind = K::kListStart},
-                           {.kind = K::kAccountStart, .account = "Mailbox - Ann"},
-                           GetParam().event});
+  const Table table = Csv({events::Banner{}, events::ProfileStart{.profile = "Work"}, events::ListStart{},
+                           events::AccountStart{.account = "Mailbox - Ann"}, GetParam().event});
   EXPECT_EQ(table.bytes, kHeader + GetParam().row + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ListingRow,
-    ::testing::Values(
-        RowCase{"Listed",
-                {.kind = K::kListed, .value = &kText},
-                "Work,Mailbox - Ann,0x6620001E,listed,mail.example.com,,"},
-        RowCase{"ListedMultiValued",
-                {.kind = K::kListed, .value = &kMultiValued},
-                "Work,Mailbox - Ann,0x6604101E,listed,,,"},
-        RowCase{"NoProperties", {.kind = K::kNoProperties}, "Work,Mailbox - Ann,,no-properties,,,"},
-        RowCase{"ListFailed",
-                {.kind = K::kListFailed, .code = Code(0x8007000E)},
-                "Work,Mailbox - Ann,,list-failed,,0x8007000E,"},
-        RowCase{"NotExchange", {.kind = K::kNotExchange}, "Work,Mailbox - Ann,,not-exchange,,,"},
-        RowCase{"Unopened",
-                {.kind = K::kUnopened, .code = Code(0x80070005)},
-                "Work,Mailbox - Ann,,unopened,,0x80070005,"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<RowCase> kListingRows = {
+    RowCase{"Listed", events::Listed{.value = &kText},
+            "Work,Mailbox - Ann,0x6620001E,listed,mail.example.com,,"},
+    RowCase{"ListedMultiValued", events::Listed{.value = &kMultiValued},
+            "Work,Mailbox - Ann,0x6604101E,listed,,,"},
+    RowCase{"NoProperties", events::NoProperties{}, "Work,Mailbox - Ann,,no-properties,,,"},
+    RowCase{"ListFailed", events::ListFailed{.code = Code(0x8007000E)},
+            "Work,Mailbox - Ann,,list-failed,,0x8007000E,"},
+    RowCase{"NotExchange", events::NotExchange{}, "Work,Mailbox - Ann,,not-exchange,,,"},
+    RowCase{"Unopened", events::Unopened{.code = Code(0x80070005)},
+            "Work,Mailbox - Ann,,unopened,,0x80070005,"}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListingRow, ::testing::ValuesIn(kListingRows), kCaseName);
 
 // Before any profile: no profile, no account.
-TEST(CsvReport, RowsWithoutAProfile) {
-  EXPECT_EQ(Csv({{.kind = K::kBanner}, {.kind = K::kMapiFailed, .code = Code(0x8004011D)}}).bytes,
-            std::string(kHeader) + ",,,mapi-failed,,0x8004011D,\r\n");
-  EXPECT_EQ(Csv({{.kind = K::kBanner}, {.kind = K::kNoProfile}}).bytes,
-            std::string(kHeader) + ",,,no-profile,,,\r\n");
-  EXPECT_EQ(Csv({{.kind = K::kBanner},
-                 {.kind = K::kNoProfile, .code = Code(0x80040115), .step = FailedStep::kProfileTable}})
-                .bytes,
-            std::string(kHeader) + ",,,no-profile,,0x80040115,\r\n");
+class RunRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RunRow, WithoutAProfile) {
+  EXPECT_EQ(Csv({events::Banner{}, GetParam().event}).bytes, kHeader + GetParam().row + "\r\n");
+}
+
+const std::vector<RowCase> kRunRows = {
+    RowCase{"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false},
+            ",,,mapi-failed,,0x8004011D,"},
+    RowCase{"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+            ",,,mapi-failed,,0x80040605,"},
+    RowCase{"NoProfile", events::NoProfile{}, ",,,no-profile,,,"},
+    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 0, .profiles = 3}, ",,,no-profile,,,"},
+    RowCase{"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x80040115)},
+            ",,,no-profile,,0x80040115,"}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RunRow, ::testing::ValuesIn(kRunRows), kCaseName);
+
+// A kind of the table with an outcome word has its row stated above.
+TEST(CsvReport, EveryOutcomeKindHasARowCase) {
+  std::vector<RunEvent> covered;
+  for (const auto* cases : {&kProfileRows, &kAccountRows, &kListingRows, &kRunRows}) {
+    for (const RowCase& c : *cases) covered.push_back(c.event);
+  }
+  std::vector<RunEvent> outcomes;
+  for (const RunEvent& event : OneEventOfEachKind()) {
+    if (InfoOf(event).outcome != nullptr) outcomes.push_back(event);
+  }
+  std::vector<const char*> missing;
+  for (const RunEvent& outcome : outcomes) {
+    bool found = false;
+    for (const RunEvent& event : covered) found = found || event.index() == outcome.index();
+    if (!found) missing.push_back(InfoOf(outcome).name);
+  }
+  EXPECT_EQ(missing, std::vector<const char*>{});
+}
+
+// Every kind at an account: an outcome has one row, whose fourth field is the table's word and
+// whose profile and account columns follow its scope; a step has none.
+TEST(CsvReport, EachKindsRowCarriesItsTableWord) {
+  for (const RunEvent& event : OneEventOfEachKind()) {
+    const EventInfo info = InfoOf(event);
+    SCOPED_TRACE(info.name);
+    if (std::holds_alternative<events::Banner>(event)) continue;
+    std::vector<RunEvent> events = kAtAnAccount;
+    events.push_back(event);
+    const std::vector<std::string> rows = CsvRows(Csv(events).bytes);
+    if (info.outcome == nullptr) {
+      EXPECT_EQ(rows.size(), 1u);  // the header alone
+      continue;
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<std::string> fields = Split(rows[1]);
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields[3], info.outcome);
+    EXPECT_EQ(fields[0], info.scope == RowScope::kRun ? "" : "Work");
+    EXPECT_EQ(fields[1], info.scope == RowScope::kAccount ? "Mailbox - Ann" : "");
+  }
 }
 
 TEST(CsvReport, StepsHaveNoRow) {
-  const Table table = Csv({{.kind = K::kBanner},
-                           {.kind = K::kProfileSeparator},
-                           {.kind = K::kProfileStart, .profile = "Work"},
-                           {.kind = K::kPropertyHeader, .tag = 0x66000003},
-                           {.kind = K::kListStart},
-                           {.kind = K::kBackupStart, .profile = "Work"},
-                           {.kind = K::kDeleteAnnounced},
-                           {.kind = K::kWalkStart},
-                           {.kind = K::kAccountStart, .account = "A"},
-                           {.kind = K::kDeleteStarting, .value = &kLong},
-                           {.kind = K::kBackupsFound, .count = 2},
-                           {.kind = K::kRestoreStarting, .backup = kBackup, .value = &kLong},
-                           {.kind = K::kPropertiesCounted, .count = 3},
-                           {.kind = K::kHousekeepingStart},
-                           {.kind = K::kBackupsCounted, .count = 2},
-                           {.kind = K::kBackupDeleting, .backup = kBackup},
-                           {.kind = K::kBackupsKept, .count = 1},
-                           // A located property that is deleted next has the delete's row.
-                           {.kind = K::kLocated, .value = &kLong, .deleteFollows = true}});
+  const Table table = Csv(
+      {events::Banner{}, events::ProfileSeparator{}, events::ProfileStart{.profile = "Work"},
+       events::PropertyHeader{.tag = 0x66000003}, events::ListStart{}, events::BackupStart{.profile = "Work"},
+       events::DeleteAnnounced{}, events::WalkStart{}, events::AccountStart{.account = "A"},
+       events::DeleteStarting{.value = &kLong}, events::BackupsFound{.count = 2},
+       events::RestoreStarting{.backup = kBackup, .value = &kLong}, events::PropertiesCounted{.count = 3},
+       events::HousekeepingStart{}, events::BackupsCounted{.count = 2},
+       events::BackupDeleting{.backup = kBackup}, events::BackupsKept{.count = 1},
+       // A located property that is deleted next has the delete's row.
+       events::LocatedToDelete{.value = &kLong}});
   EXPECT_EQ(table.bytes, kHeader);
 }
 
@@ -251,27 +284,27 @@ TEST(CsvReport, StepsHaveNoRow) {
 // a display name has an empty account, not the one before.
 TEST(CsvReport, ScriptedRunOfTwoProfiles) {
   const Table table = Csv({
-      {.kind = K::kBanner},
-      {.kind = K::kProfileStart, .profile = "Work"},
-      {.kind = K::kPropertyHeader, .tag = 0x66000003},
-      {.kind = K::kBackupStart, .profile = "Work"},
-      {.kind = K::kBackedUp, .backup = kBackup},
-      {.kind = K::kDeleteAnnounced},
-      {.kind = K::kWalkStart},
-      {.kind = K::kAccountStart, .account = "Mailbox - Ann"},
-      {.kind = K::kLocated, .value = &kLong, .deleteFollows = true},
-      {.kind = K::kDeleteStarting, .value = &kLong},
-      {.kind = K::kDeleted, .value = &kLong},
-      {.kind = K::kAccountStart},
-      {.kind = K::kNotFound},
-      {.kind = K::kProfileSeparator},
-      {.kind = K::kProfileStart, .profile = "Home"},
-      {.kind = K::kPropertyHeader, .tag = 0x6620001E},
-      {.kind = K::kBackupStart, .profile = "Home"},
-      {.kind = K::kBackupFailed, .code = Code(0x80040605), .step = FailedStep::kProfileAdministration},
-      {.kind = K::kDeleteAnnounced},
-      {.kind = K::kWalkStart},
-      {.kind = K::kProfileUnread, .code = Code(0x80004005), .step = FailedStep::kServiceTable},
+      events::Banner{},
+      events::ProfileStart{.profile = "Work"},
+      events::PropertyHeader{.tag = 0x66000003},
+      events::BackupStart{.profile = "Work"},
+      events::BackedUp{.backup = kBackup},
+      events::DeleteAnnounced{},
+      events::WalkStart{},
+      events::AccountStart{.account = "Mailbox - Ann"},
+      events::LocatedToDelete{.value = &kLong},
+      events::DeleteStarting{.value = &kLong},
+      events::Deleted{.value = &kLong},
+      events::AccountStart{},
+      events::NotFound{},
+      events::ProfileSeparator{},
+      events::ProfileStart{.profile = "Home"},
+      events::PropertyHeader{.tag = 0x6620001E},
+      events::BackupStart{.profile = "Home"},
+      events::BackupUnavailable{.code = Code(0x80040605)},
+      events::DeleteAnnounced{},
+      events::WalkStart{},
+      events::ServiceTableUnread{.code = Code(0x80004005)},
   });
   EXPECT_EQ(table.bytes, std::string(kHeader) + "Work,,,backed-up,,," + kBackup +
                              "\r\n"
@@ -285,11 +318,9 @@ TEST(CsvReport, ScriptedRunOfTwoProfiles) {
 TEST(CsvReport, FieldsAreQuotedByTheRule) {
   const SPropValue value = StringValue(0x6620001E, "a,b\nc");
   const Table table =
-      Csv({{.kind = K::kBanner},
-           {.kind = K::kProfileStart, .profile = "Team, \"North\""},
-           {.kind = K::kPropertyHeader, .tag = 0x6620001E},
-           {.kind = K::kAccountStart, .account = " Ann\r\n"},
-           {.kind = K::kRestored, .backup = "Team, \"North\"-KorvaneBackup-x", .value = &value}});
+      Csv({events::Banner{}, events::ProfileStart{.profile = "Team, \"North\""},
+           events::PropertyHeader{.tag = 0x6620001E}, events::AccountStart{.account = " Ann\r\n"},
+           events::Restored{.backup = "Team, \"North\"-KorvaneBackup-x", .value = &value}});
   EXPECT_EQ(table.bytes, std::string(kHeader) +
                              "\"Team, \"\"North\"\"\",\" Ann\r\n\",0x6620001E,restored,\"a,b\nc\",,"
                              "\"Team, \"\"North\"\"-KorvaneBackup-x\"\r\n");
@@ -297,14 +328,13 @@ TEST(CsvReport, FieldsAreQuotedByTheRule) {
 
 // --- The tally ------------------------------------------------------------------------------
 
+// What one event counts as for the exit status.
+enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWithBackup, kWithoutBackup };
+
 struct TallyCase {
   const char* name;
   RunEvent event;
-  bool failed;
-  bool found = false;
-  bool noProfile = false;
-  unsigned withBackup = 0;
-  unsigned withoutBackup = 0;
+  Counts counts;
 };
 
 class TallyOfEachEvent : public ::testing::TestWithParam<TallyCase> {};
@@ -314,87 +344,212 @@ TEST_P(TallyOfEachEvent, CountsWhatTheExitStatusTells) {
   OutcomeTally tally;
   tally.Report(c.event);
   const RunOutcome& outcome = tally.Outcome();
-  EXPECT_EQ(outcome.failed, c.failed);
-  EXPECT_EQ(outcome.propertyFound, c.found);
-  EXPECT_EQ(outcome.noProfile, c.noProfile);
-  EXPECT_EQ(outcome.profilesWithBackup, c.withBackup);
-  EXPECT_EQ(outcome.profilesWithoutBackup, c.withoutBackup);
+  EXPECT_EQ(outcome.failed, c.counts == Counts::kFailure);
+  EXPECT_EQ(outcome.propertyFound, c.counts == Counts::kFound);
+  EXPECT_EQ(outcome.noProfile, c.counts == Counts::kNoProfile);
+  EXPECT_EQ(outcome.profilesWithBackup, c.counts == Counts::kWithBackup ? 1u : 0u);
+  EXPECT_EQ(outcome.profilesWithoutBackup, c.counts == Counts::kWithoutBackup ? 1u : 0u);
 }
 
-const RunEvent kTableUnread = {
-    .kind = K::kNoProfile, .code = Code(0x8007000E), .step = FailedStep::kProfileTable};
+const std::vector<TallyCase> kFailures = {
+    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false}, Counts::kFailure},
+    {"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+     Counts::kFailure},
+    // The profile table unread is a failure, which the exit status tells before "no profile" or
+    // "no backup".
+    {"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x8007000E)}, Counts::kFailure},
+    {"NoBackupTableUnread", events::NoBackupTableUnread{.code = Code(0x8007000E)}, Counts::kFailure},
+    {"BackupRefused", events::BackupRefused{.code = Code(0x8004010F)}, Counts::kFailure},
+    // A backup not made, for whatever reason, is a failure of the run, also where it prints nothing.
+    {"BackupUnavailable", events::BackupUnavailable{.code = S_OK}, Counts::kFailure},
+    {"ProfileAdminUnavailable", events::ProfileAdminUnavailable{.code = S_OK}, Counts::kFailure},
+    {"ProfileUnopened", events::ProfileUnopened{.code = Code(0x8004010F)}, Counts::kFailure},
+    {"ServiceTableUnread", events::ServiceTableUnread{.code = S_OK}, Counts::kFailure},
+    {"OutOfMemory", events::OutOfMemory{.code = E_OUTOFMEMORY}, Counts::kFailure},
+    {"BackupUnopened", events::BackupUnopened{}, Counts::kFailure},
+    {"BackupDeleteFailed", events::BackupDeleteFailed{}, Counts::kFailure},
+    {"NotExchange", events::NotExchange{}, Counts::kFailure},
+    {"Unreadable", events::Unreadable{}, Counts::kFailure},
+    {"Unopened", events::Unopened{}, Counts::kFailure},
+    {"DeleteFailed", events::DeleteFailed{}, Counts::kFailure},
+    {"RestoreFailed", events::RestoreFailed{}, Counts::kFailure},
+    {"BackupUnread", events::BackupUnread{}, Counts::kFailure},
+    {"ListFailed", events::ListFailed{}, Counts::kFailure},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, TallyOfEachEvent,
-    ::testing::Values(
-        TallyCase{"MapiFailed", {.kind = K::kMapiFailed, .code = Code(0x8004011D)}, true},
-        TallyCase{"BackupCopyRefused", {.kind = K::kBackupFailed, .step = FailedStep::kCopyProfile}, true},
-        TallyCase{"BackupWithoutAdministration",
-                  {.kind = K::kBackupFailed, .step = FailedStep::kProfileAdministration},
-                  true},
-        TallyCase{"ProfileUnread", {.kind = K::kProfileUnread, .step = FailedStep::kServiceTable}, true},
-        TallyCase{"BackupUnopened", {.kind = K::kBackupUnopened}, true},
-        TallyCase{"BackupDeleteFailed", {.kind = K::kBackupDeleteFailed}, true},
-        TallyCase{"NotExchange", {.kind = K::kNotExchange}, true},
-        TallyCase{"Unreadable", {.kind = K::kUnreadable}, true},
-        TallyCase{"Unopened", {.kind = K::kUnopened}, true},
-        TallyCase{"DeleteFailed", {.kind = K::kDeleteFailed}, true},
-        TallyCase{"RestoreFailed", {.kind = K::kRestoreFailed}, true},
-        TallyCase{"BackupUnread", {.kind = K::kBackupUnread}, true},
-        TallyCase{"ListFailed", {.kind = K::kListFailed}, true},
-        // "No profile found" and "No backup": a failure only where the profile table was unread.
-        TallyCase{"NoProfileTableUnread", kTableUnread, true, false, true},
-        TallyCase{"NoBackupTableUnread",
-                  {.kind = K::kNoBackup, .step = FailedStep::kProfileTable},
-                  true,
-                  false,
-                  false,
-                  0,
-                  1}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<TallyCase> kOthers = {
+    {"NoProfile", events::NoProfile{}, Counts::kNoProfile},
+    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .profiles = 3}, Counts::kNoProfile},
+    {"NoBackup", events::NoBackup{}, Counts::kWithoutBackup},
+    // One profile with backups, however many.
+    {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kWithBackup},
+    {"Located", events::Located{.value = &kLong}, Counts::kFound},
+    // A delete run's located property: the exit status tells "found" of a locate run only.
+    {"LocatedToDelete", events::LocatedToDelete{.value = &kLong}, Counts::kNothing},
+    {"NotFound", events::NotFound{}, Counts::kNothing},
+    {"Deleted", events::Deleted{}, Counts::kNothing},
+    {"Present", events::Present{}, Counts::kNothing},
+    {"Restored", events::Restored{}, Counts::kNothing},
+    {"InNoBackup", events::InNoBackup{}, Counts::kNothing},
+    {"Listed", events::Listed{}, Counts::kNothing},
+    {"NoProperties", events::NoProperties{}, Counts::kNothing},
+    {"BackedUp", events::BackedUp{}, Counts::kNothing},
+    {"BackupDeleted", events::BackupDeleted{}, Counts::kNothing},
+    {"BackupKeptDefault", events::BackupKeptDefault{}, Counts::kNothing},
+    {"BackupsUntouched", events::BackupsUntouched{}, Counts::kNothing},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Others, TallyOfEachEvent,
-    ::testing::Values(TallyCase{"NoProfile", {.kind = K::kNoProfile}, false, false, true},
-                      TallyCase{"NoBackup", {.kind = K::kNoBackup}, false, false, false, 0, 1},
-                      TallyCase{
-                          "BackupsFound", {.kind = K::kBackupsFound, .count = 3}, false, false, false, 1, 0},
-                      TallyCase{"Located", {.kind = K::kLocated, .value = &kLong}, false, true},
-                      TallyCase{"LocatedBeforeADelete",
-                                {.kind = K::kLocated, .value = &kLong, .deleteFollows = true},
-                                false,
-                                true},
-                      TallyCase{"NotFound", {.kind = K::kNotFound}, false},
-                      TallyCase{"Deleted", {.kind = K::kDeleted}, false},
-                      TallyCase{"Present", {.kind = K::kPresent}, false},
-                      TallyCase{"Restored", {.kind = K::kRestored}, false},
-                      TallyCase{"InNoBackup", {.kind = K::kInNoBackup}, false},
-                      TallyCase{"Listed", {.kind = K::kListed}, false},
-                      TallyCase{"NoProperties", {.kind = K::kNoProperties}, false},
-                      TallyCase{"BackedUp", {.kind = K::kBackedUp}, false},
-                      TallyCase{"BackupDeleted", {.kind = K::kBackupDeleted}, false},
-                      TallyCase{"BackupKeptDefault", {.kind = K::kBackupKeptDefault}, false},
-                      TallyCase{"BackupsUntouched", {.kind = K::kBackupsUntouched}, false},
-                      TallyCase{"Banner", {.kind = K::kBanner}, false},
-                      TallyCase{"ProfileStart", {.kind = K::kProfileStart, .profile = "Work"}, false},
-                      TallyCase{"AccountStart", {.kind = K::kAccountStart}, false},
-                      TallyCase{"RestoreStarting", {.kind = K::kRestoreStarting}, false},
-                      TallyCase{"BackupsCounted", {.kind = K::kBackupsCounted, .count = 2}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<TallyCase> kSteps = {
+    {"Banner", events::Banner{}, Counts::kNothing},
+    {"ProfileSeparator", events::ProfileSeparator{}, Counts::kNothing},
+    {"ProfileStart", events::ProfileStart{.profile = "Work"}, Counts::kNothing},
+    {"PropertyHeader", events::PropertyHeader{.tag = 0x66000003}, Counts::kNothing},
+    {"ListStart", events::ListStart{}, Counts::kNothing},
+    {"BackupStart", events::BackupStart{.profile = "Work"}, Counts::kNothing},
+    {"DeleteAnnounced", events::DeleteAnnounced{}, Counts::kNothing},
+    {"WalkStart", events::WalkStart{}, Counts::kNothing},
+    {"AccountStart", events::AccountStart{}, Counts::kNothing},
+    {"DeleteStarting", events::DeleteStarting{.value = &kLong}, Counts::kNothing},
+    {"RestoreStarting", events::RestoreStarting{}, Counts::kNothing},
+    {"PropertiesCounted", events::PropertiesCounted{.count = 3}, Counts::kNothing},
+    {"HousekeepingStart", events::HousekeepingStart{}, Counts::kNothing},
+    {"BackupsCounted", events::BackupsCounted{.count = 2}, Counts::kNothing},
+    {"BackupDeleting", events::BackupDeleting{.backup = kBackup}, Counts::kNothing},
+    {"BackupsKept", events::BackupsKept{.count = 1}, Counts::kNothing},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, TallyOfEachEvent, ::testing::ValuesIn(kFailures), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Others, TallyOfEachEvent, ::testing::ValuesIn(kOthers), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Steps, TallyOfEachEvent, ::testing::ValuesIn(kSteps), kCaseName);
+
+// A kind added to the table has what it counts as stated here too.
+TEST(OutcomeTally, EveryKindOfTheTableHasACase) {
+  std::vector<RunEvent> covered;
+  for (const auto* cases : {&kFailures, &kOthers, &kSteps}) {
+    for (const TallyCase& c : *cases) covered.push_back(c.event);
+  }
+  EXPECT_EQ(KindsMissingFrom(covered), std::vector<const char*>{});
+}
 
 TEST(OutcomeTally, AddsUpOverARun) {
   OutcomeTally tally;
-  for (const RunEvent& event : std::vector<RunEvent>{{.kind = K::kBackupsFound, .count = 1},
-                                                     {.kind = K::kNoBackup},
-                                                     {.kind = K::kBackupsFound, .count = 2},
-                                                     {.kind = K::kLocated, .value = &kLong},
-                                                     {.kind = K::kNotFound}}) {
+  for (const RunEvent& event : std::vector<RunEvent>{events::BackupsFound{.count = 1}, events::NoBackup{},
+                                                     events::BackupsFound{.count = 2},
+                                                     events::Located{.value = &kLong}, events::NotFound{}}) {
     tally.Report(event);
   }
   EXPECT_EQ(tally.Outcome().profilesWithBackup, 2u);
   EXPECT_EQ(tally.Outcome().profilesWithoutBackup, 1u);
   EXPECT_TRUE(tally.Outcome().propertyFound);
   EXPECT_FALSE(tally.Outcome().failed);
+  EXPECT_FALSE(tally.Outcome().noProfile);
+}
+
+// --- The diagnostics ------------------------------------------------------------------------
+
+const std::string kBuild =
+    sizeof(void*) == 8 ? "this is the 64-bit build, which must match the installed mail client's bitness"
+                       : "this is the 32-bit build, which must match the installed mail client's bitness";
+constexpr HRESULT kUnnamed = static_cast<HRESULT>(0x80001234);  // a code without a symbolic name
+
+// Standard error's bytes for the events, after profile "Work" and its account "Mailbox - Ann" started.
+std::string Diagnostics(const std::vector<RunEvent>& events) {
+  CapturedPrinter err;
+  DiagnosticReport diagnostics(err.printer);
+  diagnostics.Report(events::ProfileStart{.profile = "Work"});
+  diagnostics.Report(events::AccountStart{.account = "Mailbox - Ann"});
+  for (const RunEvent& event : events) diagnostics.Report(event);
+  return err.stream.bytes;
+}
+
+struct DiagnosticCase {
+  const char* name;
+  std::vector<RunEvent> events;
+  std::string line;
+};
+
+class DiagnosticOfEachEvent : public ::testing::TestWithParam<DiagnosticCase> {};
+
+TEST_P(DiagnosticOfEachEvent, SaysWhatFailed) { EXPECT_EQ(Diagnostics(GetParam().events), GetParam().line); }
+
+const std::vector<DiagnosticCase> kDiagnostics = {
+    {"MapiFailed",
+     {events::MapiFailed{.code = kUnnamed, .noProvider = false}},
+     "korvane: MAPI could not be initialised by the messaging provider; " + kBuild + " (code 0x80001234)\n"},
+    {"MapiFailedWithoutProvider",
+     {events::MapiFailed{.code = kUnnamed, .noProvider = true}},
+     "korvane: MAPI could not be initialised: no messaging provider was found; " + kBuild +
+         " (code 0x80001234)\n"},
+    {"NoProfileOfTwoDefaults",
+     {events::NoProfile{.defaultRows = 2, .profiles = 3}},
+     "korvane: the default profile lookup found 2 default profiles, not one\n"},
+    {"NoProfileNoDefault",
+     {events::NoProfile{.defaultRows = 0, .profiles = 3}},
+     "korvane: the default profile lookup found no default profile among 3 profiles\n"},
+    {"NoProfileDefaultWithoutName",
+     {events::NoProfile{.defaultRows = 1, .profiles = 1}},
+     "korvane: the default profile has no name that can be read\n"},
+    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .profiles = 0}}, ""},
+    {"NoProfileTableUnread",
+     {events::NoProfileTableUnread{.code = kUnnamed}},
+     "korvane: the profile table could not be read (code 0x80001234)\n"},
+    {"BackupRefused",
+     {events::BackupRefused{.code = kUnnamed}},
+     "korvane: the property is deleted without a backup of the profile (code 0x80001234)\n"},
+    {"BackupUnavailableWithoutCode",
+     {events::BackupUnavailable{.code = S_OK}},
+     "korvane: the property is deleted without a backup of the profile\n"},
+    {"ProfileAdminUnavailable",
+     {events::ProfileAdminUnavailable{.code = kUnnamed}},
+     "korvane: the profile administration could not be opened for profile \"Work\" (code 0x80001234)\n"},
+    {"ProfileUnopened",
+     {events::ProfileUnopened{.code = kUnnamed}},
+     "korvane: the profile \"Work\" could not be opened (code 0x80001234)\n"},
+    {"ServiceTableUnread",
+     {events::ServiceTableUnread{.code = kUnnamed}},
+     "korvane: the service table of profile \"Work\" could not be read (code 0x80001234)\n"},
+    {"OutOfMemory",
+     {events::OutOfMemory{.code = kUnnamed}},
+     "korvane: out of memory: the run stopped (code 0x80001234)\n"},
+    {"NoBackupTableUnread",
+     {events::NoBackupTableUnread{.code = kUnnamed}},
+     "korvane: the profile table could not be read (code 0x80001234)\n"},
+    {"Unopened",
+     {events::Unopened{.code = kUnnamed}},
+     "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could "
+     "not "
+     "be opened (code 0x80001234)\n"},
+    // A service without a display name after a named one: not the earlier account's name.
+    {"UnopenedWithoutAName",
+     {events::AccountStart{}, events::Unopened{.code = kUnnamed}},
+     "korvane: the Exchange Global Profile section of an account without a name in profile \"Work\" could "
+     "not "
+     "be opened (code 0x80001234)\n"},
+    // A later profile's events name that profile.
+    {"UnopenedInTheNextProfile",
+     {events::ProfileSeparator{}, events::ProfileStart{.profile = "Home"},
+      events::AccountStart{.account = "Desk"}, events::Unopened{.code = kUnnamed}},
+     "korvane: the Exchange Global Profile section of account \"Desk\" in profile \"Home\" could not be "
+     "opened "
+     "(code 0x80001234)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, DiagnosticOfEachEvent, ::testing::ValuesIn(kDiagnostics), kCaseName);
+
+// Each kind that the table says speaks has its line stated above; every other kind is silent.
+TEST(DiagnosticReport, SpeaksForTheKindsTheTableSays) {
+  std::vector<RunEvent> covered;
+  for (const DiagnosticCase& c : kDiagnostics) covered.push_back(c.events.back());
+  for (const RunEvent& event : OneEventOfEachKind()) {
+    SCOPED_TRACE(InfoOf(event).name);
+    if (InfoOf(event).speaks) {
+      bool found = false;
+      for (const RunEvent& c : covered) found = found || c.index() == event.index();
+      EXPECT_TRUE(found);
+    } else {
+      EXPECT_EQ(Diagnostics({event}), "");
+    }
+  }
 }
 
 // --- ReportViews ----------------------------------------------------------------------------
@@ -403,7 +558,7 @@ class Recorder final : public RunReport {
  public:
   Recorder(std::vector<std::string>& log, const char* name) : log_(log), name_(name) {}
   void Report(const RunEvent& event) override {
-    log_.push_back(std::string(name_) + ":" + std::to_string(static_cast<int>(event.kind)));
+    log_.push_back(std::string(name_) + ":" + DescribeEvent(event));
   }
 
  private:
@@ -416,24 +571,23 @@ TEST(ReportViews, EachEventToEveryViewInTheOrderGiven) {
   Recorder first(log, "first");
   Recorder second(log, "second");
   ReportViews views{&first, &second};
-  views.Report({.kind = K::kBanner});
-  views.Report({.kind = K::kNotFound});
-  const std::string banner = std::to_string(static_cast<int>(K::kBanner));
-  const std::string notFound = std::to_string(static_cast<int>(K::kNotFound));
-  EXPECT_EQ(log, (std::vector<std::string>{"first:" + banner, "second:" + banner, "first:" + notFound,
-                                           "second:" + notFound}));
+  views.Report(events::Banner{});
+  views.Report(events::Unopened{.code = Code(0x80070005)});
+  EXPECT_EQ(log, (std::vector<std::string>{"first:Banner", "second:Banner", "first:Unopened code=0x80070005",
+                                           "second:Unopened code=0x80070005"}));
 }
 
 // The tally sees what the CSV shows: main's pair of views.
 TEST(ReportViews, TallyAndTableTogether) {
-  std::string bytes;
+  CapturedPrinter out;
   OutcomeTally tally;
-  CsvReport csv([&bytes](std::string_view written) { bytes.append(written); });
+  CsvReport csv(out.printer);
   ReportViews views{&tally, &csv};
   for (const RunEvent& event : kAtAnAccount) views.Report(event);
-  views.Report({.kind = K::kUnopened, .code = Code(0x80070005)});
+  views.Report(events::Unopened{.code = Code(0x80070005)});
   EXPECT_TRUE(tally.Outcome().failed);
-  EXPECT_EQ(bytes, std::string(kHeader) + "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,\r\n");
+  EXPECT_EQ(out.stream.bytes,
+            std::string(kHeader) + "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,\r\n");
 }
 
 }  // namespace

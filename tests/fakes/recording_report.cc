@@ -14,7 +14,8 @@ template <class E>
 std::string Describe(const E& e) {
   std::string line = InfoOf<E>().name;
   if constexpr (requires { e.profile; }) line += " profile=" + std::string(e.profile);
-  if constexpr (requires { e.account; }) line += " account=" + (e.account ? std::string(*e.account) : "(none)");
+  if constexpr (requires { e.account; })
+    line += " account=" + (e.account ? std::string(*e.account) : "(none)");
   if constexpr (requires { e.backup; }) line += " backup=" + std::string(e.backup);
   if constexpr (requires { e.tag; }) line += " tag=" + Hex32(e.tag);
   if constexpr (requires { e.value; }) line += " value=" + ValueText(e.value);

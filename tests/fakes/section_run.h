@@ -15,7 +15,6 @@
 struct SectionRun {
   HRESULT result = E_UNEXPECTED;
   std::vector<std::string> events;  // what the operation reported, as DescribeEvent gives it
-  std::string output;               // the text view of the same events, as bytes
   std::vector<std::string> calls;   // the conversation, up to the object's own Release
 };
 
