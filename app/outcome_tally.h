@@ -12,11 +12,11 @@ struct RunOutcome {
   bool failed = false;
   // "No profile found": there was no profile to examine.
   bool noProfile = false;
-  // A what-if run would change something.
-  bool wouldChange = false;
   // Profiles of a restore run with at least one backup, and with none.
   unsigned profilesWithBackup = 0;
   unsigned profilesWithoutBackup = 0;
+  // A what-if run would change something.
+  bool wouldChange = false;
 };
 
 class OutcomeTally final : public RunReport {

@@ -65,6 +65,10 @@ Calls ReadDeleteAndGiveBack(const std::string& id) {
 // ---------------------------------------------------------------------------------------------
 // One account: ExamineAccountSection on section 01.
 
+AccountChange ChangeFor(bool deleteRequested) {
+  return deleteRequested ? AccountChange::kDelete : AccountChange::kNone;
+}
+
 struct AccountCase {
   const char* name;
   std::function<void(FakeAccount&)> arrange;
@@ -276,7 +280,7 @@ TEST_F(ExamineAccountSectionTest, EachSituationReportsItsOutcomeAndGivesEverythi
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
     const SectionRun run = RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
-      return ExamineAccountSection(report, admin, uid, kTag, c.deleteRequested);
+      return ExamineAccountSection(report, admin, uid, kTag, ChangeFor(c.deleteRequested));
     });
     EXPECT_EQ(run.events, c.events);
     EXPECT_EQ(run.calls, c.calls);
@@ -286,13 +290,26 @@ TEST_F(ExamineAccountSectionTest, EachSituationReportsItsOutcomeAndGivesEverythi
   }
 }
 
+TEST_F(ExamineAccountSectionTest, AWhatIfOpensReadOnlyAndDeletesNothing) {
+  Found(Fake().accounts[0x01]);
+  const SectionRun run = RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
+    return ExamineAccountSection(report, admin, uid, kTag, AccountChange::kWouldDelete);
+  });
+  EXPECT_EQ(run.events, (Events{"LocatedToDelete value=0x66000003:42", "DeleteStarting value=0x66000003:42",
+                                "WouldDelete value=0x66000003:42"}));
+  EXPECT_EQ(run.calls, (Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080000"} +
+                        ReadAndGiveBack("01")));
+  EXPECT_EQ(run.result, S_OK);
+  EXPECT_EQ(Fake().objectsAlive, 0);
+}
+
 TEST_F(ExamineAccountSectionTest, NullOpenerLeavesTheAccountUnopened) {
   Fake().serviceAdminHoldsOpener = false;
   Refused(Fake().accounts[0x01]);
   MAPIUID uid = FakeUid(0x01);
   UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
   RecordingReport recording;
-  const HRESULT hr = ExamineAccountSection(recording, admin.get(), &uid, kTag, true);
+  const HRESULT hr = ExamineAccountSection(recording, admin.get(), &uid, kTag, AccountChange::kDelete);
   EXPECT_LT(hr, 0);
   EXPECT_EQ(recording.events, Events{"Unopened code=" + Hex32(static_cast<std::uint32_t>(hr))});
   EXPECT_EQ(Fake().calls, Opened("01"));
@@ -308,7 +325,7 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
   // Runs the walk for profile "Work" and checks that nothing is left alive afterwards.
   Events Walk(bool deleteRequested, HRESULT* result = nullptr) {
     RecordingReport recording;
-    const HRESULT hr = ExamineExchangeAccounts(recording, "Work", kTag, deleteRequested);
+    const HRESULT hr = ExamineExchangeAccounts(recording, "Work", kTag, ChangeFor(deleteRequested));
     if (result != nullptr) *result = hr;
     EXPECT_EQ(Fake().objectsAlive, 0);
     EXPECT_EQ(Fake().buffersAllocated, 0);
@@ -568,7 +585,7 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkReportTheirStepAndGiveE
 
 TEST_F(ExamineExchangeAccountsTest, ProfileNameIsPassedAsGiven) {
   RecordingReport recording;
-  ExamineExchangeAccounts(recording, "-d \xE9 name", kTag, false);
+  ExamineExchangeAccounts(recording, "-d \xE9 name", kTag, AccountChange::kNone);
   ASSERT_GE(Fake().calls.size(), 2u);
   EXPECT_EQ(Fake().calls[1],
             "ProfAdmin.AdminServices profile=\"-d \xE9 name\" password=null ui=0 flags=0x00000000");

@@ -119,6 +119,10 @@ RunOptions List() {
   o.listProperties = true;
   return o;
 }
+RunOptions WhatIf(RunOptions o) {
+  o.whatIf = true;
+  return o;
+}
 RunOptions WithOutcome(RunOptions o) {
   o.outcomeStatus = true;
   return o;
@@ -129,6 +133,8 @@ RunOutcome FoundAndFailed() { return {true, true, false, 0, 0}; }
 RunOutcome NoProfile() { return {false, false, true, 0, 0}; }
 RunOutcome NoProfileAndFailed() { return {false, true, true, 0, 0}; }
 RunOutcome Backups(unsigned with, unsigned without) { return {false, false, false, with, without}; }
+RunOutcome WouldChange() { return {false, false, false, 0, 0, true}; }
+RunOutcome WouldChangeAndFailed() { return {false, true, false, 0, 0, true}; }
 
 class ExitStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
@@ -154,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"RestoreWithoutBackup", WithOutcome(Restore()), Backups(0, 1), 2},
         StatusCase{"RestoreOneOfTwoProfilesWithBackup", WithOutcome(Restore()), Backups(1, 1), 0},
         StatusCase{"RestoreNoProfile", WithOutcome(Restore()), NoProfile(), 3},
+        // A what-if tells whether the real run would change anything, whatever it found.
+        StatusCase{"WhatIfWouldChange", WithOutcome(WhatIf(Delete())), WouldChange(), 1},
+        StatusCase{"WhatIfNothingToChange", WithOutcome(WhatIf(Delete())), {}, 0},
+        StatusCase{"WhatIfFoundIsNoChange", WithOutcome(WhatIf(Delete())), Found(), 0},
+        StatusCase{"WhatIfFailedWins", WithOutcome(WhatIf(Delete())), WouldChangeAndFailed(), 2},
+        StatusCase{"WhatIfNoProfile", WithOutcome(WhatIf(Restore())), NoProfile(), 3},
+        StatusCase{"WhatIfRestoreWithoutBackupChangesNothing", WithOutcome(WhatIf(Restore())), Backups(0, 1), 0},
+        StatusCase{"WhatIfWithoutOutcome", WhatIf(Delete()), WouldChange(), 0},
         StatusCase{"WithoutOutcomeFound", Locate(), Found(), 0},
         StatusCase{"WithoutOutcomeFailed", Delete(), Failed(), 0},
         StatusCase{"WithoutOutcomeNoProfile", Locate(), NoProfile(), 0},

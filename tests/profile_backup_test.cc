@@ -69,7 +69,7 @@ class MakeProfileBackupTest : public ::testing::Test {
   // The events of the backup, and the name it gives back.
   Calls Backup(const std::string& profileName, std::string* made = nullptr) {
     RecordingReport recording;
-    const std::string backupName = MakeProfileBackup(recording, profileName);
+    const std::string backupName = MakeProfileBackup(recording, profileName).name;
     if (made != nullptr) *made = backupName;
     EXPECT_EQ(Fake().objectsAlive, 0);
     return recording.events;

@@ -148,7 +148,11 @@ const std::vector<RowCase> kProfileRows = {
             std::string("Work,,,backup-delete-failed,,0x80070005,") + kBackup},
     RowCase{"BackupKeptDefault", events::BackupKeptDefault{.backup = kBackup},
             std::string("Work,,,backup-kept-default,,,") + kBackup},
-    RowCase{"BackupsUntouched", events::BackupsUntouched{}, "Work,,,backups-untouched,,,"}};
+    RowCase{"BackupsUntouched", events::BackupsUntouched{}, "Work,,,backups-untouched,,,"},
+    RowCase{"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup},
+            std::string("Work,,,would-back-up,,,") + kBackup},
+    RowCase{"WouldDeleteBackup", events::WouldDeleteBackup{.backup = kBackup},
+            std::string("Work,,,would-delete-backup,,,") + kBackup}};
 
 const std::vector<RowCase> kAccountRows = {
     RowCase{"Located", events::Located{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,located,42,,"},
@@ -157,6 +161,9 @@ const std::vector<RowCase> kAccountRows = {
     RowCase{"LocatedMultiValued", events::Located{.value = &kMultiValued},
             "Work,Mailbox - Ann,0x66000003,located,,,"},
     RowCase{"NotFound", events::NotFound{}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
+    RowCase{"WouldDelete", events::WouldDelete{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,would-delete,42,,"},
+    RowCase{"WouldRestore", events::WouldRestore{.backup = kBackup, .value = &kLong},
+            std::string("Work,Mailbox - Ann,0x66000003,would-restore,42,,") + kBackup},
     RowCase{"NotExchange", events::NotExchange{}, "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
     RowCase{"UnreadableErrorValue", events::Unreadable{.code = Code(0x8004011D), .errorValue = true},
             "Work,Mailbox - Ann,0x66000003,unreadable,,0x8004011D,"},
@@ -218,6 +225,7 @@ const std::vector<RowCase> kRunRows = {
     RowCase{"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
             ",,,mapi-failed,,0x80040605,"},
     RowCase{"NoProfile", events::NoProfile{}, ",,,no-profile,,,"},
+    RowCase{"ClientRunning", events::ClientRunning{.processId = 4242}, ",,,client-running,,,"},
     RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 0, .profiles = 3}, ",,,no-profile,,,"},
     RowCase{"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x80040115)},
             ",,,no-profile,,0x80040115,"}};
@@ -329,7 +337,7 @@ TEST(CsvReport, FieldsAreQuotedByTheRule) {
 // --- The tally ------------------------------------------------------------------------------
 
 // What one event counts as for the exit status.
-enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWithBackup, kWithoutBackup };
+enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWithBackup, kWithoutBackup, kWouldChange };
 
 struct TallyCase {
   const char* name;
@@ -349,9 +357,11 @@ TEST_P(TallyOfEachEvent, CountsWhatTheExitStatusTells) {
   EXPECT_EQ(outcome.noProfile, c.counts == Counts::kNoProfile);
   EXPECT_EQ(outcome.profilesWithBackup, c.counts == Counts::kWithBackup ? 1u : 0u);
   EXPECT_EQ(outcome.profilesWithoutBackup, c.counts == Counts::kWithoutBackup ? 1u : 0u);
+  EXPECT_EQ(outcome.wouldChange, c.counts == Counts::kWouldChange);
 }
 
 const std::vector<TallyCase> kFailures = {
+    {"ClientRunning", events::ClientRunning{.processId = 0x1234}, Counts::kFailure},
     {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false}, Counts::kFailure},
     {"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
      Counts::kFailure},
@@ -378,6 +388,10 @@ const std::vector<TallyCase> kFailures = {
 };
 
 const std::vector<TallyCase> kOthers = {
+    {"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup}, Counts::kWouldChange},
+    {"WouldDelete", events::WouldDelete{.value = &kLong}, Counts::kWouldChange},
+    {"WouldRestore", events::WouldRestore{.backup = kBackup, .value = &kLong}, Counts::kWouldChange},
+    {"WouldDeleteBackup", events::WouldDeleteBackup{.backup = kBackup}, Counts::kWouldChange},
     {"NoProfile", events::NoProfile{}, Counts::kNoProfile},
     {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .profiles = 3}, Counts::kNoProfile},
     {"NoBackup", events::NoBackup{}, Counts::kWithoutBackup},
@@ -401,6 +415,10 @@ const std::vector<TallyCase> kOthers = {
 
 const std::vector<TallyCase> kSteps = {
     {"Banner", events::Banner{}, Counts::kNothing},
+    {"WhatIfStart", events::WhatIfStart{}, Counts::kNothing},
+    {"ClientRunningForced", events::ClientRunningForced{.processId = 0x1234}, Counts::kNothing},
+    {"DeleteWithoutBackup", events::DeleteWithoutBackup{.code = Code(0x8004010F)}, Counts::kNothing},
+    {"DeleteWithheld", events::DeleteWithheld{.code = Code(0x8004010F)}, Counts::kNothing},
     {"ProfileSeparator", events::ProfileSeparator{}, Counts::kNothing},
     {"ProfileStart", events::ProfileStart{.profile = "Work"}, Counts::kNothing},
     {"PropertyHeader", events::PropertyHeader{.tag = 0x66000003}, Counts::kNothing},
@@ -493,12 +511,26 @@ const std::vector<DiagnosticCase> kDiagnostics = {
     {"NoProfileTableUnread",
      {events::NoProfileTableUnread{.code = kUnnamed}},
      "korvane: the profile table could not be read (code 0x80001234)\n"},
-    {"BackupRefused",
-     {events::BackupRefused{.code = kUnnamed}},
+    {"ClientRunning",
+     {events::ClientRunning{.processId = 4242}},
+     "korvane: the mail client is running (OUTLOOK.EXE, process 4242): nothing is changed\n"},
+    {"ClientRunningForced",
+     {events::ClientRunningForced{.processId = 4242}},
+     "korvane: the mail client is running (OUTLOOK.EXE, process 4242): changing the profile all the same (-f)\n"},
+    // The backup's own failure is silent: what follows it says what becomes of the delete.
+    {"BackupRefusedAlone", {events::BackupRefused{.code = kUnnamed}}, ""},
+    {"DeleteWithoutBackup",
+     {events::BackupRefused{.code = kUnnamed}, events::DeleteWithoutBackup{.code = kUnnamed}},
      "korvane: the property is deleted without a backup of the profile (code 0x80001234)\n"},
-    {"BackupUnavailableWithoutCode",
-     {events::BackupUnavailable{.code = S_OK}},
+    {"DeleteWithoutBackupWithoutCode",
+     {events::BackupUnavailable{.code = S_OK}, events::DeleteWithoutBackup{.code = S_OK}},
      "korvane: the property is deleted without a backup of the profile\n"},
+    {"DeleteWithheld",
+     {events::BackupRefused{.code = kUnnamed}, events::DeleteWithheld{.code = kUnnamed}},
+     "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (code 0x80001234)\n"},
+    {"DeleteWithheldWithoutCode",
+     {events::BackupUnavailable{.code = S_OK}, events::DeleteWithheld{.code = S_OK}},
+     "korvane: the profile \"Work\" could not be backed up, so nothing is deleted\n"},
     {"ProfileAdminUnavailable",
      {events::ProfileAdminUnavailable{.code = kUnnamed}},
      "korvane: the profile administration could not be opened for profile \"Work\" (code 0x80001234)\n"},
