@@ -4,6 +4,7 @@
 
 #include "app/property_value_text.h"
 #include "common/hex_text.h"
+#include "common/text_encoding.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ std::string CsvField(std::string_view text) {
   return field;
 }
 
+CsvReport::CsvReport(StreamPrinter& out, const RunIdentity& identity)
+    : out_(out),
+      identity_("," + CsvField(identity.computer) + "," + CsvField(identity.user) + "," +
+                CsvField(identity.time) + "," + CsvField(identity.version)) {}
+
 void CsvReport::Report(const RunEvent& event) {
   std::visit([this](const auto& e) { On(e); }, event);
 }
@@ -34,15 +40,16 @@ template <class E>
 void CsvReport::On(const E& e) {
   constexpr EventInfo info = InfoOf<E>();
   if constexpr (std::is_same_v<E, events::Banner>) {
-    out_.WriteBytes("Profile,Account,Tag,Outcome,Value,Code,Backup\r\n");
+    out_.WriteBytes(
+        "\xEF\xBB\xBFProfile,Account,Tag,Outcome,Value,Code,Backup,Computer,User,Time,Version\r\n");
   } else if constexpr (std::is_same_v<E, events::ProfileStart>) {
-    profile_ = e.profile;
+    profile_ = Utf8FromAnsi(e.profile);
     account_.clear();
     tag_.clear();
   } else if constexpr (std::is_same_v<E, events::PropertyHeader>) {
     tag_ = Hex32(e.tag);
   } else if constexpr (std::is_same_v<E, events::AccountStart>) {
-    account_ = e.account.value_or("");
+    account_ = Utf8FromAnsi(e.account.value_or(""));
   } else if constexpr (info.outcome != nullptr) {
     constexpr bool account = info.scope == RowScope::kAccount;
     // An account row carries the run's tag; a listing's, which has none, the listed property's.
@@ -50,7 +57,7 @@ void CsvReport::On(const E& e) {
     std::string value;
     if constexpr (requires { e.value; }) {
       if (tag.empty() && e.value != nullptr) tag = Hex32(e.value->ulPropTag);
-      value = PropertyValueText(e.value);
+      value = PropertyValueUtf8(e.value);
     }
     std::string line = info.scope == RowScope::kRun ? std::string() : CsvField(profile_);
     line += ',';
@@ -64,7 +71,8 @@ void CsvReport::On(const E& e) {
     line += ',';
     if constexpr (requires { e.code; }) line += Code(e.code);
     line += ',';
-    if constexpr (requires { e.backup; }) line += CsvField(e.backup);
+    if constexpr (requires { e.backup; }) line += CsvField(Utf8FromAnsi(e.backup));
+    line += identity_;
     line += "\r\n";
     out_.WriteBytes(line);
   }

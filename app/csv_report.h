@@ -1,13 +1,15 @@
-// The run's report as a CSV table for fleet inventories: a header row, then one row per
-// outcome, each written as its event comes. Which outcomes have a row, their words and their
-// scope come from the table of event kinds; the fields are the bytes that the text report prints
-// for the same thing. Rows end with CR LF and are written as they are, with no line-end
-// translation.
+// The run's report as a CSV table for fleet inventories: UTF-8 with a byte order mark, a header
+// row, then one row per outcome, each written as its event comes, and each carrying the run's
+// computer, user, start time and version, so that the tables of a fleet stack into one. Which
+// outcomes have a row, their words and their scope come from the table of event kinds; the
+// fields say what the text report says of the same thing. Rows end with CR LF and are written as
+// they are, with no line-end translation.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/run_identity.h"
 #include "common/stream_printer.h"
 #include "report/run_event.h"
 
@@ -17,7 +19,7 @@ std::string CsvField(std::string_view text);
 
 class CsvReport final : public RunReport {
  public:
-  explicit CsvReport(StreamPrinter& out) : out_(out) {}
+  CsvReport(StreamPrinter& out, const RunIdentity& identity);
   void Report(const RunEvent& event) override;
 
  private:
@@ -25,6 +27,8 @@ class CsvReport final : public RunReport {
   void On(const E& event);
 
   StreamPrinter& out_;
+  // ",<computer>,<user>,<time>,<version>", the same at the end of every row.
+  std::string identity_;
   std::string profile_;
   std::string account_;
   std::string tag_;

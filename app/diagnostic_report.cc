@@ -41,7 +41,8 @@ void DiagnosticReport::On(const events::AccountStart& e) {
 }
 
 void DiagnosticReport::On(const events::ClientRunning& e) {
-  Say("the mail client is running (OUTLOOK.EXE, process " + std::to_string(e.processId) + "): nothing is changed");
+  Say("the mail client is running (OUTLOOK.EXE, process " + std::to_string(e.processId) +
+      "): nothing is changed");
 }
 
 void DiagnosticReport::On(const events::ClientRunningForced& e) {
@@ -52,11 +53,13 @@ void DiagnosticReport::On(const events::ClientRunningForced& e) {
 void DiagnosticReport::On(const events::MapiFailed& e) {
   const std::string note = otherBuildNote_.empty() ? std::string() : "; " + otherBuildNote_;
   if (e.noProvider) {
-    Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient + note,
+    Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient +
+            note,
         e.code);
   } else {
     // A provider of the other bitness does not load, and the system's own may answer instead.
-    Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient + note, e.code);
+    Say(std::string("MAPI could not be initialised by the messaging provider; ") + kMatchTheClient + note,
+        e.code);
   }
 }
 

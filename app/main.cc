@@ -42,7 +42,7 @@ int main(int argc, char* argv[]) {
   OutcomeTally tally;
   DiagnosticReport diagnostics(err, handOver.otherBuildNote);
   TextReport text(out);
-  CsvReport csv(out);
+  CsvReport csv(out, options.csvOutput ? ReadRunIdentity() : RunIdentity{});
   if (options.csvOutput) out.UseBinary();
   ReportViews report{&tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text, &diagnostics};
   try {

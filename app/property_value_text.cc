@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/hex_text.h"
+#include "common/text_encoding.h"
 #include "messaging/constants.h"
 #include "app/format_wide.h"
 
@@ -86,4 +87,13 @@ std::string PropertyValueLines(const SPropValue* value) {
   if (!rendered.alternate.empty())
     lines += "\t\tAlternate value: " + NarrowForOutput(rendered.alternate) + "\n";
   return lines;
+}
+
+std::string PropertyValueUtf8(const SPropValue* value) {
+  if (value == nullptr || (PROP_TYPE(value->ulPropTag) & MV_FLAG)) return {};
+  if (PROP_TYPE(value->ulPropTag) == PT_UNICODE && value->Value.lpszW != nullptr) {
+    return Utf8FromWide(value->Value.lpszW);
+  }
+  // Every other type's text is the ANSI code page's: the string's own bytes, or digits and words.
+  return Utf8FromAnsi(PropertyValueText(value));
 }

@@ -12,3 +12,7 @@ std::string PropertyValueLines(const SPropValue* value);
 
 // The text of the value line of PropertyValueLines, as bytes; empty where it has none.
 std::string PropertyValueText(const SPropValue* value);
+
+// The value line's text as UTF-8, for the CSV: a PT_UNICODE value with every character kept, a
+// PT_STRING8 value converted from the ANSI code page; empty where there is no value line.
+std::string PropertyValueUtf8(const SPropValue* value);

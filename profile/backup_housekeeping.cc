@@ -44,7 +44,8 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, unsign
   unsigned long left = static_cast<unsigned long>(newestFirst.size());
   // Obtained only when something is to be deleted, and given back at the end.
   std::optional<ProfileAdministration> administration;
-  if (!whatIf && std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; })) {
+  if (!whatIf &&
+      std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; })) {
     administration = ProfileAdministration::Obtain();
   }
   for (const Doomed& backup : toDelete) {

@@ -11,7 +11,7 @@
 inline constexpr char kBackupInfix[] = "-KorvaneBackup-";
 
 struct ProfileBackup {
-  std::string name;    // the backup's name; empty when none was made
+  std::string name;     // the backup's name; empty when none was made
   HRESULT code = S_OK;  // where none was made, the code of the step that failed
 };
 

@@ -13,7 +13,8 @@ namespace {
 ProfileRow CopyRow(const SRow& row) {
   ProfileRow copied;
   if (row.lpProps == nullptr) return copied;
-  if (row.cValues >= 1 && row.lpProps[0].ulPropTag == PR_DISPLAY_NAME_A && row.lpProps[0].Value.lpszA != nullptr) {
+  if (row.cValues >= 1 && row.lpProps[0].ulPropTag == PR_DISPLAY_NAME_A &&
+      row.lpProps[0].Value.lpszA != nullptr) {
     copied.name = row.lpProps[0].Value.lpszA;
   }
   if (row.cValues >= 2 && row.lpProps[1].ulPropTag == PR_DEFAULT_PROFILE) {
@@ -49,8 +50,8 @@ ProfileTable ReadProfileTable(ProfileTableQuery query) {
   restriction.res.resProperty.lpProp = &isDefault;
 
   UniqueRowSet rows;
-  hr = HrQueryAllRows(profileTable.get(), columns.get(), query.defaultsOnly ? &restriction : nullptr, nullptr, 0,
-                      rows.Out());
+  hr = HrQueryAllRows(profileTable.get(), columns.get(), query.defaultsOnly ? &restriction : nullptr, nullptr,
+                      0, rows.Out());
   if (hr < 0 || rows.get() == nullptr) return Failed(hr, ProfileTableStep::kQuery);
   ProfileTable table;
   const SRow* row = rows->aRow;  // cRows rows, laid out one after the other

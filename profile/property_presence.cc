@@ -12,7 +12,8 @@ class UnreadWatch final : public RunReport {
  public:
   void Report(const RunEvent& event) override {
     // An account without a section holds nothing; any other failure leaves the state unknown.
-    if (InfoOf(event).exitClass == ExitClass::kFailure && !std::holds_alternative<events::NotExchange>(event)) {
+    if (InfoOf(event).exitClass == ExitClass::kFailure &&
+        !std::holds_alternative<events::NotExchange>(event)) {
       unread = true;
     }
   }

@@ -35,8 +35,8 @@ namespace events {
 
 #define KORVANE_EVENT_FIELDS(...) __VA_ARGS__
 #define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields) \
-  struct name {                                                       \
-    KORVANE_EVENT_FIELDS fields                                       \
+  struct name {                                                        \
+    KORVANE_EVENT_FIELDS fields                                        \
   };
 #include "report/event_kinds.def"
 #undef KORVANE_EVENT
@@ -70,10 +70,10 @@ struct EventInfo {
 // The table's row of the kind E.
 template <class E>
 constexpr EventInfo InfoOf();
-#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields)                   \
-  template <>                                                                            \
-  constexpr EventInfo InfoOf<events::name>() {                                           \
-    return {#name, outcome, RowScope::scope, ExitClass::exitClass, speaks};              \
+#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields)      \
+  template <>                                                               \
+  constexpr EventInfo InfoOf<events::name>() {                              \
+    return {#name, outcome, RowScope::scope, ExitClass::exitClass, speaks}; \
   }
 #include "report/event_kinds.def"
 #undef KORVANE_EVENT

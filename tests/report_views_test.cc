@@ -161,7 +161,8 @@ const std::vector<RowCase> kAccountRows = {
     RowCase{"LocatedMultiValued", events::Located{.value = &kMultiValued},
             "Work,Mailbox - Ann,0x66000003,located,,,"},
     RowCase{"NotFound", events::NotFound{}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
-    RowCase{"WouldDelete", events::WouldDelete{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,would-delete,42,,"},
+    RowCase{"WouldDelete", events::WouldDelete{.value = &kLong},
+            "Work,Mailbox - Ann,0x66000003,would-delete,42,,"},
     RowCase{"WouldRestore", events::WouldRestore{.backup = kBackup, .value = &kLong},
             std::string("Work,Mailbox - Ann,0x66000003,would-restore,42,,") + kBackup},
     RowCase{"NotExchange", events::NotExchange{}, "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
@@ -516,7 +517,8 @@ const std::vector<DiagnosticCase> kDiagnostics = {
      "korvane: the mail client is running (OUTLOOK.EXE, process 4242): nothing is changed\n"},
     {"ClientRunningForced",
      {events::ClientRunningForced{.processId = 4242}},
-     "korvane: the mail client is running (OUTLOOK.EXE, process 4242): changing the profile all the same (-f)\n"},
+     "korvane: the mail client is running (OUTLOOK.EXE, process 4242): changing the profile all the same "
+     "(-f)\n"},
     // The backup's own failure is silent: what follows it says what becomes of the delete.
     {"BackupRefusedAlone", {events::BackupRefused{.code = kUnnamed}}, ""},
     {"DeleteWithoutBackup",
