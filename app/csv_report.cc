@@ -27,10 +27,12 @@ std::string CsvField(std::string_view text) {
   return field;
 }
 
-CsvReport::CsvReport(StreamPrinter& out, const RunIdentity& identity)
-    : out_(out),
-      identity_("," + CsvField(identity.computer) + "," + CsvField(identity.user) + "," +
-                CsvField(identity.time) + "," + CsvField(identity.version)) {}
+CsvReport::CsvReport(StreamPrinter& out, const RunIdentity& identity) : out_(out) {
+  for (const std::string* field : {&identity.computer, &identity.user, &identity.time, &identity.version}) {
+    identity_ += ',';
+    identity_ += CsvField(*field);
+  }
+}
 
 void CsvReport::Report(const RunEvent& event) {
   std::visit([this](const auto& e) { On(e); }, event);
