@@ -8,17 +8,22 @@ namespace {
 
 constexpr wchar_t kReplacement = L'\uFFFD';
 
+// The characters of the bytes read strictly (with output null: their count), or 0 when any byte
+// does not convert or they do not fit.
+int ConvertStrictly(std::string_view bytes, unsigned codePage, wchar_t* output, int capacity) {
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return 0;
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                             output, capacity);
+}
+
 // The bytes converted strictly, appended to the text; false (the text unchanged) when any byte
 // does not convert.
 bool AppendStrictly(std::wstring& text, std::string_view bytes, unsigned codePage) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  const int length = ConvertStrictly(bytes, codePage, nullptr, 0);
   if (length <= 0) return false;
   const size_t start = text.size();
   text.resize(start + static_cast<size_t>(length));
-  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data() + start, length) !=
-      length) {
+  if (ConvertStrictly(bytes, codePage, text.data() + start, length) != length) {
     text.resize(start);
     return false;
   }
@@ -49,6 +54,19 @@ std::wstring WideFromCodePage(std::string_view bytes, unsigned codePage) {
 }
 
 std::wstring WideFromAnsi(std::string_view bytes) { return WideFromCodePage(bytes, CP_ACP); }
+
+bool WideFromAnsiInto(std::string_view bytes, wchar_t* output, size_t capacity) {
+  if (output == nullptr || capacity == 0) return false;
+  if (bytes.empty()) {
+    output[0] = L'\0';
+    return true;
+  }
+  const int room = capacity - 1 > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(capacity - 1);
+  const int length = ConvertStrictly(bytes, CP_ACP, output, room);
+  if (length <= 0) return false;
+  output[length] = L'\0';
+  return true;
+}
 
 std::string Utf8FromWide(std::wstring_view text) {
   std::string bytes;

@@ -13,6 +13,11 @@ std::wstring WideFromAnsi(std::string_view bytes);
 // can be tested in a process whose ANSI code page is fixed.
 std::wstring WideFromCodePage(std::string_view bytes, unsigned codePage);
 
+// The bytes read strictly in the ANSI code page into `output`, `capacity` characters with the
+// terminator: false, and nothing to be used, where a byte does not convert or the text does not
+// fit. Allocates nothing, so that the loader can use it where nothing may throw.
+bool WideFromAnsiInto(std::string_view bytes, wchar_t* output, size_t capacity);
+
 // UTF-16 as UTF-8, every character kept (a surrogate pair as one four-byte sequence); an unpaired
 // surrogate becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);

@@ -24,10 +24,6 @@ class WindowsLoaderPlatform final : public LoaderPlatform {
   DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) override {
     return ::ExpandEnvironmentStringsW(source, destination, size);
   }
-  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* output,
-                          int capacity) override {
-    return ::MultiByteToWideChar(codePage, flags, text, length, output, capacity);
-  }
 
   HMODULE LoadLibraryW(const wchar_t* fileName) override { return ::LoadLibraryW(fileName); }
   HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE reserved, DWORD flags) override {

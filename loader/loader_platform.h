@@ -19,11 +19,9 @@ class LoaderPlatform {
                                    DWORD* dataSize) = 0;
   virtual LSTATUS RegCloseKey(HKEY key) = 0;
 
-  // Paths and text.
+  // Paths.
   virtual UINT GetSystemDirectoryW(wchar_t* buffer, UINT size) = 0;
   virtual DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) = 0;
-  virtual int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* output,
-                                  int capacity) = 0;
 
   // Module services.
   virtual HMODULE LoadLibraryW(const wchar_t* fileName) = 0;

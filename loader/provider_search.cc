@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <new>
 
+#include "common/text_encoding.h"
 #include "loader/loader_platform.h"
 #include "loader/provider_search_internal.h"
 
@@ -170,8 +171,8 @@ CandidatePath ReadInstallerCandidate(HKEY key) {
   if (!IsTerminated(component) || !IsTerminated(qualifier)) return nullptr;
   if (!QueryInstallerComponentPath(component, qualifier, path, kPathCapacity, false)) return nullptr;
   if (!IsTerminated(path)) return nullptr;
-  CandidatePath candidate;
-  AnsiToWide(path, &candidate, -1);
+  CandidatePath candidate = NewPathBuffer();
+  if (!candidate || !WideFromAnsiInto(path, candidate.get(), kPathCapacity)) return nullptr;
   return candidate;
 }
 
@@ -204,19 +205,6 @@ CandidatePath SystemDirectoryCandidate() {
   candidate[directoryLength] = L'\\';
   std::wmemcpy(candidate.get() + directoryLength + 1, kFileName, kFileNameLength + 1);
   return candidate;
-}
-
-void AnsiToWide(const char* text, CandidatePath* output, int length) {
-  if (output == nullptr) return;
-  output->reset();
-  if (text == nullptr || length == 0) return;
-  LoaderPlatform& platform = CurrentLoaderPlatform();
-  int count = platform.MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
-  if (count <= 0) return;
-  CandidatePath wide(new (std::nothrow) wchar_t[count]);
-  if (!wide) return;
-  if (platform.MultiByteToWideChar(CP_ACP, 0, text, length, wide.get(), count) == 0) return;
-  *output = std::move(wide);
 }
 
 }  // namespace provider_search_internal

@@ -68,7 +68,4 @@ CandidatePath SystemDirectoryCandidate();
 LSTATUS QueryPathValue(HKEY key, const wchar_t* valueName, wchar_t* destination, DWORD capacity,
                        DWORD* valueType = nullptr);
 
-// ANSI text (`length` bytes, -1: to the terminator) as a new wide string; null on failure.
-void AnsiToWide(const char* text, CandidatePath* output, int length);
-
 }  // namespace provider_search_internal

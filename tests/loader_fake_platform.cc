@@ -168,13 +168,6 @@ DWORD FakeLoaderPlatform::ExpandEnvironmentStringsW(const wchar_t* source, wchar
   return ::ExpandEnvironmentStringsW(source, destination, size);
 }
 
-int FakeLoaderPlatform::MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length,
-                                            wchar_t* output, int capacity) {
-  Called("MultiByteToWideChar");
-  if (conversionFails) return 0;
-  return ::MultiByteToWideChar(codePage, flags, text, length, output, capacity);
-}
-
 HMODULE FakeLoaderPlatform::Take(HMODULE module) {
   if (module == nullptr) return nullptr;
   ++references_[module];

@@ -42,7 +42,6 @@ class FakeLoaderPlatform : public LoaderPlatform {
   std::wstring systemDirectory = L"C:\\windows\\system32";
   bool systemDirectoryFails = false;
   bool expansionFails = false;
-  bool conversionFails = false;
 
   // What the loader did.
   int Count(const std::string& function) const;
@@ -70,8 +69,6 @@ class FakeLoaderPlatform : public LoaderPlatform {
   LSTATUS RegCloseKey(HKEY key) override;
   UINT GetSystemDirectoryW(wchar_t* buffer, UINT size) override;
   DWORD ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) override;
-  int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int length, wchar_t* output,
-                          int capacity) override;
   HMODULE LoadLibraryW(const wchar_t* fileName) override;
   HMODULE LoadLibraryExW(const wchar_t* fileName, HANDLE reserved, DWORD flags) override;
   BOOL GetModuleHandleExW(DWORD flags, const wchar_t* moduleName, HMODULE* module) override;

@@ -226,12 +226,6 @@ TEST_F(ProviderSearchTest, EachRouteYieldsItsCandidate) {
          p.SetValue(kClient, L"MSIComponentID", REG_SZ, std::vector<BYTE>(260, 'c'));
        },
        {kSystemCandidate}},
-      {"a failed conversion gives nothing",
-       [](FakeLoaderPlatform& p) {
-         RegisterInstallerComponent(p);
-         p.conversionFails = true;
-       },
-       {kSystemCandidate}},
       {"no system directory", [](FakeLoaderPlatform& p) { p.systemDirectoryFails = true; }, {}},
       {"a system directory longer than its buffer: the untouched buffer is no directory",
        [](FakeLoaderPlatform& p) { p.systemDirectory = L"C:\\" + std::wstring(257, L's'); },
@@ -495,44 +489,5 @@ INSTANTIATE_TEST_SUITE_P(
                       PathValueCase{"AnotherType", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
                       PathValueCase{"MissingValue", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""}),
     [](const ::testing::TestParamInfo<PathValueCase>& info) { return std::string(info.param.name); });
-
-struct AnsiCase {
-  const char* name;
-  const char* text;
-  int length;
-  bool fails;
-  const wchar_t* expected;  // null: no output
-};
-
-void PrintTo(const AnsiCase& c, std::ostream* os) { *os << c.name; }
-
-class AnsiToWideConvertsOrLeavesNothing : public ProviderSearchTest,
-                                          public ::testing::WithParamInterface<AnsiCase> {};
-
-TEST_P(AnsiToWideConvertsOrLeavesNothing, Text) {
-  const AnsiCase& c = GetParam();
-  platform.conversionFails = c.fails;
-  CandidatePath output(new wchar_t[1]{L'x'});
-  AnsiToWide(c.text, &output, c.length);
-  if (c.expected == nullptr) {
-    EXPECT_EQ(output, nullptr);
-  } else {
-    ASSERT_NE(output, nullptr);
-    EXPECT_EQ(std::wstring(output.get()), c.expected);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ProviderSearchTest, AnsiToWideConvertsOrLeavesNothing,
-    ::testing::Values(AnsiCase{"ThroughItsTerminator", "C:\\Office\\olmapi32.dll", -1, false,
-                               L"C:\\Office\\olmapi32.dll"},
-                      AnsiCase{"AnsiCodePage", "C:\\Caf\xe9.dll", -1, false, L"C:\\Caf\u00e9.dll"},
-                      AnsiCase{"EmptyTextIsAnEmptyString", "", -1, false, L""},
-                      AnsiCase{"NoText", nullptr, -1, false, nullptr},
-                      AnsiCase{"LengthZero", "abc", 0, false, nullptr},
-                      AnsiCase{"FailedConversion", "abc", -1, true, nullptr}),
-    [](const ::testing::TestParamInfo<AnsiCase>& info) { return std::string(info.param.name); });
-
-TEST_F(ProviderSearchTest, AnsiToWideWithoutAnOutputDoesNothing) { AnsiToWide("abc", nullptr, -1); }
 
 }  // namespace

@@ -105,4 +105,39 @@ TEST(TextEncoding, AnsiIsTheProcesssCodePage) {
   }
 }
 
+// The loader's form: into a buffer of its own, terminated, or nothing where the text does not fit.
+struct IntoCase {
+  const char* name;
+  std::string bytes;
+  size_t capacity;
+  bool converts;
+  std::wstring text;
+};
+
+const std::vector<IntoCase> kIntoCases = {
+    {"Path", "C:\\Office\\olmapi32.dll", 260, true, L"C:\\Office\\olmapi32.dll"},
+    {"Empty", "", 1, true, L""},
+    {"ExactlyFitsWithItsTerminator", "abc", 4, true, L"abc"},
+    {"OneCharacterTooLong", "abcd", 4, false, L""},
+    {"NoRoomAtAll", "abc", 0, false, L""},
+};
+
+TEST(TextEncoding, WideFromAnsiIntoABufferFitsOrGivesNothing) {
+  for (const IntoCase& c : kIntoCases) {
+    SCOPED_TRACE(c.name);
+    std::wstring buffer(c.capacity < 8 ? 8 : c.capacity, L'x');
+    const bool converted = WideFromAnsiInto(c.bytes, buffer.data(), c.capacity);
+    EXPECT_EQ(converted, c.converts);
+    if (converted) {
+      EXPECT_EQ(std::wstring(buffer.c_str()), c.text);
+    }
+  }
+  if (GetACP() == 1252) {
+    wchar_t buffer[8] = {};
+    ASSERT_TRUE(WideFromAnsiInto("Caf\xE9", buffer, 8));
+    EXPECT_EQ(std::wstring(buffer), L"Caf\u00E9");
+  }
+  EXPECT_FALSE(WideFromAnsiInto("abc", nullptr, 8));
+}
+
 }  // namespace
