@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "common/platform_slot.h"
 #include "common/unique_handle.h"
 #include "common/unique_resource.h"
 #include "loader/provider_module_path.h"
@@ -115,14 +116,12 @@ class WindowsHandOverPlatform final : public HandOverPlatform {
 };
 
 constinit WindowsHandOverPlatform windowsPlatform;
-constinit HandOverPlatform* currentPlatform = &windowsPlatform;
+constinit PlatformSlot<HandOverPlatform> platform(&windowsPlatform);
 
 }  // namespace
 
-HandOverPlatform& CurrentHandOverPlatform() { return *currentPlatform; }
+HandOverPlatform& CurrentHandOverPlatform() { return platform.Current(); }
 
-HandOverPlatform* InstallHandOverPlatform(HandOverPlatform* platform) {
-  HandOverPlatform* previous = currentPlatform;
-  currentPlatform = platform != nullptr ? platform : &windowsPlatform;
-  return previous;
+HandOverPlatform* InstallHandOverPlatform(HandOverPlatform* replacement) {
+  return platform.Install(replacement);
 }

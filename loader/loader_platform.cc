@@ -1,5 +1,7 @@
 #include "loader/loader_platform.h"
 
+#include "common/platform_slot.h"
+
 namespace {
 
 class WindowsLoaderPlatform final : public LoaderPlatform {
@@ -39,16 +41,11 @@ class WindowsLoaderPlatform final : public LoaderPlatform {
   BOOL FreeLibrary(HMODULE module) override { return ::FreeLibrary(module); }
 };
 
-// Constant-initialised, so the loader works even when called from another static constructor.
 constinit WindowsLoaderPlatform windowsPlatform;
-constinit LoaderPlatform* currentPlatform = &windowsPlatform;
+constinit PlatformSlot<LoaderPlatform> platform(&windowsPlatform);
 
 }  // namespace
 
-LoaderPlatform& CurrentLoaderPlatform() { return *currentPlatform; }
+LoaderPlatform& CurrentLoaderPlatform() { return platform.Current(); }
 
-LoaderPlatform* InstallLoaderPlatform(LoaderPlatform* platform) {
-  LoaderPlatform* previous = currentPlatform;
-  currentPlatform = platform != nullptr ? platform : &windowsPlatform;
-  return previous;
-}
+LoaderPlatform* InstallLoaderPlatform(LoaderPlatform* replacement) { return platform.Install(replacement); }

@@ -24,6 +24,7 @@
 #include "app/hand_over_platform.h"
 #include "common/unique_handle.h"
 #include "testing/command_line.h"
+#include "tests/support/other_build.h"
 #include "tests/support/argument_vector.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/registry_key.h"
@@ -193,19 +194,6 @@ TEST(HandOverDecision, TheOtherBuildGetsEveryArgumentAsGiven) {
 }
 
 // End to end.
-
-// The build folder of the other bitness (a Unix path, reached through Wine's drive Z:).
-std::string OtherBuildDirectory() {
-  std::string path = "Z:" KORVANE_OTHER_BUILD_DIR;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

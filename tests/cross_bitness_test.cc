@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/other_build.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 
@@ -26,19 +27,6 @@ constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
 #else
 constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
 #endif
-
-// The build folder of the other bitness (a Unix path, reached through Wine's drive Z:).
-std::string OtherBuildDirectory() {
-  std::string path = "Z:" KORVANE_OTHER_BUILD_DIR;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 void Unregister() {
   for (REGSAM view : {kOwnView, kOtherView}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kMailClientKey, view, 0);
