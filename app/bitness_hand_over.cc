@@ -8,6 +8,7 @@
 
 #include "app/hand_over_platform.h"
 #include "common/command_line_quoting.h"
+#include "common/text_encoding.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ std::optional<uint16_t> ImageMachine(HandOverPlatform& platform, const std::wstr
   return static_cast<uint16_t>(signature[4] | signature[5] << 8);
 }
 
-std::wstring Wide(const char* text) {
-  const int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (count <= 1) return {};
-  std::wstring wide(static_cast<size_t>(count), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), count);
-  wide.resize(static_cast<size_t>(count) - 1);
-  return wide;
-}
-
 }  // namespace
 
 HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
@@ -63,7 +55,7 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
 
   // The child splits its command line back into this run's arguments.
   std::vector<std::wstring> arguments = {other};
-  for (int i = 1; i < argumentCount; ++i) arguments.push_back(Wide(argumentVector[i]));
+  for (int i = 1; i < argumentCount; ++i) arguments.push_back(WideFromAnsi(argumentVector[i]));
   const std::optional<unsigned long> status = platform.RunMarked(other, JoinCommandLine(arguments));
   if (!status) return {std::nullopt, std::string(kOtherBuild) + " beside this one could not be started"};
   return {static_cast<int>(*status), {}};
