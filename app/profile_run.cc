@@ -81,7 +81,9 @@ std::string BackUpAndDelete(RunReport& report, const std::string& profileName, c
   std::string backup;
   AccountChange change = AccountChange::kDelete;
   if (options.whatIf) {
-    // A what-if assumes that the backup would be made.
+    // A what-if assumes that the backup would be made; for the housekeeping the run's table, read
+    // now, holds it as the real run's would.
+    if (options.keepBackups) table.Get();
     backup = BackupNameFor(profileName);
     report.Report(events::WouldBackUp{.profile = profileName, .backup = backup});
     report.Report(events::DeleteAnnounced{});
@@ -162,7 +164,8 @@ void RunOnProfile(RunReport& report, const std::string& profileName, const RunOp
   if (!options.deleteProperty ||
       FindPropertyInAccounts(profileName, options.propertyTag) == PropertyPresence::kAbsent) {
     report.Report(events::WalkStart{});
-    ExamineExchangeAccounts(report, profileName, options.propertyTag, AccountChange::kNone);
+    ExamineExchangeAccounts(report, profileName, options.propertyTag,
+                            options.whatIf ? AccountChange::kNoneReadOnly : AccountChange::kNone);
     if (options.keepBackups) {
       report.Report(events::HousekeepingStart{});
       KeepNewestBackups(report, profileName, options.keepCount, table, {}, options.whatIf);

@@ -9,7 +9,8 @@
 HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
                               ULONG propertyTag, AccountChange change) {
   UniqueInterface<IProfSect> section;
-  const ULONG access = change == AccountChange::kWouldDelete ? 0 : MAPI_MODIFY;
+  const bool readOnly = change == AccountChange::kNoneReadOnly || change == AccountChange::kWouldDelete;
+  const ULONG access = readOnly ? 0 : MAPI_MODIFY;
   HRESULT hr = OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, access, section.Out());
   if (hr < 0 || !section) {
     report.Report(events::Unopened{.code = hr});
@@ -27,7 +28,7 @@ HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin,
       ReportUnreadProperty(report, read);
       break;
     case PropertyAnswer::kLocated:
-      if (change == AccountChange::kNone) {
+      if (change == AccountChange::kNone || change == AccountChange::kNoneReadOnly) {
         report.Report(events::Located{.value = read.first});
         break;
       }

@@ -12,9 +12,10 @@
 
 // What is done with the property where an account holds it.
 enum class AccountChange {
-  kNone,         // located and shown
-  kDelete,       // deleted
-  kWouldDelete,  // a what-if: shown as it would be deleted, the section opened read-only
+  kNone,          // located and shown
+  kNoneReadOnly,  // located and shown, the section opened read-only: a what-if's locate
+  kDelete,        // deleted
+  kWouldDelete,   // a what-if: shown as it would be deleted, the section opened read-only
 };
 
 // Examines every "MSEMS" message service of the profile, in table order. Returns the code of
