@@ -123,3 +123,8 @@ set_target_properties(stack_smash PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_
 korvane_hardened_code(stack_smash)
 korvane_add_test(stack_guard_test SOURCES stack_guard_test.cc LIBS test_support DEPENDS stack_smash)
 korvane_hardened_code(stack_guard_test)
+
+# The safeguards of unattended runs end to end: no delete without a backup unless forced, no backup
+# where nothing is to be deleted, no change while the mail client runs, and what-if runs (-n).
+korvane_add_test(safe_changes_end_to_end_test SOURCES safe_changes_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider idle_program)

@@ -10,7 +10,8 @@
 #   4. Every switch at scale, each paired with the hardened trivial program that loads the
 #      provider: -a
 #      over 1, 100 and 1,000 profiles, -l over 100 and 1,000 properties, -r over 10 accounts with
-#      1, 10 and 100 backups (the property in the oldest), -d over 1,000 and 10,000 accounts, -c
+#      1, 10 and 100 backups (the property in the oldest), -d over 1,000 and 10,000 accounts (and
+#      over as many that do not hold the property: the read-only first pass and the walk), -c
 #      over 1,000 and 10,000 accounts, -a -l -c over 10 and 100 profiles of 10 accounts.
 # Every "A against B" figure comes from runs that take turns in one loop (A, B, B, A, ...): the
 # median of the rounds' differences or ratios, with their interquartile range as the spread.
@@ -30,6 +31,7 @@ work=$bin/runs
 runs=${KORVANE_BENCH_RUNS:-10}
 short_runs=$((3 * runs))
 tag=6620001E
+absent=66FF0003  # a tag that no generated section holds
 
 run() { "$root/tools/wine-run" "$prefix" "$@"; }
 stop() { WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1; return 0; }
@@ -176,6 +178,16 @@ for n in 1000 10000; do
   store "delete-$n" ACCOUNTS="$n"
   switch_row "delete-$n" -d "$n" accounts "$runs" --reset -p Bench -d "$tag"
   expect "-d deleted the property" "$(count "$work/delete-$n-korvane.out" 'Succeeded in deleting property.')" "$n"
+done
+# A delete run of a tag that no account holds: the read-only first pass and a locate run's walk,
+# no backup; beside the locate runs of 3. it shows what the first pass costs.
+for n in 1000 10000; do
+  note "-d over $n accounts that do not hold the property"
+  store "delete-absent-$n" ACCOUNTS="$n"
+  switch_row "delete-absent-$n" -d_absent "$n" accounts "$runs" --reset -p Bench -d "$absent"
+  expect "-d made no backup" "$(count "$work/delete-absent-$n-korvane.out" 'Backing up profile')" 0
+  expect "-d found the property nowhere" \
+         "$(count "$work/delete-absent-$n-korvane.out" 'This property was not found in this account.')" "$n"
 done
 for n in 1000 10000; do
   note "-c over $n accounts"

@@ -133,4 +133,6 @@ END {
   printf "loaded, where provider is the time that the provider spent in its calls in that run of korvane (it\n"
   printf "times them itself: SIMPROVIDER_TIMING) and the hardened trivial program is trivial_console.cc built\n"
   printf "with the tool's stack protector. Runs that change the store (-r, -d) each start from the store as generated.\n"
+  printf "-d reads every section read-only before it backs up and deletes; -d absent (a tag that no account holds)\n"
+  printf "is that first pass and a locate run's walk, no backup: less 3.'s locate run there, the first pass's cost.\n"
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # demo.sh BUILD_DIR [RECORD_DIR]: runs the real korvane.exe under Wine against the simulated
 # provider on a scratch copy of the bundled sample store: a listing of every profile's sections
-# (as text and as the CSV table of a fleet inventory),
-# a locate run, a delete run, what the delete changed in the store, a restore from the backup and
-# a locate run whose exit status tells the outcome, the delete and the restore again (the delete as
-# a CSV table), a delete over every profile, which leaves the
-# first delete's backup alone, and last the housekeeping that keeps each profile's newest backup.
+# (as text and as the CSV table of a fleet inventory), a locate run, what a delete run would do
+# (-n, which changes nothing), the delete run, what it changed in the store, a restore from the
+# backup and a locate run whose exit status tells the outcome, the delete and the restore again
+# (the delete as a CSV table), a delete over every profile, which leaves the first delete's backup
+# alone, and last the housekeeping that keeps each profile's newest backup.
 # With RECORD_DIR, each run of the tool is also kept there, N.args (its arguments, one a line)
 # and N.out (its output), for the check of the documents' samples; that demo has a Wine prefix
 # and scratch folder of its own.
@@ -66,6 +66,10 @@ korvane -a -l -c
 echo
 echo "== korvane $tag   (locate the property in every Exchange account of the default profile)"
 korvane $tag
+echo
+echo "== korvane -n -d $tag   (what if: what the delete would do; nothing is changed)"
+korvane -n -d $tag
+echo "Profiles still: $(grep -o '"name": "[^"]*"' "$work/store.json" | cut -d'"' -f4 | paste -sd, -)"
 echo
 echo "== korvane -d $tag   (back the profile up, then delete the property)"
 korvane -d $tag
