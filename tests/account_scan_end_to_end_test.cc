@@ -32,10 +32,12 @@ class AccountScanEndToEnd : public ProviderFixture {
  protected:
   // Runs the tool on profile "Work"; every run ends with exit status 0, nothing on standard
   // error and nothing left alive, whatever happened on the way.
-  // errors: what standard error says, before text mode.
-  ToolRun Run(bool deleteRun, const std::string& tag = kFoundTag, const std::string& errors = "") {
+  // errors: what standard error says, before text mode; force: -f beside -d.
+  ToolRun Run(bool deleteRun, const std::string& tag = kFoundTag, const std::string& errors = "",
+              bool force = false) {
     std::vector<std::string> arguments = {"-p", "Work"};
     if (deleteRun) arguments.push_back("-d");
+    if (force) arguments.push_back("-f");
     arguments.push_back(tag);
     return RunToolChecked(arguments, errors);
   }
@@ -61,6 +63,24 @@ TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
   const Lines expected = {
       "MAPIInitialize init=null -> 0x00000000",
+      // First a look, read-only: forced access alone, and nothing changed.
+      "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+      "IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
+      "0x00000000 out=IMsgServiceAdmin#",
+      "IMsgServiceAdmin::GetMsgServiceTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+      "HrQueryAllRows table=IMAPITable# columns=0x3D09001E,0x3001001E,0x3D150102 restriction=null sort=null "
+      "max=0 -> 0x00000000 rows=1 out=buffer#",
+      "IMsgServiceAdmin::OpenProfileSection # uid=0102030405060708090A0B0C0D0E0F10 interface=null "
+      "flags=0x00080000 -> 0x00000000 out=IProfSect#",
+      "IProfSect::GetProps # tags=0x66000003 flags=0x00000000 -> 0x00000000 count=1 values=0x66000003 "
+      "out=buffer#",
+      "MAPIFreeBuffer buffer#",
+      "IProfSect::Release # refs=0",
+      "FreeProws buffer# rows=1",
+      "IMAPITable::Release # refs=0",
+      "IMsgServiceAdmin::Release # refs=0",
+      "IProfAdmin::Release # refs=0",
+      // Then the backup, and the delete.
       "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
       "IProfAdmin::CopyProfile # old=\"Work\" password=null new=\"Work-KorvaneBackup-<stamp>\" ui=0x00000000 "
       "flags=0x00000000 -> 0x00000000",
@@ -119,10 +139,15 @@ TEST_P(RefusedForcedAccess, OpensThroughTheInternalOpenerWithModifyAlone) {
   WriteStore(WorkStore({Exchange("Mailbox - Ann", kUid1)}, {{kUid1, section}}, {}, extras));
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
+  // The look first, without MAPI_MODIFY, then the delete with it.
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
-  ASSERT_EQ(opens.size(), 2u);
-  EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[0];
+  ASSERT_EQ(opens.size(), 4u);
+  EXPECT_NE(opens[0].find("flags=0x00080000 -> 0x8"), std::string::npos) << opens[0];
   EXPECT_EQ(opens[1],
+            "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000000 "
+            "-> 0x00000000 out=IProfSect#");
+  EXPECT_NE(opens[2].find("flags=0x00080001 -> 0x8"), std::string::npos) << opens[2];
+  EXPECT_EQ(opens[3],
             "ISectionOpener::OpenSection # uid=0102030405060708090A0B0C0D0E0F10 flags=0x00000001 "
             "-> 0x00000000 out=IProfSect#");
   EXPECT_EQ(StoredProperties(kUid1), json::array());
@@ -135,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(AccountScanEndToEnd, RefusedForcedAccess, ::testing::Bo
 
 #else
 // The opener's place is not known in a 64-bit build: a refused forced open skips the account
-// without a message on standard output (standard error says it) and the property stays.
+// without a message on standard output (standard error says it) and the property stays. The
+// look could not read it either, so the profile is backed up as for a property held.
 TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = Found();
   section["refuseForceAccess"] = true;
@@ -145,8 +171,9 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
                           "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
-  ASSERT_EQ(opens.size(), 1u);
-  EXPECT_NE(opens[0].find("flags=0x00080001 -> 0x80070005"), std::string::npos) << opens[0];
+  ASSERT_EQ(opens.size(), 2u);
+  EXPECT_NE(opens[0].find("flags=0x00080000 -> 0x80070005"), std::string::npos) << opens[0];
+  EXPECT_NE(opens[1].find("flags=0x00080001 -> 0x80070005"), std::string::npos) << opens[1];
   EXPECT_EQ(StoredProperties(kUid1), Found()["properties"]);
 }
 #endif
@@ -158,15 +185,26 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
   const ToolRun run = Run(true);
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Second\n" + kDeleted +
                                       "Examining account First\n" + kDeleted));
+  // In table order in the look and again in the delete.
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"});
-  ASSERT_EQ(opens.size(), 2u);
-  EXPECT_NE(opens[0].find(std::string("uid=") + kUid2), std::string::npos);
-  EXPECT_NE(opens[1].find(std::string("uid=") + kUid1), std::string::npos);
-  EXPECT_EQ(GivenBack(run.journal),
-            kBackupGivenBack + kAccountGivenBack + kAccountGivenBack + kWalkGivenBack);
+  ASSERT_EQ(opens.size(), 4u);
+  for (size_t pass = 0; pass < 2; ++pass) {
+    EXPECT_NE(opens[2 * pass].find(std::string("uid=") + kUid2), std::string::npos);
+    EXPECT_NE(opens[2 * pass + 1].find(std::string("uid=") + kUid1), std::string::npos);
+  }
+  EXPECT_EQ(GivenBack(run.journal), kAccountGivenBack + kAccountGivenBack + kWalkGivenBack +
+                                        kBackupGivenBack + kAccountGivenBack + kAccountGivenBack +
+                                        kWalkGivenBack);
   EXPECT_EQ(StoredProperties(kUid1), json::array());
   EXPECT_EQ(StoredProperties(kUid2), json::array());
 }
+
+// What a delete run does, after its read-only look, in each situation of one account.
+enum class Change {
+  kNone,      // no account holds the property: a locate run, no backup
+  kBackedUp,  // held, or its state unknown: backed up, but DeleteProps is not called
+  kDeleted,   // backed up, and DeleteProps called
+};
 
 // Each situation of one account, in a delete run: the lines after the header.
 struct Situation {
@@ -175,7 +213,7 @@ struct Situation {
   json sections;
   std::vector<json> faults;
   std::string lines;
-  bool deletes;             // whether DeleteProps is called
+  Change change;
   std::string errors = "";  // what standard error says
 };
 
@@ -183,82 +221,87 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
   const json found = {{kUid1, Found()}};
   const json empty = {{kUid1, SectionWith({})}};
   const std::vector<Situation> situations = {
-      {"found and deleted", {Exchange("A", kUid1)}, found, {}, "Examining account A\n" + kDeleted, true},
+      {"found and deleted",
+       {Exchange("A", kUid1)},
+       found,
+       {},
+       "Examining account A\n" + kDeleted,
+       Change::kDeleted},
       {"property absent",
        {Exchange("A", kUid1)},
        empty,
        {},
        "Examining account A\n\tThis property was not found in this account.\n",
-       false},
+       Change::kNone},
       {"property reported with another error",
        {Exchange("A", kUid1)},
        found,
        {Fault("IProfSect::GetProps", {{"errorValue", "0x8004011D"}})},
        "Examining account A\n\tCould not locate property. Error (0x8004011d)\n",
-       false},
+       Change::kBackedUp},
       {"warning without a value array",
        {Exchange("A", kUid1)},
        found,
        {Fault("IProfSect::GetProps", {{"noArray", true}})},
        "Examining account A\n\tThis property was not found in this account.\n",
-       false},
+       Change::kNone},
       {"reading fails",
        {Exchange("A", kUid1)},
        found,
        {Fault("IProfSect::GetProps", {{"result", "0x8004011D"}})},
        "Examining account A\nError (0x8004011d): Could not locate property.\n",
-       false},
+       Change::kBackedUp},
       {"came back under another tag",
        {Exchange("A", kUid1)},
        found,
        {Fault("IProfSect::GetProps", {{"otherTag", "0x6600001E"}})},
        "Examining account A\nError (0x0): Could not locate property.\n",
-       false},
+       Change::kBackedUp},
       {"success without a value array",
        {Exchange("A", kUid1)},
        found,
        {Fault("IProfSect::GetProps", {{"noArray", true}, {"result", "0x00000000"}})},
        "Examining account A\nError (0x0): Could not locate property.\n",
-       false},
+       Change::kBackedUp},
       {"deletion fails",
        {Exchange("A", kUid1)},
        found,
        {Fault("IProfSect::DeleteProps", {{"result", "0x80070005"}})},
        "Examining account A\n" + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
-       true},
-      {"no display name", {Exchange(nullptr, kUid1)}, found, {}, kDeleted, true},
+       Change::kDeleted},
+      {"no display name", {Exchange(nullptr, kUid1)}, found, {}, kDeleted, Change::kDeleted},
       {"no section UID",
        {Exchange("A", nullptr)},
        found,
        {},
        "Examining account A\n\tDoes not appear to be an Exchange account.\n",
-       false},
+       Change::kNone},
       {"section UID shorter than a MAPIUID",
        {Exchange("A", "01020304")},
        found,
        {},
        "Examining account A\n\tDoes not appear to be an Exchange account.\n",
-       false},
+       Change::kNone},
       {"service name missing: examined",
        {Service(nullptr, "A", kUid1)},
        found,
        {},
        "Examining account A\n" + kDeleted,
-       true},
+       Change::kDeleted},
       {"other services skipped without a line",
        {Service("msems", "a", kUid1), Service("MSEMSX", "b", kUid1), Service("MSEM", "c", kUid1),
         Service("MSPST MS", "d", kUid1)},
        found,
        {},
        "",
-       false},
-      {"no services", {}, found, {}, "", false},
+       Change::kNone},
+      {"no services", {}, found, {}, "", Change::kNone},
       {"section cannot be opened at all",
        {Exchange("A", kUid1)},
        {{kUid1, {{"refuseForceAccess", true}}}},
        {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})},
        "Examining account A\n",
-       false,
+       Change::kBackedUp,
        "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be "
        "opened "
        "(MAPI_E_NO_ACCESS 0x80070005)\n"},
@@ -267,8 +310,10 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
     SCOPED_TRACE(s.name);
     WriteStore(WorkStore(s.services, s.sections, s.faults));
     const ToolRun run = Run(true, kFoundTag, s.errors);
-    EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + s.lines));
-    EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), s.deletes ? 1u : 0u);
+    EXPECT_EQ(run.output,
+              TextModeBytes((s.change == Change::kNone ? kLocateHeader : kDeleteHeader) + s.lines));
+    EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}).size(), s.change == Change::kNone ? 0u : 1u);
+    EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), s.change == Change::kDeleted ? 1u : 0u);
   }
 }
 
@@ -325,39 +370,67 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
   }
 }
 
-TEST_F(AccountScanEndToEnd, FailedBackupStillDeletes) {
-  WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
-                       {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
-  const ToolRun run =
-      Run(true, kFoundTag,
-          "korvane: the property is deleted without a backup of the profile (MAPI_E_NO_ACCESS 0x80070005)\n");
-  EXPECT_EQ(run.output,
-            TextModeBytes("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
-                          "Profile backup failed 0x80070005\n\tDeleting Property\n\nExamining account A\n" +
-                          kDeleted));
-  EXPECT_EQ(StoredProperties(kUid1), json::array());
+// A backup not made: nothing is deleted and the accounts are examined as a locate run does;
+// with -f the delete goes ahead without it.
+TEST_F(AccountScanEndToEnd, FailedBackupDeletesOnlyWhenForced) {
+  struct Case {
+    bool force;
+    std::string lines;  // after "Profile backup failed"
+    std::string errors;
+    json left;  // the section's properties after the run
+  };
+  const std::vector<Case> cases = {
+      {false,
+       "\tNothing is deleted without a backup (-f deletes all the same).\n\nExamining account A\n" + kLocated,
+       "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_NO_ACCESS "
+       "0x80070005)\n",
+       Found()["properties"]},
+      {true, "\tDeleting Property\n\nExamining account A\n" + kDeleted,
+       "korvane: the property is deleted without a backup of the profile (MAPI_E_NO_ACCESS 0x80070005)\n",
+       json::array()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.force ? "-f" : "not forced");
+    WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
+                         {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
+    const ToolRun run = Run(true, kFoundTag, c.errors, c.force);
+    EXPECT_EQ(run.output,
+              TextModeBytes("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
+                            "Profile backup failed 0x80070005\n" +
+                            c.lines));
+    EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), c.force ? 1u : 0u);
+    EXPECT_EQ(StoredProperties(kUid1), c.left);
+  }
 }
 
-// A failure injected into each call that a delete run makes: the exact output, the release
-// order, exit status 0 and nothing left alive (checked in Run).
+// A failure injected into each call that a delete run makes, in its read-only look or after it:
+// the exact output, the release order, exit status 0 and nothing left alive (checked in Run).
 struct InjectedFailure {
   const char* name;
-  json fault;
+  json fault;          // with the occurrence it fails at
   std::string output;  // the whole output, with "<stamp>"
   Lines givenBack;
   std::string errors = "";  // what standard error says
+  bool force = false;       // -f beside -d
 };
 
 TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string header = "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n";
   const std::string backedUp = "Profile backed up to Work-KorvaneBackup-<stamp>\n";
   const std::string walk = "\tDeleting Property\n\nExamining account A\n";
+  const std::string withheld =
+      "\tNothing is deleted without a backup (-f deletes all the same).\n\nExamining account A\n" + kLocated;
   const std::string full = header + backedUp + walk + kDeleted;
-  const Lines none;
+  // What the look gives back when it reads the section.
+  const Lines look = kAccountGivenBack + kWalkGivenBack;
+  // What the backup and the delete give back after a look that met a failure.
+  const Lines afterLook = kBackupGivenBack + kAccountGivenBack + kWalkGivenBack;
   // What standard error says of each failure that standard output passes over or shows as a code.
   const std::string kCode605 = " (MAPI_E_NOT_INITIALIZED 0x80040605)\n";
   const std::string kCodeNoAccess = " (MAPI_E_NO_ACCESS 0x80070005)\n";
   const std::string kNoBackupLine = "korvane: the property is deleted without a backup of the profile";
+  const std::string kWithheldLine =
+      "korvane: the profile \"Work\" could not be backed up, so nothing is deleted";
   const std::string kAdministrationLine =
       "korvane: the profile administration could not be opened for profile \"Work\"";
   const std::string kServicesLine = "korvane: the profile \"Work\" could not be opened";
@@ -365,96 +438,161 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string kSectionLine =
       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened";
   const std::vector<InjectedFailure> failures = {
+    // In the look, each failure leaves the state unknown: backed up and deleted as if it were held,
+    // and only the delete's own calls speak on standard error.
+    {"MAPIAdminProfiles of the look",
+     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}), full, afterLook},
+    {"MAPIAdminProfiles of the look, with an object",
+     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}), full,
+     Lines{"IProfAdmin::Release"} + afterLook},
+    {"AdminServices of the look",
+     Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004010F"}}), full,
+     Lines{"IProfAdmin::Release"} + afterLook},
+    {"AdminServices of the look, with an object",
+     Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004010F"}, {"withObject", true}}),
+     full, Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"} + afterLook},
+    {"GetMsgServiceTable of the look",
+     Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"occurrence", 1}, {"result", "0x80004005"}}), full,
+     Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"} + afterLook},
+    {"HrQueryAllRows of the look", Fault("HrQueryAllRows", {{"occurrence", 1}, {"result", "0x8007000E"}}),
+     full, kWalkGivenBack + afterLook},
+#if !defined(_WIN64)
+    // The internal opener reads the section for the look: held.
+    {"OpenProfileSection of the look: the internal opener takes over",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"result", "0x80070005"}}), full,
+     look + afterLook},
+    {"internal opener of the look",
+     Fault("ISectionOpener::OpenSection", {{"occurrence", 1}, {"result", "0x80070005"}}), full,
+     kWalkGivenBack + afterLook},
+#else
+    {"OpenProfileSection of the look",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"result", "0x80070005"}}), full,
+     kWalkGivenBack + afterLook},
+#endif
+    {"OpenProfileSection of the look, no object",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"noObject", true}}), full,
+     kWalkGivenBack + afterLook},
+    {"GetProps of the look", Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80004005"}}),
+     full, Lines{"IProfSect::Release"} + kWalkGivenBack + afterLook},
+
+    // The backup: not made, nothing is deleted; forced, the delete goes ahead without it.
     {"MAPIAdminProfiles of the backup",
-     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}), header + walk + kDeleted,
-     kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605},
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}), header + withheld,
+     look + kAccountGivenBack + kWalkGivenBack, kWithheldLine + kCode605},
+    {"MAPIAdminProfiles of the backup, forced",
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}), header + walk + kDeleted,
+     look + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605, true},
     {"MAPIAdminProfiles of the backup, with an object",
-     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}),
-     header + walk + kDeleted, kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
-     kNoBackupLine + kCode605},
-    {"MAPIAdminProfiles of the backup, no object",
-     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}), header + walk + kDeleted,
-     kAccountGivenBack + kWalkGivenBack, kNoBackupLine + "\n"},
-    {"MAPIAdminProfiles of the scan",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack, kAdministrationLine + kCode605},
-    {"MAPIAdminProfiles of the scan, with an object",
      Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
-     kAdministrationLine + kCode605},
+     header + withheld, look + kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
+     kWithheldLine + kCode605},
+    {"MAPIAdminProfiles of the backup, with an object, forced",
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
+     header + walk + kDeleted, look + kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
+     kNoBackupLine + kCode605, true},
+    {"MAPIAdminProfiles of the backup, no object",
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), header + withheld,
+     look + kAccountGivenBack + kWalkGivenBack, kWithheldLine + "\n"},
+    {"MAPIAdminProfiles of the backup, no object, forced",
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), header + walk + kDeleted,
+     look + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + "\n", true},
     {"CopyProfile", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
-     header + "Profile backup failed 0x8004010F\n" + walk + kDeleted,
-     kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
-     kNoBackupLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
-    {"AdminServices", Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+     header + "Profile backup failed 0x8004010F\n" + withheld, look + afterLook,
+     kWithheldLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
+    {"CopyProfile, forced", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
+     header + "Profile backup failed 0x8004010F\n" + walk + kDeleted, look + afterLook,
+     kNoBackupLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n", true},
+
+    // The delete, after a look that found the property and a backup made.
+    {"MAPIAdminProfiles of the scan",
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack, kAdministrationLine + kCode605},
+    {"MAPIAdminProfiles of the scan, with an object",
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}, {"withObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + Lines{"IProfAdmin::Release"},
+     kAdministrationLine + kCode605},
+    {"AdminServices", Fault("IProfAdmin::AdminServices", {{"occurrence", 2}, {"result", "0x8004010F"}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + Lines{"IProfAdmin::Release"},
      kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
     {"AdminServices, with an object",
-     Fault("IProfAdmin::AdminServices", {{"result", "0x8004010F"}, {"withObject", true}}),
+     Fault("IProfAdmin::AdminServices", {{"occurrence", 2}, {"result", "0x8004010F"}, {"withObject", true}}),
      header + backedUp + "\tDeleting Property\n\n",
-     kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     look + kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
      kServicesLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
-    {"AdminServices, no object", Fault("IProfAdmin::AdminServices", {{"noObject", true}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + Lines{"IProfAdmin::Release"},
+    {"AdminServices, no object", Fault("IProfAdmin::AdminServices", {{"occurrence", 2}, {"noObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + Lines{"IProfAdmin::Release"},
      kServicesLine + "\n"},
-    {"GetMsgServiceTable", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}}),
+    {"GetMsgServiceTable",
+     Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"occurrence", 2}, {"result", "0x80004005"}}),
      header + backedUp + "\tDeleting Property\n\n",
-     kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     look + kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
      kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
     {"GetMsgServiceTable, with an object",
-     Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"result", "0x80004005"}, {"withObject", true}}),
+     Fault("IMsgServiceAdmin::GetMsgServiceTable",
+           {{"occurrence", 2}, {"result", "0x80004005"}, {"withObject", true}}),
      header + backedUp + "\tDeleting Property\n\n",
-     kBackupGivenBack + Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     look + kBackupGivenBack +
+         Lines{"IMAPITable::Release", "IMsgServiceAdmin::Release", "IProfAdmin::Release"},
      kServiceTableLine + " (MAPI_E_CALL_FAILED 0x80004005)\n"},
-    {"GetMsgServiceTable, no object", Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"noObject", true}}),
+    {"GetMsgServiceTable, no object",
+     Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"occurrence", 2}, {"noObject", true}}),
      header + backedUp + "\tDeleting Property\n\n",
-     kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"}, kServiceTableLine + "\n"},
-    {"HrQueryAllRows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+     look + kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
+     kServiceTableLine + "\n"},
+    {"HrQueryAllRows", Fault("HrQueryAllRows", {{"occurrence", 2}, {"result", "0x8007000E"}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + kWalkGivenBack,
      kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
-    {"HrQueryAllRows, with rows", Fault("HrQueryAllRows", {{"result", "0x8007000E"}, {"withObject", true}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+    {"HrQueryAllRows, with rows",
+     Fault("HrQueryAllRows", {{"occurrence", 2}, {"result", "0x8007000E"}, {"withObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + kWalkGivenBack,
      kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
-    {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"noObject", true}}),
-     header + backedUp + "\tDeleting Property\n\n", kBackupGivenBack + kWalkGivenBack,
+    {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"occurrence", 2}, {"noObject", true}}),
+     header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + kWalkGivenBack,
      kServiceTableLine + "\n"},
 #if !defined(_WIN64)
     {"OpenProfileSection: the internal opener takes over",
-     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), full,
-     kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 2}, {"result", "0x80070005"}}), full,
+     look + kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
     {"OpenProfileSection, with an object",
-     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}), full,
-     kBackupGivenBack + Lines{"IProfSect::Release"} + kAccountGivenBack + kWalkGivenBack},
-    {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
-     header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+     Fault("IMsgServiceAdmin::OpenProfileSection",
+           {{"occurrence", 2}, {"result", "0x80070005"}, {"withObject", true}}),
+     full, look + kBackupGivenBack + Lines{"IProfSect::Release"} + kAccountGivenBack + kWalkGivenBack},
+    {"OpenProfileSection, no object",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 2}, {"noObject", true}}),
+     header + backedUp + walk, look + kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+    // The section refuses forced access: the look reads it through the opener's first occurrence.
     {"internal opener after a refused forced open",
-     Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}}), header + backedUp + walk,
-     kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
+     Fault("ISectionOpener::OpenSection", {{"occurrence", 2}, {"result", "0x80070005"}}),
+     header + backedUp + walk, look + kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
     {"internal opener, with an object",
-     Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}, {"withObject", true}}),
-     header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
+     Fault("ISectionOpener::OpenSection",
+           {{"occurrence", 2}, {"result", "0x80070005"}, {"withObject", true}}),
+     header + backedUp + walk, look + kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
      kSectionLine + kCodeNoAccess},
-    {"internal opener, no object", Fault("ISectionOpener::OpenSection", {{"noObject", true}}),
-     header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+    {"internal opener, no object",
+     Fault("ISectionOpener::OpenSection", {{"occurrence", 2}, {"noObject", true}}), header + backedUp + walk,
+     look + kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
 #else
     // A 64-bit build has no internal opener to fall back on: a refused forced open ends the
     // account without a message.
     {"OpenProfileSection: the account is skipped",
-     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}}), header + backedUp + walk,
-     kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 2}, {"result", "0x80070005"}}),
+     header + backedUp + walk, look + kBackupGivenBack + kWalkGivenBack, kSectionLine + kCodeNoAccess},
     {"OpenProfileSection, with an object",
-     Fault("IMsgServiceAdmin::OpenProfileSection", {{"result", "0x80070005"}, {"withObject", true}}),
-     header + backedUp + walk, kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
+     Fault("IMsgServiceAdmin::OpenProfileSection",
+           {{"occurrence", 2}, {"result", "0x80070005"}, {"withObject", true}}),
+     header + backedUp + walk, look + kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack,
      kSectionLine + kCodeNoAccess},
-    {"OpenProfileSection, no object", Fault("IMsgServiceAdmin::OpenProfileSection", {{"noObject", true}}),
-     header + backedUp + walk, kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
+    {"OpenProfileSection, no object",
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 2}, {"noObject", true}}),
+     header + backedUp + walk, look + kBackupGivenBack + kWalkGivenBack, kSectionLine + "\n"},
 #endif
-    {"GetProps", Fault("IProfSect::GetProps", {{"result", "0x80004005"}}),
+    {"GetProps", Fault("IProfSect::GetProps", {{"occurrence", 2}, {"result", "0x80004005"}}),
      header + backedUp + walk + "Error (0x80004005): Could not locate property.\n",
-     kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
+     look + kBackupGivenBack + Lines{"IProfSect::Release"} + kWalkGivenBack},
     {"DeleteProps", Fault("IProfSect::DeleteProps", {{"result", "0x80004005"}}),
      header + backedUp + walk + kLocated + "\n\tDeleting Property\n\t\tFailed to delete property.\n",
-     kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
+     look + kBackupGivenBack + kAccountGivenBack + kWalkGivenBack},
   };
   for (const InjectedFailure& f : failures) {
     SCOPED_TRACE(f.name);
@@ -462,7 +600,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
     // The internal opener is only reached when the forced open is refused.
     if (f.fault["call"] == "ISectionOpener::OpenSection") section["refuseForceAccess"] = true;
     WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
-    const ToolRun run = Run(true, kFoundTag, f.errors);
+    const ToolRun run = Run(true, kFoundTag, f.errors, f.force);
     EXPECT_EQ(run.output, TextModeBytes(f.output));
     EXPECT_EQ(GivenBack(run.journal), f.givenBack);
     EXPECT_EQ(Only(run.journal, {"Fault", "StoreWrite"}), Lines{});
@@ -473,17 +611,18 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
 }
 
 TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheDefaultProfile) {
-  // Without "-p" the default lookup asks for the administration object first, then the backup,
-  // then the scan.
-  const std::string backupAndWalk =
-      "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
+  // Without "-p" the default lookup asks for the administration object first, then the look,
+  // the backup and the scan.
+  const std::string header = "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n";
+  const std::string backedUp = "Profile backed up to Work-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
   const std::vector<std::pair<int, std::string>> cases = {
       {1, "Korvane Tool\nNo profile found\n"},
-      {2,
-       "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n\tDeleting Property\n\n"
-       "Examining account A\n" +
-           kDeleted},
-      {3, "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n" + backupAndWalk},
+      // The look could not tell: deleted as if it were held.
+      {2, header + backedUp + "Examining account A\n" + kDeleted},
+      {3, header +
+              "\tNothing is deleted without a backup (-f deletes all the same).\n\nExamining account A\n" +
+              kLocated},
+      {4, header + backedUp},
   };
   for (const auto& [occurrence, output] : cases) {
     SCOPED_TRACE(occurrence);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/csv_rows.h"
 #include "tests/support/status_run.h"
 #include "tests/support/store_json.h"
 #include "tests/support/text_mode_bytes.h"
@@ -50,6 +51,20 @@ const std::string kTableQuery =
 
 class BackupHousekeeping : public StatusRunFixture {
  protected:
+  // A -c run, its output the table without the byte order mark and the identity's columns, which
+  // are checked in every row.
+  StatusRun RunTable(const std::vector<std::string>& arguments, bool callerChecksErrors = false) const {
+    RunWindow window;
+    window.started = UtcNow();
+    StatusRun run = RunWithStatus(arguments, callerChecksErrors);
+    window.ended = UtcNow();
+    std::vector<CsvRow> rows;
+    std::string table;
+    EXPECT_TRUE(TableWithoutIdentity(run.output, ExpectedIdentity(ToolPath()), window, &rows, &table));
+    run.output = table;
+    return run;
+  }
+
   std::vector<std::string> StoredNames() const {
     std::vector<std::string> names;
     const json store = ReadStore();
@@ -227,7 +242,7 @@ TEST_P(UnreadableTable, NoBackupFoundAndNothingDeleted) {
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
   EXPECT_EQ(StoredNames().size(), 3u);
 
-  const StatusRun csv = RunWithStatus({"-p", "Work", "-k", "0", "-c"}, true);
+  const StatusRun csv = RunTable({"-p", "Work", "-k", "0", "-c"}, true);
   EXPECT_EQ(csv.errors, run.errors);
   EXPECT_EQ(csv.status, 0u);
   EXPECT_EQ(csv.output, "Profile,Account,Tag,Outcome,Value,Code,Backup\r\nWork,,,no-backup,," +
@@ -350,7 +365,8 @@ TEST_F(BackupHousekeeping, AfterADeleteTheNewBackupIsOneOfThoseKept) {
   EXPECT_EQ(run.output, Text(expected + "\nBackups of this profile: 4\n" + Deleted(kB1) + Deleted(kB2) +
                              "Backups kept: 2\n"));
   // The table is read once, after the backup was made, and only for the housekeeping.
-  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}).size(), 3u) << "the lookup, the services, the housekeeping";
+  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}).size(), 4u)
+      << "the lookup, the services for the look and for the delete, the housekeeping";
   EXPECT_EQ(Only(run.journal, {kTableQuery}).size(), 1u);
 }
 
@@ -372,6 +388,7 @@ struct NoBackupCase {
   json fault;
   std::string backupLines;  // after "Backing up profile Work"
   std::string errors;       // on standard error
+  bool force = false;       // -f: the delete goes ahead without the backup
 };
 
 void PrintTo(const NoBackupCase& c, std::ostream* os) { *os << c.name; }
@@ -382,35 +399,50 @@ class DeleteRunWithoutBackup : public BackupHousekeeping,
 TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
   const NoBackupCase& c = GetParam();
   const json store = Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {c.fault});
+  const std::string located =
+      "\nExamining account Mailbox - Ann\n\tLocated property\n"
+      "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
   const std::string expected =
       Text("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n" + c.backupLines +
-           "\tDeleting Property\n\nExamining account Mailbox - Ann\n\tLocated property\n"
-           "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n\n\tDeleting Property\n"
-           "\t\tSucceeded in deleting property.\n\nBackups left as they are: this run made no backup.\n");
+           (c.force ? "\tDeleting Property\n" + located +
+                          "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n"
+                    : "\tNothing is deleted without a backup (-f deletes all the same).\n" + located) +
+           "\nBackups left as they are: this run made no backup.\n");
   for (const bool outcome : {false, true}) {
     WriteStore(store);
     std::vector<std::string> arguments = {"-p", "Work", "-d", "-k", "1", kFoundTag};
+    if (c.force) arguments.push_back("-f");
     if (outcome) arguments.push_back("-e");
     const StatusRun run = RunWithStatus(arguments, true);
     EXPECT_EQ(run.status, outcome ? 2u : 0u);
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.errors, Text(c.errors));
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile", "IProfAdmin::GetProfileTable"}), Lines{});
+    EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), c.force ? 1u : 0u);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB1, kB2}));
+    EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUid1]["properties"],
+              c.force ? json::array() : Found()["properties"]);
   }
 }
 
+const std::string kWithheld = "korvane: the profile \"Work\" could not be backed up, so nothing is deleted";
+const std::string kForced = "korvane: the property is deleted without a backup of the profile";
+
 INSTANTIATE_TEST_SUITE_P(
     Backups, DeleteRunWithoutBackup,
-    ::testing::Values(NoBackupCase{"CopyRefused",
-                                   Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
-                                   "Profile backup failed 0x80040111\n",
-                                   "korvane: the property is deleted without a backup of the profile "
-                                   "(MAPI_E_LOGON_FAILED 0x80040111)\n"},
-                      // Occurrence 1 is the backup's (with -p there is no lookup).
-                      NoBackupCase{"NoAdministrationObject",
-                                   Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}}), "",
-                                   "korvane: the property is deleted without a backup of the profile\n"}),
+    ::testing::Values(
+        NoBackupCase{"CopyRefused", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
+                     "Profile backup failed 0x80040111\n", kWithheld + " (MAPI_E_LOGON_FAILED 0x80040111)\n"},
+        NoBackupCase{"CopyRefusedForced", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
+                     "Profile backup failed 0x80040111\n", kForced + " (MAPI_E_LOGON_FAILED 0x80040111)\n",
+                     true},
+        // Occurrence 2 is the backup's (1 is the look's; with -p there is no lookup).
+        NoBackupCase{"NoAdministrationObject",
+                     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "",
+                     kWithheld + "\n"},
+        NoBackupCase{"NoAdministrationObjectForced",
+                     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "", kForced + "\n",
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Every profile --------------------------------------------------------------------------
@@ -465,7 +497,7 @@ TEST_F(BackupHousekeeping, CsvRows) {
   WriteStore(Store({Work(false), BackupNamed(kB1), defaultBackup, BackupNamed(kB3), BackupNamed(kB4),
                     Profile("Empty", {}, json::object())},
                    {Fault("IProfAdmin::DeleteProfile", {{"occurrence", 2}, {"result", "0x80040111"}})}));
-  const StatusRun run = RunWithStatus({"-a", "-c", "-k", "1"});
+  const StatusRun run = RunTable({"-a", "-c", "-k", "1"});
   EXPECT_EQ(run.output,
             "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
             "Work,,,backup-deleted,,," +
@@ -479,16 +511,32 @@ TEST_F(BackupHousekeeping, CsvRows) {
                 "\r\n"
                 "Empty,,,no-backup,,,\r\n");
 
-  WriteStore(
-      Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
-  const StatusRun untouched = RunWithStatus({"-c", "-d", "-k", "1", kFoundTag}, true);
-  EXPECT_EQ(untouched.errors, Text("korvane: the property is deleted without a backup of the profile "
-                                   "(MAPI_E_LOGON_FAILED 0x80040111)\n"));
-  EXPECT_EQ(untouched.output,
-            "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
-            "Work,,,backup-failed,,0x80040111,\r\n"
-            "Work,Mailbox - Ann,0x66000003,deleted,42,,\r\n"
-            "Work,,,backups-untouched,,,\r\n");
+  // Without the backup the account is only examined; forced, the property is deleted. The backups
+  // are left as they are either way.
+  struct Untouched {
+    bool force;
+    std::string errors;
+    std::string accountRow;
+  };
+  const std::vector<Untouched> cases = {
+      {false, kWithheld + " (MAPI_E_LOGON_FAILED 0x80040111)\n",
+       "Work,Mailbox - Ann,0x66000003,located,42,,\r\n"},
+      {true, kForced + " (MAPI_E_LOGON_FAILED 0x80040111)\n",
+       "Work,Mailbox - Ann,0x66000003,deleted,42,,\r\n"},
+  };
+  for (const Untouched& c : cases) {
+    SCOPED_TRACE(c.force ? "-f" : "not forced");
+    WriteStore(
+        Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
+    std::vector<std::string> arguments = {"-c", "-d", "-k", "1", kFoundTag};
+    if (c.force) arguments.push_back("-f");
+    const StatusRun untouched = RunTable(arguments, true);
+    EXPECT_EQ(untouched.errors, Text(c.errors));
+    EXPECT_EQ(untouched.output,
+              "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n"
+              "Work,,,backup-failed,,0x80040111,\r\n" +
+                  c.accountRow + "Work,,,backups-untouched,,,\r\n");
+  }
 }
 
 struct NoRunCase {

@@ -17,6 +17,7 @@ namespace {
 
 using nlohmann::json;
 
+// The header without the identity's columns, which TableOf checks and takes away.
 constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
 constexpr char kBackupName[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
 
@@ -34,16 +35,39 @@ struct SilentCase {
 
 void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 
-class SilentFailure : public StatusRunFixture, public ::testing::WithParamInterface<SilentCase> {};
+// A -c run whose table's bytes the test compares: the identity's columns checked in every row,
+// then taken away with the byte order mark.
+class TableRunFixture : public StatusRunFixture {
+ protected:
+  struct TableRun {
+    StatusRun run;
+    std::string table;         // without the mark and the identity's columns
+    std::vector<CsvRow> rows;  // the same, read
+  };
+
+  TableRun RunTable(const std::vector<std::string>& arguments, bool callerChecksErrors = false) const {
+    TableRun table;
+    RunWindow window;
+    window.started = UtcNow();
+    table.run = RunWithStatus(arguments, callerChecksErrors);
+    window.ended = UtcNow();
+    EXPECT_TRUE(TableWithoutIdentity(table.run.output, ExpectedIdentity(ToolPath()), window, &table.rows,
+                                     &table.table));
+    return table;
+  }
+};
+
+class SilentFailure : public TableRunFixture, public ::testing::WithParamInterface<SilentCase> {};
 
 TEST_P(SilentFailure, HasItsRowWithItsCode) {
   const SilentCase& c = GetParam();
   WriteStore(c.store);
   std::vector<std::string> arguments = c.arguments;
   arguments.push_back("-c");
-  const StatusRun run = RunWithStatus(arguments, true);
+  const TableRun table = RunTable(arguments, true);
+  const StatusRun& run = table.run;
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(WithoutStamp(run.output), kHeader + c.rows);
+  EXPECT_EQ(WithoutStamp(table.table), kHeader + c.rows);
   // Standard error says it too, in one line of its own (its words are the diagnostics' tests').
   if (c.errorLines > 0) {
     EXPECT_EQ(run.errors.rfind("korvane: ", 0), 0u) << run.errors;
@@ -198,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Bytes ----------------------------------------------------------------------------------
 
-class TableBytes : public StatusRunFixture {};
+class TableBytes : public TableRunFixture {};
 
 // A profile and an account whose names hold a line feed, a comma, quotes and blanks at their
 // ends, and values with a line feed and a trailing blank: each field quoted, each line feed as it
@@ -214,18 +238,16 @@ TEST_F(TableBytes, LineBreaksInsideFieldsStandAsTheyAre) {
   const std::string profileField = "\" Team, \"\"North\"\"\nDesk\"";
   const std::string accountField = "\"Ann\n\"\"A\"\", desk\t\"";
 
-  const StatusRun locate = RunWithStatus({"-c", "6620001E"});
-  EXPECT_EQ(locate.output,
+  const TableRun locate = RunTable({"-c", "6620001E"});
+  EXPECT_EQ(locate.table,
             kHeader + profileField + "," + accountField + ",0x6620001E,located,\"one\ntwo \",,\r\n");
 
-  const StatusRun list = RunWithStatus({"-l", "-c"});
-  EXPECT_EQ(list.output, kHeader + profileField + "," + accountField + ",0x66000003,listed,42,,\r\n" +
-                             profileField + "," + accountField + ",0x6620001E,listed,\"one\ntwo \",,\r\n" +
-                             profileField + "," + accountField + ",0x6621001E,listed,plain,,\r\n");
-  std::vector<CsvRow> rows;
-  ASSERT_TRUE(ParseCsv(list.output, &rows));
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[2], (CsvRow{profile, account, "0x6620001E", "listed", "one\ntwo ", "", ""}));
+  const TableRun list = RunTable({"-l", "-c"});
+  EXPECT_EQ(list.table, kHeader + profileField + "," + accountField + ",0x66000003,listed,42,,\r\n" +
+                            profileField + "," + accountField + ",0x6620001E,listed,\"one\ntwo \",,\r\n" +
+                            profileField + "," + accountField + ",0x6621001E,listed,plain,,\r\n");
+  ASSERT_EQ(list.rows.size(), 4u);
+  EXPECT_EQ(list.rows[2], (CsvRow{profile, account, "0x6620001E", "listed", "one\ntwo ", "", ""}));
 }
 
 // The table's rows as written through the pipe: CR LF after each row and nowhere else, also after

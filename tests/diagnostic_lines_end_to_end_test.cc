@@ -179,25 +179,43 @@ TEST_F(DiagnosticLines, TheProfileTableOfEveryProfileAndOfARestore) {
   });
 }
 
+// A backup not made: nothing is deleted, and the line says so; with -f the delete goes ahead and
+// the line says that.
 TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
+  const std::string located =
+      "Examining account A\n\tLocated property\n\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n";
+  const std::string withheld =
+      "\tNothing is deleted without a backup (-f deletes all the same).\n\n" + located;
   const std::string walk =
-      "\tDeleting Property\n\nExamining account A\n\tLocated property\n"
-      "\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n\n\tDeleting Property\n"
-      "\t\tSucceeded in deleting property.\n";
+      "\tDeleting Property\n\n" + located + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
+  const std::string header = "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n";
+  const json copyRefused = WithFault(Fault("IProfAdmin::CopyProfile", "0x80040111"));
+  // Occurrence 1 is the read-only look's.
+  const json noAdministration = WithFault(Fault("MAPIAdminProfiles", "0x80040605", 2));
   Check({
       {"the copy is refused",
-       {WithFault(Fault("IProfAdmin::CopyProfile", "0x80040111")), {"-d", "-p", "Work", kTag}},
+       {copyRefused, {"-d", "-p", "Work", kTag}},
+       "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_LOGON_FAILED "
+       "0x80040111)\n",
+       kNoTwin,
+       header + "Profile backup failed 0x80040111\n" + withheld},
+      {"the copy is refused, forced",
+       {copyRefused, {"-d", "-f", "-p", "Work", kTag}},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n",
        kNoTwin,
-       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n"
-       "Profile backup failed 0x80040111\n" +
-           walk},
+       header + "Profile backup failed 0x80040111\n" + walk},
       {"no administration object for the backup",
-       {WithFault(Fault("MAPIAdminProfiles", "0x80040605")), {"-d", "-p", "Work", kTag}},
+       {noAdministration, {"-d", "-p", "Work", kTag}},
+       "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_NOT_INITIALIZED "
+       "0x80040605)\n",
+       kNoTwin,
+       header + withheld},
+      {"no administration object for the backup, forced",
+       {noAdministration, {"-d", "-f", "-p", "Work", kTag}},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_NOT_INITIALIZED "
        "0x80040605)\n",
        kNoTwin,
-       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n" + walk},
+       header + walk},
   });
 }
 

@@ -95,7 +95,8 @@ TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSk
   EXPECT_EQ(Only(run.journal, {"MAPIInitialize", "MAPIUninitialize"}).size(), 2u);
 }
 
-TEST_F(EveryProfile, DeleteBacksUpEachProfileAndDeletesInEachButNeverInABackup) {
+// "Empty" has no account to hold the property: it is only examined, and not backed up.
+TEST_F(EveryProfile, DeleteBacksUpEachProfileHoldingItAndDeletesInEachButNeverInABackup) {
   // A backup of "Work" from an earlier day's delete run, so that no new name can equal it.
   json store = SeveralProfiles();
   store["profiles"].push_back(BackupCopy(store["profiles"][0], "Work-KorvaneBackup-2026-01-02-03:04:05"));
@@ -108,16 +109,15 @@ TEST_F(EveryProfile, DeleteBacksUpEachProfileAndDeletesInEachButNeverInABackup) 
   };
   EXPECT_EQ(run.output,
             TextModeBytes("Korvane Tool\n" + header("Work") + "Examining account Mailbox - Ann\n" + kDeleted +
-                          "\n" + header("Home") + "Examining account Mailbox - Home\n" + kDeleted + "\n" +
-                          header("Empty")));
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}).size(), 3u);
+                          "\n" + header("Home") + "Examining account Mailbox - Home\n" + kDeleted +
+                          "\nProfile: Empty\nProperty: 0x66000003\n\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}).size(), 2u);
   EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), 2u);
   EXPECT_EQ(Only(run.journal, {"MAPIInitialize", "MAPIUninitialize"}).size(), 2u);
 
   EXPECT_EQ(StoredNames(),
             (std::vector<std::string>{"Work", "Home", "<none>", "Empty", "Work-KorvaneBackup-<stamp>",
-                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>",
-                                      "Empty-KorvaneBackup-<stamp>"}));
+                                      "Work-KorvaneBackup-<stamp>", "Home-KorvaneBackup-<stamp>"}));
   const json stored = ReadStore()["profiles"];
   EXPECT_EQ(stored[4]["sections"][kUid1]["properties"], Found()["properties"])
       << "the earlier backup was changed";

@@ -7,6 +7,8 @@
 #include "app/outcome_tally.h"
 #include "app/report_views.h"
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -20,8 +22,13 @@
 
 namespace {
 
-constexpr char kHeader[] = "Profile,Account,Tag,Outcome,Value,Code,Backup\r\n";
+constexpr char kHeader[] =
+    "\xEF\xBB\xBFProfile,Account,Tag,Outcome,Value,Code,Backup,Computer,User,Time,Version\r\n";
 constexpr char kBackup[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
+
+// The identity that the table's helper gives every view, and the end of each of its rows.
+const RunIdentity kIdentity{"PC-01", "DOM\\ann", "2026-03-05T09:07:02Z", "1.0.0 (32-bit)"};
+constexpr char kIdentityFields[] = ",PC-01,DOM\\ann,2026-03-05T09:07:02Z,1.0.0 (32-bit)";
 
 const SPropValue kLong = LongValue(0x66000003, 42);
 const SPropValue kText = StringValue(0x6620001E, "mail.example.com");
@@ -33,27 +40,48 @@ const SPropValue kMultiValued = [] {
 
 HRESULT Code(unsigned value) { return static_cast<HRESULT>(value); }
 
+// The rows of a table, without their CR LF: a CR LF inside quotes is a field's.
+std::vector<std::string> CsvRows(const std::string& bytes) {
+  std::vector<std::string> rows;
+  std::string row;
+  bool quoted = false;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '"') quoted = !quoted;
+    if (!quoted && bytes.compare(at, 2, "\r\n") == 0) {
+      rows.push_back(row);
+      row.clear();
+      ++at;
+      continue;
+    }
+    row += bytes[at];
+  }
+  EXPECT_EQ(row, "") << "the table does not end with CR LF";
+  return rows;
+}
+
 // The table's bytes for the events, and the size of each write.
 struct Table {
-  std::string bytes;
+  std::string bytes;  // each row's identity fields, which must be suffix, taken away
+  std::string written;
   std::vector<size_t> writes;
 };
 
-Table Csv(const std::vector<RunEvent>& events) {
+Table Csv(const std::vector<RunEvent>& events, const RunIdentity& identity = kIdentity,
+          const std::string& suffix = kIdentityFields) {
   CapturedPrinter out;
-  CsvReport csv(out.printer);
+  CsvReport csv(out.printer, identity);
   for (const RunEvent& event : events) csv.Report(event);
-  return {out.stream.bytes, out.stream.writes};
+  Table table{"", out.stream.bytes, out.stream.writes};
+  const std::vector<std::string> rows = CsvRows(table.written);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const bool ends = rows[i].size() >= suffix.size() &&
+                      rows[i].compare(rows[i].size() - suffix.size(), suffix.size(), suffix) == 0;
+    EXPECT_TRUE(i == 0 || ends) << "row " << i + 1 << " does not end with " << suffix << ": " << rows[i];
+    table.bytes += (i == 0 || !ends ? rows[i] : rows[i].substr(0, rows[i].size() - suffix.size())) + "\r\n";
+  }
+  return table;
 }
 
-// The lines of a table, without their CR LF; and the fields of a row that quotes none.
-std::vector<std::string> CsvRows(const std::string& bytes) {
-  std::vector<std::string> rows;
-  for (size_t at = 0, end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    rows.push_back(bytes.substr(at, end - at));
-  }
-  return rows;
-}
 std::vector<std::string> Split(const std::string& row) {
   std::vector<std::string> fields(1);
   for (char c : row) {
@@ -333,6 +361,76 @@ TEST(CsvReport, FieldsAreQuotedByTheRule) {
   EXPECT_EQ(table.bytes, std::string(kHeader) +
                              "\"Team, \"\"North\"\"\",\" Ann\r\n\",0x6620001E,restored,\"a,b\nc\",,"
                              "\"Team, \"\"North\"\"-KorvaneBackup-x\"\r\n");
+}
+
+// The identity's fields end every row, of each scope, quoted by the same rule as the others.
+struct IdentityCase {
+  const char* name;
+  RunIdentity identity;
+  std::string fields;  // as they end each row
+};
+
+class IdentityColumns : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(IdentityColumns, EndEveryRowQuotedByTheRule) {
+  const IdentityCase& c = GetParam();
+  std::vector<RunEvent> events = {events::Banner{}, events::NoProfile{}};
+  events.insert(events.end(), kAtAnAccount.begin() + 1, kAtAnAccount.end());
+  events.push_back(events::BackedUp{.backup = kBackup});
+  events.push_back(events::Located{.value = &kLong});
+  EXPECT_EQ(Csv(events, c.identity, c.fields).written,
+            std::string(kHeader) + ",,,no-profile,,," + c.fields + "\r\nWork,,,backed-up,,," + kBackup +
+                c.fields + "\r\nWork,Mailbox - Ann,0x66000003,located,42,," + c.fields + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Identities, IdentityColumns,
+    ::testing::Values(IdentityCase{"Plain", kIdentity, kIdentityFields},
+                      IdentityCase{"CommaInTheUser",
+                                   {"PC-01", "DOM\\ann, x", "2026-03-05T09:07:02Z", "1.0.0 (64-bit)"},
+                                   ",PC-01,\"DOM\\ann, x\",2026-03-05T09:07:02Z,1.0.0 (64-bit)"},
+                      IdentityCase{"QuoteAndBlanks",
+                                   {" PC \"1\"", "ann\t", "2026-03-05T09:07:02Z", "1.0.0.7 (32-bit)"},
+                                   ",\" PC \"\"1\"\"\",\"ann\t\",2026-03-05T09:07:02Z,1.0.0.7 (32-bit)"},
+                      // Names the system did not give: empty fields, the row's count of fields kept.
+                      IdentityCase{"NoneGiven", {"", "", "", "(32-bit)"}, ",,,,(32-bit)"},
+                      IdentityCase{
+                          "NonAscii",
+                          {"B\xC3\xBCRO", "DOM\\j\xC3\xBCrgen", "2026-03-05T09:07:02Z", "1.0.0 (32-bit)"},
+                          ",B\xC3\xBCRO,DOM\\j\xC3\xBCrgen,2026-03-05T09:07:02Z,1.0.0 (32-bit)"}),
+    kCaseName);
+
+// The provider's ANSI names and PT_STRING8 values as UTF-8 (code page 1252's bytes); a PT_UNICODE
+// value with every character kept, a pair of surrogates as one character, an unpaired one as
+// U+FFFD.
+TEST(CsvReport, TextFieldsAreUtf8) {
+  if (GetACP() != 1252)
+    GTEST_SKIP() << "the cases are code page 1252's bytes; the ANSI code page is " << GetACP();
+  const SPropValue ansi = StringValue(0x6620001E, "caf\xE9 \x80");
+  std::wstring wide = L"Snow \u2603 \u65E5\u672C \U0001F600 x";
+  wide += static_cast<wchar_t>(0xD800);  // a high surrogate without its low one
+  wide += L"y";
+  wide += static_cast<wchar_t>(0xDC00);  // a low one alone, at the end
+  SPropValue unicode{};
+  unicode.ulPropTag = 0x6620001F;
+  unicode.Value.lpszW = wide.data();
+  const std::string unicodeUtf8 =
+      "Snow \xE2\x98\x83 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 x\xEF\xBF\xBDy\xEF\xBF\xBD";
+  const Table table =
+      Csv({events::Banner{}, events::ProfileStart{.profile = "B\xFCro \xE9"},
+           events::PropertyHeader{.tag = 0x6620001E}, events::AccountStart{.account = "J\xFCrgen\x99"},
+           events::Located{.value = &ansi}, events::BackedUp{.backup = "B\xFCro-KorvaneBackup-x"},
+           events::ProfileStart{.profile = "B\xFCro \xE9"}, events::ListStart{},
+           events::AccountStart{.account = "\xC5sa"}, events::Listed{.value = &unicode},
+           events::Listed{.value = &ansi}});
+  EXPECT_EQ(table.bytes, std::string(kHeader) +
+                             "B\xC3\xBCro \xC3\xA9,J\xC3\xBCrgen\xE2\x84\xA2,0x6620001E,located,"
+                             "caf\xC3\xA9 \xE2\x82\xAC,,\r\n"
+                             "B\xC3\xBCro \xC3\xA9,,,backed-up,,,B\xC3\xBCro-KorvaneBackup-x\r\n"
+                             "B\xC3\xBCro \xC3\xA9,\xC3\x85sa,0x6620001F,listed," +
+                             unicodeUtf8 +
+                             ",,\r\nB\xC3\xBCro \xC3\xA9,\xC3\x85sa,0x6620001E,listed,"
+                             "caf\xC3\xA9 \xE2\x82\xAC,,\r\n");
 }
 
 // --- The tally ------------------------------------------------------------------------------
@@ -615,13 +713,13 @@ TEST(ReportViews, EachEventToEveryViewInTheOrderGiven) {
 TEST(ReportViews, TallyAndTableTogether) {
   CapturedPrinter out;
   OutcomeTally tally;
-  CsvReport csv(out.printer);
+  CsvReport csv(out.printer, kIdentity);
   ReportViews views{&tally, &csv};
   for (const RunEvent& event : kAtAnAccount) views.Report(event);
   views.Report(events::Unopened{.code = Code(0x80070005)});
   EXPECT_TRUE(tally.Outcome().failed);
-  EXPECT_EQ(out.stream.bytes,
-            std::string(kHeader) + "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,\r\n");
+  EXPECT_EQ(out.stream.bytes, std::string(kHeader) + "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005," +
+                                  kIdentityFields + "\r\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/provider_fixture.h"
+#include "tests/support/store_json.h"
 
 namespace {
 
@@ -298,16 +299,46 @@ TEST_F(RunFlow, DefaultProfileLookupFailuresGiveNoProfile) {
   }
 }
 
+// A delete run backs the profile up before it announces the delete, and only where an account
+// holds the property: where none does, it prints what a locate run prints and makes no backup.
 TEST_F(RunFlow, DeleteRunBacksUpBeforeAnnouncingTheDelete) {
-  WriteStore(kOneDefaultProfile);
-  ProcessResult run = RunTool({"-d", "3001001E"});
+  const nlohmann::json held = Store({DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, Found()}}),
+                                     Profile("Home", {}, nlohmann::json::object())});
+  WriteStore(held);
+  ProcessResult run = RunTool({"-d", kFoundTag});
   static const std::regex kExpected(
-      "Korvane Tool\r\nProfile: Work\r\nProperty: 0x3001001E\r\n"
+      "Korvane Tool\r\nProfile: Work\r\nProperty: 0x66000003\r\n"
       "Backing up profile Work\r\n"
       "Profile backed up to Work-KorvaneBackup-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n"
-      "\tDeleting Property\r\n\r\n");
+      "\tDeleting Property\r\n\r\nExamining account A\r\n[\\s\\S]*");
   EXPECT_TRUE(std::regex_match(run.output, kExpected)) << run.output;
   EXPECT_TRUE(NothingLeftAlive());
+
+  struct Case {
+    const char* what;
+    nlohmann::json section;
+  };
+  const std::vector<Case> nothingToDelete = {
+      {"no account", nullptr},
+      {"an account without it", SectionWith({Property("0x66010003", 1)})},
+  };
+  for (const Case& c : nothingToDelete) {
+    SCOPED_TRACE(c.what);
+    const nlohmann::json store =
+        c.section.is_null() ? kOneDefaultProfile
+                            : Store({DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, c.section}}),
+                                     Profile("Home", {}, nlohmann::json::object())});
+    WriteStore(store);
+    ClearJournal();
+    const ProcessResult locate = RunTool({kFoundTag});
+    ClearJournal();
+    const ProcessResult deleteRun = RunTool({"-d", kFoundTag});
+    EXPECT_EQ(deleteRun.output, locate.output);
+    EXPECT_EQ(deleteRun.exitCode, 0u);
+    EXPECT_EQ(Only(JournalLines(), {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps"}), Lines{});
+    EXPECT_EQ(ReadStore(), store);
+    EXPECT_TRUE(NothingLeftAlive());
+  }
 }
 
 // -v: one line, the version from the resource and the build's bitness, status 0 (also with -e);

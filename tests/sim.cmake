@@ -4,7 +4,8 @@
 # runs of korvane.exe against it.
 add_library(provider_fixture STATIC support/provider_fixture.cc support/journal_text.cc
             support/store_json.cc support/status_run.cc support/csv_rows.cc)
-target_link_libraries(provider_fixture PUBLIC test_support gtest sim_json)
+# secur32: the user's DOMAIN\user name that every table row carries.
+target_link_libraries(provider_fixture PUBLIC test_support gtest sim_json secur32)
 
 # Drives simprovider.dll directly, through LoadLibrary and its exports.
 korvane_add_test(simulated_provider_test SOURCES simulated_provider_test.cc

@@ -1,11 +1,24 @@
 #include "tests/support/csv_rows.h"
 
+#include <windows.h>
+#define SECURITY_WIN32
+#include <security.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <map>
 #include <optional>
 #include <regex>
 
+#include "tests/support/run_process.h"
+
 namespace {
+
+const char* const kHeader[] = {"Profile", "Account",  "Tag",  "Outcome", "Value",  "Code",
+                               "Backup",  "Computer", "User", "Time",    "Version"};
+constexpr size_t kFields = 11;
+constexpr size_t kOutcomeFields = 7;
 
 bool NeedsQuotes(const std::string& field) {
   if (field.find_first_of(",\"\r\n") != std::string::npos) return true;
@@ -46,7 +59,7 @@ class TextReading {
   }
 
   ::testing::AssertionResult Read(std::vector<ExpectedRow>* rows) {
-    rows->push_back({{"Profile", "Account", "Tag", "Outcome", "Value", "Code", "Backup"}});
+    rows->push_back({CsvRow(kHeader, kHeader + 7)});
     rows_ = rows;
     while (at_ < lines_.size()) {
       const std::string line = lines_[at_++];
@@ -292,22 +305,176 @@ class TextReading {
   unsigned accountRows_ = 0;
 };
 
-bool FieldMatches(const std::string& expected, const std::string& actual) {
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                      nullptr);
+  return bytes;
+}
+
+// The text's bytes, in the ANSI code page, as UTF-8: each character (a byte, or a lead byte and its
+// trail byte) that does not convert as U+FFFD.
+std::string Utf8OfAnsi(const std::string& bytes) {
+  std::wstring text;
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t piece =
+        at + 1 < bytes.size() && IsDBCSLeadByteEx(CP_ACP, static_cast<BYTE>(bytes[at])) ? 2 : 1;
+    wchar_t units[2];
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data() + at,
+                                      static_cast<int>(piece), units, 2);
+    if (n > 0) {
+      text.append(units, static_cast<size_t>(n));
+    } else {
+      text += L'\uFFFD';
+    }
+    at += piece;
+  }
+  return Utf8(text);
+}
+
+// A Unicode value as the text report shows it: each UTF-16 code unit up to 0xFF as that byte, any
+// other as "?".
+std::string TextOfUtf8(const std::string& utf8) {
+  std::wstring text(utf8.size(), L'\0');
+  text.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                      text.data(), static_cast<int>(text.size()))));
+  std::string bytes;
+  for (wchar_t unit : text) bytes += unit <= 0xFF ? static_cast<char>(unit) : '?';
+  return bytes;
+}
+
+bool FieldMatches(const std::string& expected, const std::string& actual, bool unicodeValue) {
   static const std::regex code("0x[0-9A-F]{8}");
   if (expected == kAnyCode) return std::regex_match(actual, code);
   if (expected == kCodeOrNone) return actual.empty() || std::regex_match(actual, code);
-  return expected == actual;
+  // The table keeps every character of a Unicode value that the text cannot show.
+  if (unicodeValue) return TextOfUtf8(actual) == expected;
+  return Utf8OfAnsi(expected) == actual;
 }
 
 bool RowMatches(const ExpectedRow& expected, const CsvRow& actual) {
   if (expected.fields.size() != actual.size()) return false;
+  const std::string& tag = actual[2];
+  const bool unicode = tag.size() == 10 && (tag.compare(6, 4, "001F") == 0 || tag.compare(6, 4, "001f") == 0);
   for (size_t i = 0; i < actual.size(); ++i) {
-    if (!FieldMatches(expected.fields[i], actual[i])) return false;
+    if (!FieldMatches(expected.fields[i], actual[i], unicode && i == 4)) return false;
   }
   return true;
 }
 
+// A name from a call that fills a buffer of the size given in characters, asked again with the
+// size it asks for; empty where it fails.
+template <typename Call>
+std::wstring NameFrom(Call call) {
+  std::wstring buffer(256, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    unsigned long size = static_cast<unsigned long>(buffer.size());
+    if (call(buffer.data(), &size)) {
+      buffer.resize(wcsnlen(buffer.data(), buffer.size()));
+      return buffer;
+    }
+    if (size <= buffer.size()) break;
+    buffer.assign(size, L'\0');
+  }
+  return {};
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ" as a FILETIME count; none for any other text or a date that is not one.
+std::optional<std::uint64_t> TimeOf(const std::string& text) {
+  static const std::regex form(R"(([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})Z)");
+  std::smatch m;
+  if (!std::regex_match(text, m, form)) return std::nullopt;
+  SYSTEMTIME parts = {};
+  parts.wYear = static_cast<WORD>(std::stoi(m[1]));
+  parts.wMonth = static_cast<WORD>(std::stoi(m[2]));
+  parts.wDay = static_cast<WORD>(std::stoi(m[3]));
+  parts.wHour = static_cast<WORD>(std::stoi(m[4]));
+  parts.wMinute = static_cast<WORD>(std::stoi(m[5]));
+  parts.wSecond = static_cast<WORD>(std::stoi(m[6]));
+  FILETIME time;
+  if (!SystemTimeToFileTime(&parts, &time)) return std::nullopt;
+  // Back to parts: a day the month does not have is not converted back to itself.
+  SYSTEMTIME again;
+  if (!FileTimeToSystemTime(&time, &again) || again.wDay != parts.wDay || again.wMonth != parts.wMonth)
+    return std::nullopt;
+  return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+constexpr std::uint64_t kSecond = 10'000'000;
+
 }  // namespace
+
+std::uint64_t UtcNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  return static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+}
+
+const TableIdentity& ExpectedIdentity(const std::string& toolPath) {
+  static std::map<std::string, TableIdentity> known;
+  if (auto found = known.find(toolPath); found != known.end()) return found->second;
+  TableIdentity identity;
+  identity.computer = Utf8(
+      NameFrom([](wchar_t* buffer, unsigned long* size) { return GetComputerNameW(buffer, size) != FALSE; }));
+  std::wstring user = NameFrom([](wchar_t* buffer, unsigned long* size) {
+    return GetUserNameExW(NameSamCompatible, buffer, size) != FALSE;
+  });
+  if (user.empty()) {
+    user = NameFrom([](wchar_t* buffer, unsigned long* size) { return GetUserNameW(buffer, size) != FALSE; });
+  }
+  identity.user = Utf8(user);
+  const ProcessResult version = RunProcess(CommandLine(toolPath, {"-v"}));
+  static const std::regex line("Korvane (.+)\r\n");
+  std::smatch m;
+  EXPECT_TRUE(version.started && std::regex_match(version.output, m, line))
+      << "-v printed: " << version.output;
+  identity.version = m.empty() ? "<no version>" : m[1].str();
+  EXPECT_FALSE(identity.computer.empty());
+  EXPECT_FALSE(identity.user.empty());
+  return known.emplace(toolPath, identity).first->second;
+}
+
+::testing::AssertionResult TableWithoutIdentity(const std::string& table, const TableIdentity& identity,
+                                                const RunWindow& run, std::vector<CsvRow>* rows,
+                                                std::string* bytes) {
+  if (::testing::AssertionResult parsed = ParseCsv(table, rows); !parsed) return parsed;
+  if (rows->empty() || (*rows)[0] != CsvRow(kHeader, kHeader + kFields)) {
+    return ::testing::AssertionFailure() << "the table does not start with the header:\n" << table;
+  }
+  std::optional<CsvRow> first;
+  for (size_t i = 1; i < rows->size(); ++i) {
+    const CsvRow fields((*rows)[i].begin() + kOutcomeFields, (*rows)[i].end());
+    if (!first) first = fields;
+    if (fields != *first) {
+      return ::testing::AssertionFailure()
+             << "row " << i + 1 << "'s identity " << Shown(fields) << " is not row 2's " << Shown(*first);
+    }
+  }
+  if (first) {
+    const CsvRow& f = *first;
+    if (f[0] != identity.computer || f[1] != identity.user || f[3] != identity.version) {
+      return ::testing::AssertionFailure()
+             << "the identity " << Shown(f) << " is not this machine's and build's "
+             << Shown({identity.computer, identity.user, "<time>", identity.version});
+    }
+    const std::optional<std::uint64_t> time = TimeOf(f[2]);
+    if (!time)
+      return ::testing::AssertionFailure() << "a time not of the form YYYY-MM-DDTHH:MM:SSZ: " << f[2];
+    // The table gives whole seconds.
+    if (*time < run.started / kSecond * kSecond || *time > run.ended) {
+      return ::testing::AssertionFailure() << "the time " << f[2] << " is not within the run";
+    }
+  }
+  for (CsvRow& row : *rows) row.resize(kOutcomeFields);
+  if (bytes != nullptr) {
+    bytes->clear();
+    for (const CsvRow& row : *rows) *bytes += CsvRowBytes(row);
+  }
+  return ::testing::AssertionSuccess();
+}
 
 std::string CsvRowBytes(const CsvRow& row) {
   std::string bytes;
@@ -327,8 +494,12 @@ std::string CsvRowBytes(const CsvRow& row) {
   return bytes + "\r\n";
 }
 
-::testing::AssertionResult ParseCsv(const std::string& bytes, std::vector<CsvRow>* rows) {
+::testing::AssertionResult ParseCsv(const std::string& table, std::vector<CsvRow>* rows) {
   rows->clear();
+  if (table.rfind(kByteOrderMark, 0) != 0) {
+    return ::testing::AssertionFailure() << "the table does not start with the byte order mark:\n" << table;
+  }
+  const std::string bytes = table.substr(sizeof kByteOrderMark - 1);
   size_t at = 0;
   while (at < bytes.size()) {
     CsvRow row;
@@ -367,7 +538,7 @@ std::string CsvRowBytes(const CsvRow& row) {
                << Shown(row);
       }
     }
-    if (row.size() != 7) {
+    if (row.size() != kFields) {
       return ::testing::AssertionFailure()
              << "row " << rows->size() + 1 << " has " << row.size() << " fields: " << Shown(row);
     }
@@ -384,15 +555,19 @@ std::string CsvRowBytes(const CsvRow& row) {
   return TextReading(text).Read(rows);
 }
 
-::testing::AssertionResult TableMatchesText(const std::string& table, const std::string& text) {
+::testing::AssertionResult TableMatchesText(const std::string& table, const std::string& text,
+                                            const TableIdentity& identity, const RunWindow& run) {
   std::vector<CsvRow> actual;
-  if (::testing::AssertionResult parsed = ParseCsv(table, &actual); !parsed) return parsed;
+  if (::testing::AssertionResult read = TableWithoutIdentity(table, identity, run, &actual); !read)
+    return read;
   std::vector<ExpectedRow> expected;
   if (::testing::AssertionResult read = RowsOfText(text, &expected); !read) return read;
 
   // A service without a display name whose section could not be opened leaves no line in the
   // text: its row may stand wherever the text has none of its own.
-  auto untold = [](const CsvRow& row) { return row.size() == 7 && row[1].empty() && row[3] == "unopened"; };
+  auto untold = [](const CsvRow& row) {
+    return row.size() == kOutcomeFields && row[1].empty() && row[3] == "unopened";
+  };
   size_t a = 0;
   bool matches = true;
   for (const ExpectedRow& row : expected) {

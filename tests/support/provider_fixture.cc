@@ -115,6 +115,7 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
   Lines tableJournal;
   std::string tableStore;
   size_t journalBefore = 0;
+  RunWindow window;
   {
     const KeptFile store(storePath_);
     const KeptFile journal(journalPath_);
@@ -123,7 +124,9 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
     // In front, where no -p or -k can take it as its argument.
     std::vector<std::string> withTable = arguments;
     withTable.insert(withTable.begin(), "-c");
+    window.started = UtcNow();
     table = RunProcess(CommandLine(ToolPath(), withTable), environment);
+    window.ended = UtcNow();
     tableJournal = JournalLines();
     bool found = false;
     tableStore = ReadFileBytes(storePath_, &found);
@@ -146,7 +149,9 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
       (text.output.rfind("Korvane ", 0) == 0 && text.output.rfind("Korvane Tool\r\n", 0) != 0)) {
     EXPECT_EQ(table.output, text.output) << shown << ": the usage text or the version";
   } else {
-    EXPECT_TRUE(TableMatchesText(WithoutStamp(table.output), WithoutStamp(text.output))) << shown;
+    EXPECT_TRUE(TableMatchesText(WithoutStamp(table.output), WithoutStamp(text.output),
+                                 ExpectedIdentity(ToolPath()), window))
+        << shown;
   }
   return text;
 }
