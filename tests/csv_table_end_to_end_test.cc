@@ -309,6 +309,42 @@ TEST_F(TableBytes, NamesAndValuesInUtf8) {
                             ",0x6621001E,listed,caf\xC3\xA9,,\r\n");
 }
 
+// What-if runs (-n): the fixture reads each one's text and checks the table's rows against it,
+// the would-be backup's name among them.
+struct WhatIfCase {
+  const char* name;
+  json store;
+  std::vector<std::string> arguments;
+  std::string line;  // the text's line of what would change
+};
+
+void PrintTo(const WhatIfCase& c, std::ostream* os) { *os << c.name; }
+
+class WhatIfTable : public TableRunFixture, public ::testing::WithParamInterface<WhatIfCase> {};
+
+TEST_P(WhatIfTable, RowsMatchTheText) {
+  const WhatIfCase& c = GetParam();
+  WriteStore(c.store);
+  const StatusRun run = RunWithStatus(c.arguments, true);
+  EXPECT_NE(run.output.find(c.line + "\r\n"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WhatIfTable,
+    ::testing::Values(
+        WhatIfCase{"Delete", Store({Work()}), {"-n", "-d", kFoundTag}, "\t\tWould delete property."},
+        WhatIfCase{"BackUp", Store({Work()}), {"-n", "-d", kFoundTag}, "Would back up profile Work"},
+        WhatIfCase{
+            "DeleteBackups",
+            Store({Work(), BackupOfWork(), BackupCopy(Work(), "Work-KorvaneBackup-2026-03-06-09:07:02")}),
+            {"-n", "-k", "1"},
+            "\tWould delete backup."},
+        WhatIfCase{"Restore",
+                   Store({Work(SectionWith({})), BackupOfWork()}),
+                   {"-n", "-r", kFoundTag},
+                   "\t\tWould restore property."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- The run's identity ------------------------------------------------------------------------
 
 // This machine's names as the same calls give them, each quoted by the table's rule.
