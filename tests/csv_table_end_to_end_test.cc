@@ -1,9 +1,13 @@
 // korvane.exe -c under Wine against the simulated provider: the rows of the failures that the
-// text report meets in silence, each with its code, and the table's bytes where names and values
-// hold line breaks, commas, quotes and blanks. Every other run's table is checked against its
-// text run by the fixture.
+// text report meets in silence, each with its code; the table's bytes where names and values
+// hold line breaks, commas, quotes and blanks, non-ASCII bytes and Unicode text; and the run's
+// identity at the end of every row. Every other run's table is checked against its text run by
+// the fixture.
+#include <windows.h>
+
 #include <algorithm>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -271,5 +275,128 @@ TEST_F(TableBytes, EveryRowEndsWithCrLf) {
   EXPECT_EQ(lineFeeds, 601u);
   EXPECT_EQ(run.output.find("\r\r"), std::string::npos);
 }
+
+// Names of the provider's ANSI bytes and a PT_UNICODE value beyond what the code page holds: the
+// table's fields in UTF-8, every character of the Unicode value kept. The store's byte text gives
+// byte 0xFC as "\u00fc", 0x80 as "\u0080" (the euro sign in code page 1252).
+TEST_F(TableBytes, NamesAndValuesInUtf8) {
+  if (GetACP() != 1252)
+    GTEST_SKIP() << "the names are code page 1252's bytes; the ANSI code page is " << GetACP();
+  const char* profile = "B\u00fcro \u0080";
+  const char* account = "\u00c5sa J\u00e9r\u00f4me";
+  const char* unicode = "Snow \u2603 \u65e5\u672c \U0001F600";
+  const json office = DefaultProfile(
+      profile, {Exchange(account, kUid1)},
+      {{kUid1, SectionWith({Property("0x6620001F", unicode), Property("0x6621001E", "caf\u00e9")})}});
+  WriteStore(Store({office}));
+  const std::string profileField = "B\xC3\xBCro \xE2\x82\xAC";
+  const std::string accountField = "\xC3\x85sa J\xC3\xA9r\xC3\xB4me";
+  const std::string unicodeField = "Snow \xE2\x98\x83 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
+
+  // Without -c too: the fixture compares the table with the text, which shows "?" for each UTF-16
+  // unit it cannot show.
+  const StatusRun text = RunWithStatus({"-p", "B\xFCro \x80", "6620001F"});
+  EXPECT_NE(text.output.find("\t\tValue: Snow ? ?? ??\r\n"), std::string::npos) << text.output;
+
+  const TableRun locate = RunTable({"-c", "-p", "B\xFCro \x80", "6620001F"});
+  EXPECT_EQ(locate.table,
+            kHeader + profileField + "," + accountField + ",0x6620001F,located," + unicodeField + ",,\r\n");
+
+  RunWithStatus({"-l"});  // the listing's table against its text
+  const TableRun list = RunTable({"-l", "-c"});
+  EXPECT_EQ(list.table, kHeader + profileField + "," + accountField + ",0x6620001F,listed," + unicodeField +
+                            ",,\r\n" + profileField + "," + accountField +
+                            ",0x6621001E,listed,caf\xC3\xA9,,\r\n");
+}
+
+// What-if runs (-n): the fixture reads each one's text and checks the table's rows against it,
+// the would-be backup's name among them.
+struct WhatIfCase {
+  const char* name;
+  json store;
+  std::vector<std::string> arguments;
+  std::string line;  // the text's line of what would change
+};
+
+void PrintTo(const WhatIfCase& c, std::ostream* os) { *os << c.name; }
+
+class WhatIfTable : public TableRunFixture, public ::testing::WithParamInterface<WhatIfCase> {};
+
+TEST_P(WhatIfTable, RowsMatchTheText) {
+  const WhatIfCase& c = GetParam();
+  WriteStore(c.store);
+  const StatusRun run = RunWithStatus(c.arguments, true);
+  EXPECT_NE(run.output.find(c.line + "\r\n"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, WhatIfTable,
+    ::testing::Values(
+        WhatIfCase{"Delete", Store({Work()}), {"-n", "-d", kFoundTag}, "\t\tWould delete property."},
+        WhatIfCase{"BackUp", Store({Work()}), {"-n", "-d", kFoundTag}, "Would back up profile Work"},
+        WhatIfCase{
+            "DeleteBackups",
+            Store({Work(), BackupOfWork(), BackupCopy(Work(), "Work-KorvaneBackup-2026-03-06-09:07:02")}),
+            {"-n", "-k", "1"},
+            "\tWould delete backup."},
+        WhatIfCase{"Restore",
+                   Store({Work(SectionWith({})), BackupOfWork()}),
+                   {"-n", "-r", kFoundTag},
+                   "\t\tWould restore property."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- The run's identity ------------------------------------------------------------------------
+
+// This machine's names as the same calls give them, each quoted by the table's rule.
+std::string IdentityPattern(const TableIdentity& identity) {
+  auto literal = [](const std::string& field) {
+    // The field as a row of its own, without the row's CR LF.
+    const std::string quoted = std::regex_replace(CsvRowBytes({field}), std::regex("\r\n$"), "");
+    return std::regex_replace(quoted, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  };
+  std::string pattern = ",";
+  pattern += literal(identity.computer);
+  pattern += ",";
+  pattern += literal(identity.user);
+  pattern += R"(,[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z,)";
+  pattern += literal(identity.version);
+  return pattern;
+}
+
+struct IdentityCase {
+  const char* name;
+  json store;
+  std::vector<std::string> arguments;  // -c added
+  std::string outcome;                 // of the run's one row
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+
+class IdentityOfEachRow : public TableRunFixture, public ::testing::WithParamInterface<IdentityCase> {};
+
+// Rows of each scope end with the same four fields, the computer's and user's names those of the
+// calls the tool makes; the fixture checks the time within the run.
+TEST_P(IdentityOfEachRow, EndsTheRow) {
+  const IdentityCase& c = GetParam();
+  WriteStore(c.store);
+  std::vector<std::string> arguments = c.arguments;
+  arguments.push_back("-c");
+  const TableRun table = RunTable(arguments, true);
+  ASSERT_EQ(table.rows.size(), 2u) << table.run.output;
+  EXPECT_EQ(table.rows[1][3], c.outcome);
+  const std::string written = table.run.output;
+  const size_t headerEnd = written.find("\r\n") + 2;
+  const std::string row = written.substr(headerEnd, written.size() - headerEnd - 2);
+  const std::string pattern = IdentityPattern(ExpectedIdentity(ToolPath()));
+  EXPECT_TRUE(std::regex_search(row, std::regex(pattern + "$"))) << row << "\ndoes not end with " << pattern;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IdentityOfEachRow,
+    ::testing::Values(IdentityCase{"Run", Store({}), {kFoundTag}, "no-profile"},
+                      IdentityCase{"Profile", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "no-backup"},
+                      IdentityCase{"Account", Store({Work()}), {kFoundTag}, "located"},
+                      IdentityCase{"Listing", Store({Work()}), {"-l"}, "listed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,10 +6,14 @@ A sample is a line "C:\\> korvane ARGS" in a fenced block of a document, and its
 lines below it up to the next "C:\\>" line or the end of the block. RUNS_DIR holds the demo's
 runs of the tool (tools/demo.sh BUILD_DIR RUNS_DIR): N.args, the arguments one a line, and N.out,
 the output. A sample matches a run with the same arguments and the same output, whatever the
-times in the backups' names; and the backups that a document's delete runs make carry times
-later than those of its earlier delete runs, as real runs one after the other would.
+times in the backups' names and, in a CSV table, whatever the computer, the user and the time
+(YYYY-MM-DDTHH:MM:SSZ) that each row names; and the backups that a document's delete runs make
+carry times later than those of its earlier delete runs, as real runs one after the other would.
+A table's byte order mark, which shows as nothing, stands as "<BOM>" in a document.
 """
+import csv
 import difflib
+import io
 import pathlib
 import re
 import sys
@@ -17,6 +21,9 @@ import sys
 STAMP = re.compile(r"(-KorvaneBackup-)(\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)")
 NEW_BACKUP = re.compile(r"^Profile backed up to .*-KorvaneBackup-(\S+)$")
 PROMPT = "C:\\> "
+BOM = "\ufeff"
+CSV_HEADER = "Profile,Account,Tag,Outcome,Value,Code,Backup,Computer,User,Time,Version"
+UTC_TIME = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ")
 
 
 def trimmed(lines):
@@ -50,18 +57,47 @@ def runs(folder):
     result = []
     for args_file in sorted(folder.glob("*.args"), key=lambda p: int(p.stem)):
         args = args_file.read_text().split("\n")[:-1]
-        output = trimmed(args_file.with_suffix(".out").read_text().split("\n"))
+        output = args_file.with_suffix(".out").read_text(encoding="utf-8", errors="surrogateescape")
+        output = trimmed(output.split("\n"))
+        if output and output[0].startswith(BOM):
+            output[0] = "<BOM>" + output[0][len(BOM):]
         result.append((args, output))
     return result
 
 
+def csv_field(text):
+    """A field quoted by the tool's rule."""
+    if re.search(r'[,"\r\n]', text) or re.match(r"[ \t]|.*[ \t]$", text, re.S):
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def without_identity(lines):
+    """A table's lines with each row's computer, user and time as "<computer>", "<user>" and
+    "<time>" (a time of another form kept, so that it shows); other lines as they are."""
+    if not lines or lines[0] not in (CSV_HEADER, "<BOM>" + CSV_HEADER):
+        return lines
+    try:
+        rows = list(csv.reader(io.StringIO("\n".join(lines[1:]), newline=""), strict=True))
+    except csv.Error:
+        return lines
+    result = [lines[0]]
+    for row in rows:
+        if len(row) == 11:
+            row[7:9] = ["<computer>", "<user>"]
+            if UTC_TIME.fullmatch(row[9]):
+                row[9] = "<time>"
+        result += ",".join(csv_field(field) for field in row).split("\n")
+    return result
+
+
 def comparable(lines):
-    return [STAMP.sub(r"\1<date>-<time>", line) for line in lines]
+    return without_identity([STAMP.sub(r"\1<date>-<time>", line) for line in lines])
 
 
 def check(document, demo_runs):
     failures = []
-    doc_samples = samples(document.read_text())
+    doc_samples = samples(document.read_text(encoding="utf-8"))
     if not doc_samples:
         return [f"{document}: no sample run found"]
     latest = ""  # the latest backup time of the document's earlier delete runs

@@ -133,6 +133,8 @@ class TextReading {
 
     // Lines between the outcomes.
     if (line.empty() || line == "Korvane Tool" || line == "\tDeleting Property" ||
+        line == "What if: nothing is changed." ||
+        line == "\tNothing is deleted without a backup (-f deletes all the same)." ||
         StartsWith(line, "Backups of this profile: ") || StartsWith(line, "Backups kept: ")) {
       return true;
     }
@@ -158,6 +160,16 @@ class TextReading {
     // Profile outcomes.
     if (std::regex_match(line, m, mapiFailed)) {
       ProfileRow("mapi-failed", m[1]);
+      return true;
+    }
+    if (line == "The mail client is running: nothing is changed. Close it, or add -f.") {
+      ProfileRow("client-running");
+      return true;
+    }
+    if (StartsWith(line, "Would back up profile ")) {
+      // The backup that the run would make, under the name it would give it.
+      ProfileRow("would-back-up", "",
+                 line.substr(std::string("Would back up profile ").size()) + "-KorvaneBackup-<stamp>");
       return true;
     }
     if (line == "No profile found") {
@@ -193,6 +205,11 @@ class TextReading {
         ProfileRow("backup-deleted", "", backup);
         return true;
       }
+      if (Next("\tWould delete backup.")) {
+        ++at_;
+        ProfileRow("would-delete-backup", "", backup);
+        return true;
+      }
       if (at_ < lines_.size() && std::regex_match(lines_[at_], m, deleteBackupFailed)) {
         ++at_;
         ProfileRow("backup-delete-failed", m[1], backup);
@@ -223,6 +240,11 @@ class TextReading {
         if (Next("\t\tFailed to delete property.")) {
           ++at_;
           AccountRow("delete-failed", *value, kAnyCode);
+          return true;
+        }
+        if (Next("\t\tWould delete property.")) {
+          ++at_;
+          AccountRow("would-delete", *value);
           return true;
         }
         return false;
@@ -261,6 +283,11 @@ class TextReading {
       if (Next("\t\tFailed to restore property.")) {
         ++at_;
         AccountRow("restore-failed", "", kAnyCode);
+        return true;
+      }
+      if (Next("\t\tWould restore property.")) {
+        ++at_;
+        AccountRow("would-restore", *value, "", backup);
         return true;
       }
       return false;

@@ -68,8 +68,9 @@ struct ExpectedRow {
 // know.
 ::testing::AssertionResult RowsOfText(const std::string& text, std::vector<ExpectedRow>* rows);
 
-// The table against the text run's outcomes, its identity checked by TableWithoutIdentity; the
-// unopened row of an account without a name, which the text does not print, may stand between
-// them.
+// The table against the text run's outcomes, its identity checked by TableWithoutIdentity: the
+// text's fields converted from the ANSI code page to UTF-8, and a PT_UNICODE value's field as the
+// text shows it ("?" for each UTF-16 unit above 0xFF). The unopened row of an account without a
+// name, which the text does not print, may stand between them.
 ::testing::AssertionResult TableMatchesText(const std::string& table, const std::string& text,
                                             const TableIdentity& identity, const RunWindow& run);
