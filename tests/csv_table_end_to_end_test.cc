@@ -169,15 +169,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     BackupFailed, SilentFailure,
+    // The delete run's first look takes the first administration object, its backup the second.
+    // Without a backup nothing is deleted: the accounts are located; -f deletes all the same.
     ::testing::Values(
         SilentCase{
             "WithoutAdministration",
-            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}})}),
+            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}})}),
             {"-p", "Work", "-d", kFoundTag},
-            "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,deleted,42,,\r\n"},
+            "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,located,42,,\r\n"},
         SilentCase{"WithoutAdministrationObject",
-                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"noObject", true}})}),
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}})}),
                    {"-p", "Work", "-d", kFoundTag},
+                   "Work,,,backup-failed,,0x00000000,\r\nWork,A,0x66000003,located,42,,\r\n"},
+        SilentCase{
+            "WithoutAdministrationForced",
+            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}})}),
+            {"-p", "Work", "-d", "-f", kFoundTag},
+            "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,deleted,42,,\r\n"},
+        SilentCase{"WithoutAdministrationObjectForced",
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}})}),
+                   {"-p", "Work", "-d", "-f", kFoundTag},
                    "Work,,,backup-failed,,0x00000000,\r\nWork,A,0x66000003,deleted,42,,\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
