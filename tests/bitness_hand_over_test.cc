@@ -267,7 +267,9 @@ class HandOverEndToEnd : public ProviderFixture {
     environment.emplace_back("SIMPROVIDER_STORE", StorePath());
     environment.emplace_back("SIMPROVIDER_JOURNAL", JournalPath());
     Run run{RunProcess(CommandLine(program, arguments), environment), {}, {}};
-    run.journal = WithoutNumbers(ReadFile(JournalPath()));
+    // The two runs may fall on different seconds: the backups' stamps are left out.
+    run.process.output = WithoutStamp(run.process.output);
+    run.journal = WithoutStamp(WithoutNumbers(ReadFile(JournalPath())));
     run.store = WithoutStamp(ReadFile(StorePath()));
     return run;
   }
