@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -267,8 +268,10 @@ class HandOverEndToEnd : public ProviderFixture {
     environment.emplace_back("SIMPROVIDER_STORE", StorePath());
     environment.emplace_back("SIMPROVIDER_JOURNAL", JournalPath());
     Run run{RunProcess(CommandLine(program, arguments), environment), {}, {}};
-    // The two runs may fall on different seconds: the backups' stamps are left out.
-    run.process.output = WithoutStamp(run.process.output);
+    // The two runs may fall on different seconds: the backups' stamps and the table's start
+    // times are left out.
+    static const std::regex kStartTime("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
+    run.process.output = std::regex_replace(WithoutStamp(run.process.output), kStartTime, "<time>");
     run.journal = WithoutStamp(WithoutNumbers(ReadFile(JournalPath())));
     run.store = WithoutStamp(ReadFile(StorePath()));
     return run;
