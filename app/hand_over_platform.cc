@@ -2,45 +2,16 @@
 
 #include <windows.h>
 
-#include <cwchar>
 #include <vector>
 
 #include "common/platform_slot.h"
 #include "common/unique_handle.h"
-#include "common/unique_resource.h"
 #include "loader/provider_module_path.h"
 
 namespace {
 
 // Set in the environment of a handed-over run only.
 constexpr wchar_t kHandedOverMark[] = L"KORVANE_HANDED_OVER";
-
-// The block of GetEnvironmentStringsW, given back with FreeEnvironmentStringsW.
-struct EnvironmentBlockTraits {
-  using Value = wchar_t*;
-  static Value Empty() { return nullptr; }
-  static void Close(Value block) { FreeEnvironmentStringsW(block); }
-};
-using UniqueEnvironmentBlock = UniqueResource<EnvironmentBlockTraits>;
-
-bool NamesMark(const wchar_t* entry) {
-  constexpr size_t kLength = sizeof kHandedOverMark / sizeof kHandedOverMark[0] - 1;
-  return _wcsnicmp(entry, kHandedOverMark, kLength) == 0 && entry[kLength] == L'=';
-}
-
-// This process's environment with the mark added (any earlier one left out).
-std::vector<wchar_t> MarkedEnvironment() {
-  std::vector<wchar_t> block;
-  const UniqueEnvironmentBlock own(GetEnvironmentStringsW());
-  for (const wchar_t* entry = own.get(); entry != nullptr && *entry != L'\0';
-       entry += std::wcslen(entry) + 1) {
-    if (!NamesMark(entry)) block.insert(block.end(), entry, entry + std::wcslen(entry) + 1);
-  }
-  const std::wstring mark = std::wstring(kHandedOverMark) + L"=1";
-  block.insert(block.end(), mark.c_str(), mark.c_str() + mark.size() + 1);
-  block.push_back(L'\0');
-  return block;
-}
 
 // The standard handle, made inheritable so that the child gets it (a console's own handles may
 // refuse; they reach the child anyway).
@@ -55,10 +26,8 @@ HANDLE InheritedStandardHandle(DWORD which) {
 class WindowsHandOverPlatform final : public HandOverPlatform {
  public:
   std::wstring RunningProgramPath() override {
-    std::vector<wchar_t> path(32768);
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0 || length >= path.size()) return {};
-    return std::wstring(path.data(), length);
+    const CandidatePath path = ModuleFilePath(nullptr);
+    return path ? std::wstring(path.get()) : std::wstring();
   }
 
   std::wstring ProviderModulePath() override {
@@ -89,7 +58,6 @@ class WindowsHandOverPlatform final : public HandOverPlatform {
 
   std::optional<unsigned long> RunMarked(const std::wstring& program,
                                          const std::wstring& commandLine) override {
-    std::vector<wchar_t> environment = MarkedEnvironment();
     std::vector<wchar_t> line(commandLine.c_str(), commandLine.c_str() + commandLine.size() + 1);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -98,10 +66,12 @@ class WindowsHandOverPlatform final : public HandOverPlatform {
     startup.hStdOutput = InheritedStandardHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = InheritedStandardHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                        environment.data(), nullptr, &startup, &started)) {
-      return std::nullopt;
-    }
+    // The child inherits the mark; this process, which only waits for it, takes it back at once.
+    SetEnvironmentVariableW(kHandedOverMark, L"1");
+    const BOOL created = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &started);
+    SetEnvironmentVariableW(kHandedOverMark, nullptr);
+    if (!created) return std::nullopt;
     const UniqueHandle process(started.hProcess);
     const UniqueHandle thread(started.hThread);
     // A Ctrl+C reaches both processes: the child decides, and this one waits to pass its status on.

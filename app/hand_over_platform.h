@@ -22,8 +22,8 @@ class HandOverPlatform {
   // environment, so that nothing it starts inherits it.
   virtual bool TakeHandedOverMark() = 0;
   // Starts `program` (a full path) with `commandLine`, this process's standard input, output and
-  // error, and the mark in its environment only; waits for it to end and returns its exit status
-  // (1 when its end cannot be read). None when it could not be started.
+  // error, and the mark in its environment (not left in this one's); waits for it to end and
+  // returns its exit status (1 when its end cannot be read). None when it could not be started.
   virtual std::optional<unsigned long> RunMarked(const std::wstring& program,
                                                  const std::wstring& commandLine) = 0;
 };

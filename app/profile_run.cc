@@ -1,8 +1,7 @@
 #include "app/profile_run.h"
 
-#include <algorithm>
-
 #include "app/mail_client_process.h"
+#include "common/unique_resource.h"
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
 #include "profile/account_property_listing.h"
@@ -15,20 +14,15 @@
 
 namespace {
 
-// Starts the messaging subsystem for the run and stops it when the run ends, on every path.
-class MessagingSession {
- public:
-  MessagingSession() : result_(MAPIInitialize(nullptr)) {}
-  MessagingSession(const MessagingSession&) = delete;
-  MessagingSession& operator=(const MessagingSession&) = delete;
-  ~MessagingSession() {
-    if (result_ >= 0) MAPIUninitialize();
-  }
-  HRESULT Result() const { return result_; }
-
- private:
-  HRESULT result_;
+// The messaging subsystem started for the run (MAPIInitialize's result), stopped when the run
+// ends, on every path; a start that failed is not stopped.
+struct MessagingSessionTraits {
+  using Value = HRESULT;
+  static Value Empty() { return E_FAIL; }
+  static bool Holds(Value result) { return result >= 0; }
+  static void Close(Value) { MAPIUninitialize(); }
 };
+using MessagingSession = UniqueResource<MessagingSessionTraits>;
 
 // "No profile found", with the profile table's failure where it could not be read.
 void ReportNoProfile(RunReport& report, const std::optional<ProfileTableFailure>& failure,
@@ -127,10 +121,9 @@ void RunTool(RunReport& report, const RunOptions& options) {
   report.Report(events::Banner{});
   if (options.whatIf) report.Report(events::WhatIfStart{});
   if (!MayChangeProfiles(report, options)) return;
-  const MessagingSession session;
-  if (session.Result() < 0) {
-    report.Report(
-        events::MapiFailed{.code = session.Result(), .noProvider = PeekProviderModule() == nullptr});
+  const MessagingSession session(MAPIInitialize(nullptr));
+  if (!session) {
+    report.Report(events::MapiFailed{.code = session.get(), .noProvider = PeekProviderModule() == nullptr});
     return;
   }
   // The housekeeping needs the default-profile flag: then the run's one read asks for it too.

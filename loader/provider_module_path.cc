@@ -14,9 +14,9 @@ constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
 constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
 #endif
 
-// The loaded module's file, or null when its name does not fit (a name cut short would name
-// another file).
-CandidatePath ModuleFileName(HMODULE module) {
+}  // namespace
+
+CandidatePath ModuleFilePath(HMODULE module) {
   constexpr DWORD kCapacity = 32768;
   CandidatePath path(new (std::nothrow) wchar_t[kCapacity]);
   if (!path) return nullptr;
@@ -26,10 +26,8 @@ CandidatePath ModuleFileName(HMODULE module) {
   return path;
 }
 
-}  // namespace
-
 CandidatePath FindProviderModulePath() {
-  if (UniqueHModule loaded = AcquireLoadedProvider()) return ModuleFileName(loaded.get());
+  if (UniqueHModule loaded = AcquireLoadedProvider()) return ModuleFilePath(loaded.get());
   if (CandidatePath own = FirstClientCandidate(0)) return own;
   return FirstClientCandidate(kOtherView);
 }

@@ -9,3 +9,7 @@
 
 // The module's path, or null when neither the process nor either view names one.
 CandidatePath FindProviderModulePath();
+
+// The file of a loaded module (null: this program's), or null when its name does not fit (a name
+// cut short would name another file).
+CandidatePath ModuleFilePath(HMODULE module);
