@@ -44,26 +44,27 @@ void CsvReport::On(const E& e) {
   if constexpr (std::is_same_v<E, events::Banner>) {
     out_.WriteBytes(
         "\xEF\xBB\xBFProfile,Account,Tag,Outcome,Value,Code,Backup,Computer,User,Time,Version\r\n");
-  } else if constexpr (std::is_same_v<E, events::ProfileStart>) {
-    profile_ = Utf8FromAnsi(e.profile);
-    account_.clear();
-    tag_.clear();
-  } else if constexpr (std::is_same_v<E, events::PropertyHeader>) {
-    tag_ = Hex32(e.tag);
-  } else if constexpr (std::is_same_v<E, events::AccountStart>) {
-    account_ = Utf8FromAnsi(e.account.value_or(""));
-  } else if constexpr (info.outcome != nullptr) {
-    constexpr bool account = info.scope == RowScope::kAccount;
-    // An account row carries the run's tag; a listing's, which has none, the listed property's.
-    std::string tag = account ? tag_ : std::string();
+  } else if constexpr (info.scope != RowScope::kNone) {
+    using namespace csv_columns;
+    std::string profile;
+    std::string account;
+    std::string tag;
+    if constexpr (info.scope == RowScope::kProfile) {
+      profile = e.profile;
+    } else if constexpr (info.scope == RowScope::kAccount) {
+      profile = e.where.profile;
+      account = e.where.account.value_or("");
+      // A listing's row, which has no tag of the run, carries the listed property's.
+      if (e.where.tag) tag = Hex32(*e.where.tag);
+    }
     std::string value;
-    if constexpr (requires { e.value; }) {
+    if constexpr ((info.columns & kValue) != 0) {
       if (tag.empty() && e.value != nullptr) tag = Hex32(e.value->ulPropTag);
       value = PropertyValueUtf8(e.value);
     }
-    std::string line = info.scope == RowScope::kRun ? std::string() : CsvField(profile_);
+    std::string line = CsvField(Utf8FromAnsi(profile));
     line += ',';
-    if (account) line += CsvField(account_);
+    line += CsvField(Utf8FromAnsi(account));
     line += ',';
     line += CsvField(tag);
     line += ',';
@@ -71,9 +72,9 @@ void CsvReport::On(const E& e) {
     line += ',';
     line += CsvField(value);
     line += ',';
-    if constexpr (requires { e.code; }) line += Code(e.code);
+    if constexpr ((info.columns & kCode) != 0) line += Code(e.code);
     line += ',';
-    if constexpr (requires { e.backup; }) line += CsvField(Utf8FromAnsi(e.backup));
+    if constexpr ((info.columns & kBackup) != 0) line += CsvField(Utf8FromAnsi(e.backup));
     line += identity_;
     line += "\r\n";
     out_.WriteBytes(line);

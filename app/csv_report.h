@@ -29,7 +29,4 @@ class CsvReport final : public RunReport {
   StreamPrinter& out_;
   // ",<computer>,<user>,<time>,<version>", the same at the end of every row.
   std::string identity_;
-  std::string profile_;
-  std::string account_;
-  std::string tag_;
 };

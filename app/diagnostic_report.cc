@@ -34,12 +34,6 @@ void DiagnosticReport::Report(const RunEvent& event) {
 
 void DiagnosticReport::Say(const std::string& what, HRESULT code) { err_.Print(DiagnosticLine(what, code)); }
 
-void DiagnosticReport::On(const events::ProfileStart& e) { profile_ = e.profile; }
-
-void DiagnosticReport::On(const events::AccountStart& e) {
-  account_ = e.account ? std::optional<std::string>(*e.account) : std::nullopt;
-}
-
 void DiagnosticReport::On(const events::ClientRunning& e) {
   Say("the mail client is running (OUTLOOK.EXE, process " + std::to_string(e.processId) +
       "): nothing is changed");
@@ -83,19 +77,19 @@ void DiagnosticReport::On(const events::DeleteWithoutBackup& e) {
 }
 
 void DiagnosticReport::On(const events::DeleteWithheld& e) {
-  Say("the profile " + Quoted(profile_) + " could not be backed up, so nothing is deleted", e.code);
+  Say("the profile " + Quoted(e.profile) + " could not be backed up, so nothing is deleted", e.code);
 }
 
 void DiagnosticReport::On(const events::ProfileAdminUnavailable& e) {
-  Say("the profile administration could not be opened for profile " + Quoted(profile_), e.code);
+  Say("the profile administration could not be opened for profile " + Quoted(e.profile), e.code);
 }
 
 void DiagnosticReport::On(const events::ProfileUnopened& e) {
-  Say("the profile " + Quoted(profile_) + " could not be opened", e.code);
+  Say("the profile " + Quoted(e.profile) + " could not be opened", e.code);
 }
 
 void DiagnosticReport::On(const events::ServiceTableUnread& e) {
-  Say("the service table of profile " + Quoted(profile_) + " could not be read", e.code);
+  Say("the service table of profile " + Quoted(e.profile) + " could not be read", e.code);
 }
 
 void DiagnosticReport::On(const events::OutOfMemory& e) { Say("out of memory: the run stopped", e.code); }
@@ -106,7 +100,8 @@ void DiagnosticReport::On(const events::NoBackupTableUnread& e) {
 
 void DiagnosticReport::On(const events::Unopened& e) {
   Say("the Exchange Global Profile section of " +
-          (account_ ? "account " + Quoted(*account_) : std::string("an account without a name")) +
-          " in profile " + Quoted(profile_) + " could not be opened",
+          (e.where.account ? "account " + Quoted(*e.where.account)
+                           : std::string("an account without a name")) +
+          " in profile " + Quoted(e.where.profile) + " could not be opened",
       e.code);
 }

@@ -21,8 +21,6 @@ class DiagnosticReport final : public RunReport {
   // The kinds that speak have one each; a kind that speaks without one does not compile.
   template <class E>
   requires(!InfoOf<E>().speaks) void On(const E&) {}
-  void On(const events::ProfileStart&);
-  void On(const events::AccountStart&);
   void On(const events::ClientRunning&);
   void On(const events::ClientRunningForced&);
   void On(const events::DeleteWithoutBackup&);
@@ -41,9 +39,6 @@ class DiagnosticReport final : public RunReport {
 
   StreamPrinter& err_;
   std::string otherBuildNote_;
-  // Of the profile and the account that the events are about (an event's own are borrowed).
-  std::string profile_;
-  std::optional<std::string> account_;
 };
 
 // One diagnostic line: "korvane: <what>\n", with " (<name> 0x%08X)" before the line end where a

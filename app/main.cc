@@ -7,6 +7,7 @@
 // list that describes no run gets the usage text and its mistake on standard error; -v shows the
 // version alone. Where the mail client is of the other bitness, the run is the other build's.
 #include <new>
+#include <optional>
 
 #include "app/bitness_hand_over.h"
 #include "app/csv_report.h"
@@ -16,40 +17,67 @@
 #include "app/parse_arguments.h"
 #include "app/print_usage.h"
 #include "app/print_version.h"
+#include "app/profile_in_progress.h"
 #include "app/profile_run.h"
 #include "app/report_views.h"
 #include "app/run_options.h"
 #include "app/text_report.h"
 #include "common/stream_printer.h"
 
+namespace {
+
+// The views of a run's report, made once the run is known.
+struct RunViews {
+  RunViews(StreamPrinter& out, StreamPrinter& err, const RunOptions& options, std::string otherBuildNote,
+           OutcomeTally& tally, ProfileInProgress& current)
+      : diagnostics(err, std::move(otherBuildNote)),
+        text(out),
+        csv(out, options.csvOutput ? ReadRunIdentity() : RunIdentity{}),
+        report{&current, &tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text, &diagnostics} {
+    if (options.csvOutput) out.UseBinary();
+  }
+  DiagnosticReport diagnostics;
+  TextReport text;
+  CsvReport csv;
+  ReportViews report;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   StreamPrinter out(StandardOutput());
   StreamPrinter err(StandardError());
-  const CommandLine command = ParseArguments(argc, argv);
-  if (command.kind == CommandKind::kVersion) {
-    PrintVersion(out);
-    return 0;
-  }
-  if (command.kind != CommandKind::kRun) {
-    PrintUsage(out);
-    if (!command.mistake.empty()) err.Print(DiagnosticLine(command.mistake, S_OK));
-    return command.usageStatus;
-  }
-  const RunOptions& options = command.options;
-  const HandOver handOver = HandOverToOtherBuild(argc, argv);
-  if (handOver.exitStatus) return *handOver.exitStatus;
-
+  // Made as the run gets under way; out of memory anywhere is reported to what exists by then.
   OutcomeTally tally;
-  DiagnosticReport diagnostics(err, handOver.otherBuildNote);
-  TextReport text(out);
-  CsvReport csv(out, options.csvOutput ? ReadRunIdentity() : RunIdentity{});
-  if (options.csvOutput) out.UseBinary();
-  ReportViews report{&tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text, &diagnostics};
+  ProfileInProgress current;
+  std::optional<CommandLine> command;
+  std::optional<RunViews> views;
   try {
-    RunTool(report, options);
+    command.emplace(ParseArguments(argc, argv));
+    if (command->kind == CommandKind::kVersion) {
+      PrintVersion(out);
+      return 0;
+    }
+    if (command->kind != CommandKind::kRun) {
+      PrintUsage(out);
+      if (!command->mistake.empty()) err.Print(DiagnosticLine(command->mistake, S_OK));
+      return command->usageStatus;
+    }
+    HandOver handOver = HandOverToOtherBuild(argc, argv);
+    if (handOver.exitStatus) return *handOver.exitStatus;
+    views.emplace(out, err, command->options, std::move(handOver.otherBuildNote), tally, current);
+    RunTool(views->report, command->options);
   } catch (const std::bad_alloc&) {
     // Out of memory: the run stops where it is, its objects given back on the way out.
-    report.Report(events::OutOfMemory{.code = E_OUTOFMEMORY});
+    const events::OutOfMemory stopped{.profile = current.Name(), .code = E_OUTOFMEMORY};
+    if (views) {
+      views->report.Report(stopped);
+    } else {
+      tally.Report(stopped);
+      DiagnosticReport(err).Report(stopped);
+    }
+    // Before the run was read, nothing says whether -e was asked for: a failure.
+    if (!command || command->kind != CommandKind::kRun) return 2;
   }
-  return ExitStatus(options, tally.Outcome());
+  return ExitStatus(command->options, tally.Outcome());
 }

@@ -1,6 +1,7 @@
 #include "app/parse_arguments.h"
 
 #include <cctype>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -81,8 +82,19 @@ bool AnyArgumentIsOutcomeSwitch(int argumentCount, char* argumentVector[]) {
   return false;
 }
 
-// What is wrong with the list, empty when it describes a run; fills the options as it goes.
-std::string ReadRun(int argumentCount, char* argumentVector[], RunOptions& o) {
+// The arguments as given, before their combination is read.
+struct Switches {
+  std::optional<std::string> profileName;
+  ULONG tag = 0;
+  std::string tagText;  // the positional argument, unchanged; empty when none was given
+  bool del = false, all = false, list = false, restore = false, outcome = false, csv = false;
+  bool whatIf = false, force = false;
+  std::optional<unsigned long> keepCount;
+};
+
+// What is wrong with the arguments one by one, empty when each is one of the tool's; fills the
+// switches as it goes.
+std::string ReadSwitches(int argumentCount, char* argumentVector[], Switches& o) {
   for (int i = 1; i < argumentCount; ++i) {
     const std::string_view argument = argumentVector[i];
     if (argument.empty()) continue;
@@ -90,7 +102,7 @@ std::string ReadRun(int argumentCount, char* argumentVector[], RunOptions& o) {
       if (!o.tagText.empty()) {
         return "two property tags were given, " + Quoted(o.tagText) + " and " + Quoted(argument);
       }
-      if (!ReadTag(argument, &o.propertyTag)) {
+      if (!ReadTag(argument, &o.tag)) {
         return Quoted(argument) +
                " is not a property tag: one to eight hexadecimal digits, with or without 0x";
       }
@@ -102,30 +114,32 @@ std::string ReadRun(int argumentCount, char* argumentVector[], RunOptions& o) {
         if (i + 1 >= argumentCount) return "-p needs the name of a profile after it";
         o.profileName = argumentVector[++i];
         break;
-      case 'k':
+      case 'k': {
         if (i + 1 >= argumentCount) return "-k needs a count after it";
-        if (!ReadKeepCount(argumentVector[++i], &o.keepCount)) {
+        unsigned long count = 0;
+        if (!ReadKeepCount(argumentVector[++i], &count)) {
           return Quoted(argumentVector[i]) + " is not a count for -k: a whole number from 0 to 9999";
         }
-        o.keepBackups = true;
+        o.keepCount = count;
         break;
+      }
       case 'd':
-        o.deleteProperty = true;
+        o.del = true;
         break;
       case 'a':
-        o.allProfiles = true;
+        o.all = true;
         break;
       case 'l':
-        o.listProperties = true;
+        o.list = true;
         break;
       case 'r':
-        o.restoreProperty = true;
+        o.restore = true;
         break;
       case 'e':
-        o.outcomeStatus = true;
+        o.outcome = true;
         break;
       case 'c':
-        o.csvOutput = true;
+        o.csv = true;
         break;
       case 'n':
         o.whatIf = true;
@@ -137,31 +151,50 @@ std::string ReadRun(int argumentCount, char* argumentVector[], RunOptions& o) {
         return Quoted(argument) + " is not a switch of this tool";
     }
   }
+  return {};
+}
+
+// What is wrong with the switches' combination, empty when they describe a run.
+std::string CombinationMistake(const Switches& o) {
   // Every profile, or the one named: not both.
-  if (o.allProfiles && o.profileName)
-    return "-a and -p cannot be given together: every profile, or the one named";
+  if (o.all && o.profileName) return "-a and -p cannot be given together: every profile, or the one named";
   // A restore only adds back; a listing changes nothing and reads every property.
-  if (o.restoreProperty && o.deleteProperty) return "-r cannot be given with -d";
-  if (o.listProperties) {
-    if (o.deleteProperty) return "-l cannot be given with -d";
-    if (o.restoreProperty) return "-l cannot be given with -r";
-    if (o.keepBackups) return "-l cannot be given with -k";
+  if (o.restore && o.del) return "-r cannot be given with -d";
+  if (o.list) {
+    if (o.del) return "-l cannot be given with -d";
+    if (o.restore) return "-l cannot be given with -r";
+    if (o.keepCount) return "-l cannot be given with -k";
     if (!o.tagText.empty()) return "-l takes no property tag";
   }
-  if (o.keepBackups) {
+  if (o.keepCount) {
     // The housekeeping comes alone (no tag) or after a delete run, whose new backup is one of
     // those kept.
-    if (o.restoreProperty) return "-k cannot be given with -r";
-    if (!o.deleteProperty && !o.tagText.empty()) return "-k takes a property tag only with -d";
-    if (o.deleteProperty && o.keepCount == 0) {
+    if (o.restore) return "-k cannot be given with -r";
+    if (!o.del && !o.tagText.empty()) return "-k takes a property tag only with -d";
+    if (o.del && *o.keepCount == 0)
       return "-d -k needs a count of 1 or more: the new backup is one of those kept";
-    }
   }
-  const bool housekeepingAlone = o.keepBackups && !o.deleteProperty;
-  if (!o.listProperties && !housekeepingAlone && o.tagText.empty()) return "no property tag was given";
-  if (o.whatIf && !o.deleteProperty && !o.restoreProperty && !o.keepBackups) return "-n needs -d, -r or -k";
-  if (o.force && !o.deleteProperty && !o.restoreProperty) return "-f needs -d or -r";
+  const bool housekeepingAlone = o.keepCount && !o.del;
+  if (!o.list && !housekeepingAlone && o.tagText.empty()) return "no property tag was given";
+  if (o.whatIf && !o.del && !o.restore && !o.keepCount) return "-n needs -d, -r or -k";
+  if (o.force && !o.del && !o.restore) return "-f needs -d or -r";
   return {};
+}
+
+// The operation of switches that describe a run.
+OperationRequest RequestOf(const Switches& o) {
+  const Effect effect = o.whatIf ? Effect::kWhatIf : Effect::kChange;
+  if (o.list) return ListRequest{};
+  if (o.restore) return RestoreRequest{.tag = o.tag, .effect = effect, .force = o.force};
+  if (o.del) return DeleteRequest{.tag = o.tag, .effect = effect, .force = o.force, .keepCount = o.keepCount};
+  if (o.keepCount) return HousekeepingRequest{.keepCount = *o.keepCount, .effect = effect};
+  return LocateRequest{.tag = o.tag};
+}
+
+ProfileChoice ProfilesOf(const Switches& o) {
+  if (o.all) return EveryProfile{};
+  if (o.profileName) return NamedProfile{*o.profileName};
+  return DefaultProfile{};
 }
 
 }  // namespace
@@ -176,13 +209,18 @@ CommandLine ParseArguments(int argumentCount, char* argumentVector[]) {
     command.kind = CommandKind::kHelp;
     return command;
   }
-  command.mistake = ReadRun(argumentCount, argumentVector, command.options);
+  Switches switches;
+  command.mistake = ReadSwitches(argumentCount, argumentVector, switches);
+  if (command.mistake.empty()) command.mistake = CombinationMistake(switches);
   if (command.mistake.empty()) {
     command.kind = CommandKind::kRun;
+    command.options = RunOptions{.profiles = ProfilesOf(switches),
+                                 .request = RequestOf(switches),
+                                 .outcomeStatus = switches.outcome,
+                                 .csvOutput = switches.csv};
     return command;
   }
   command.kind = CommandKind::kUsage;
-  command.options = RunOptions{};
   command.usageStatus = AnyArgumentIsOutcomeSwitch(argumentCount, argumentVector) ? 2 : 0;
   return command;
 }

@@ -46,6 +46,4 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::string_view UsageText() { return kUsage; }
-
 void PrintUsage(StreamPrinter& out) { out.Print(kUsage); }

@@ -1,5 +1,8 @@
 #include "app/profile_run.h"
 
+#include <string>
+#include <vector>
+
 #include "app/mail_client_process.h"
 #include "common/unique_resource.h"
 #include "loader/provider_binding.h"
@@ -9,7 +12,8 @@
 #include "profile/default_profile_lookup.h"
 #include "profile/exchange_account_scan.h"
 #include "profile/profile_backup.h"
-#include "profile/property_presence.h"
+#include "profile/profile_table.h"
+#include "profile/property_delete.h"
 #include "profile/property_restore.h"
 
 namespace {
@@ -24,6 +28,62 @@ struct MessagingSessionTraits {
 };
 using MessagingSession = UniqueResource<MessagingSessionTraits>;
 
+// The one dispatch of the run's operation, on one profile.
+void RunOnProfile(RunReport& report, const std::string& profileName, const OperationRequest& request,
+                  RunProfileTable& table) {
+  report.Report(events::ProfileStart{.profile = profileName});
+  switch (OperationOf(request)) {
+    case Operation::kLocate:
+      LocateProperty(report, profileName, std::get<LocateRequest>(request));
+      return;
+    case Operation::kDelete:
+      DeleteProperty(report, profileName, std::get<DeleteRequest>(request), table);
+      return;
+    case Operation::kRestore:
+      RestoreProperty(report, profileName, std::get<RestoreRequest>(request), table.Get());
+      return;
+    case Operation::kList:
+      ListProperties(report, profileName, std::get<ListRequest>(request));
+      return;
+    case Operation::kHousekeeping:
+      KeepNewestBackups(report, profileName, std::get<HousekeepingRequest>(request), table, {});
+      return;
+  }
+}
+
+// True where the operation may keep the profiles' default flags: the housekeeping needs them, and
+// then the run's one read of the table asks for them too.
+bool KeepsBackups(const OperationRequest& request) {
+  switch (OperationOf(request)) {
+    case Operation::kHousekeeping:
+      return true;
+    case Operation::kDelete:
+      return std::get<DeleteRequest>(request).keepCount.has_value();
+    case Operation::kLocate:
+    case Operation::kRestore:
+    case Operation::kList:
+      return false;
+  }
+  return false;
+}
+
+// Where the operation changes profiles for real while the mail client may write them back: the
+// -f that lets it go ahead all the same; none where it changes nothing.
+std::optional<bool> ForceBesideTheClient(const OperationRequest& request) {
+  if (EffectOf(request) == Effect::kWhatIf) return std::nullopt;
+  switch (OperationOf(request)) {
+    case Operation::kDelete:
+      return std::get<DeleteRequest>(request).force;
+    case Operation::kRestore:
+      return std::get<RestoreRequest>(request).force;
+    case Operation::kLocate:
+    case Operation::kList:
+    case Operation::kHousekeeping:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // "No profile found", with the profile table's failure where it could not be read.
 void ReportNoProfile(RunReport& report, const std::optional<ProfileTableFailure>& failure,
                      unsigned long defaultRows, unsigned long profiles) {
@@ -34,7 +94,15 @@ void ReportNoProfile(RunReport& report, const std::optional<ProfileTableFailure>
   }
 }
 
-void RunOnEveryProfile(RunReport& report, const RunOptions& options, RunProfileTable& table) {
+// The names of the profile table that a run over every profile covers: all of them, in table
+// order, except this tool's own backups, which a delete over every profile must leave as they are.
+std::vector<std::string> ProfilesToExamine(const ProfileTable& table) {
+  std::vector<std::string> names = NamedProfiles(table);
+  std::erase_if(names, IsProfileBackup);
+  return names;
+}
+
+void RunOnEveryProfile(RunReport& report, const OperationRequest& request, RunProfileTable& table) {
   const ProfileTable& read = table.Get();
   // The names are copied before the first profile: the housekeeping changes the run's table.
   const std::vector<std::string> profiles = ProfilesToExamine(read);
@@ -44,18 +112,14 @@ void RunOnEveryProfile(RunReport& report, const RunOptions& options, RunProfileT
   }
   for (size_t i = 0; i < profiles.size(); ++i) {
     if (i != 0) report.Report(events::ProfileSeparator{});
-    RunOnProfile(report, profiles[i], options, table);
+    RunOnProfile(report, profiles[i], request, table);
   }
 }
 
-void RunOnOneProfile(RunReport& report, const RunOptions& options, RunProfileTable& table) {
-  if (options.profileName) {
-    RunOnProfile(report, *options.profileName, options, table);
-    return;
-  }
+void RunOnDefaultProfile(RunReport& report, const OperationRequest& request, RunProfileTable& table) {
   const DefaultProfileLookup lookup = LookUpDefaultProfile();
   if (lookup.name) {
-    RunOnProfile(report, *lookup.name, options, table);
+    RunOnProfile(report, *lookup.name, request, table);
     return;
   }
   // Where none was flagged, the run's read of the table tells an empty table from one without a
@@ -67,47 +131,14 @@ void RunOnOneProfile(RunReport& report, const RunOptions& options, RunProfileTab
   ReportNoProfile(report, lookup.failure, lookup.defaultRows, profiles);
 }
 
-// Backs the profile up, or in a what-if names the backup it would make, and then deletes the
-// property in each account; a backup not made leaves the profile as it is unless forced. Returns
-// the backup made (or that would be made).
-std::string BackUpAndDelete(RunReport& report, const std::string& profileName, const RunOptions& options,
-                            RunProfileTable& table) {
-  std::string backup;
-  AccountChange change = AccountChange::kDelete;
-  if (options.whatIf) {
-    // A what-if assumes that the backup would be made; for the housekeeping the run's table, read
-    // now, holds it as the real run's would.
-    if (options.keepBackups) table.Get();
-    backup = BackupNameFor(profileName);
-    report.Report(events::WouldBackUp{.profile = profileName, .backup = backup});
-    report.Report(events::DeleteAnnounced{});
-    change = AccountChange::kWouldDelete;
-  } else {
-    ProfileBackup made = MakeProfileBackup(report, profileName);
-    backup = std::move(made.name);
-    if (!backup.empty()) {
-      report.Report(events::DeleteAnnounced{});
-    } else if (options.force) {
-      report.Report(events::DeleteWithoutBackup{.code = made.code});
-    } else {
-      // Without a backup there would be no way back: the accounts are only examined.
-      report.Report(events::DeleteWithheld{.code = made.code});
-      change = AccountChange::kNone;
-    }
-  }
-  if (!backup.empty()) table.NoteAdded(backup);
-  report.Report(events::WalkStart{});
-  ExamineExchangeAccounts(report, profileName, options.propertyTag, change);
-  return backup;
-}
-
 // True when the run may go on: a delete or a restore is not made while the mail client runs,
 // which may write the profile back when it closes, unless forced.
-bool MayChangeProfiles(RunReport& report, const RunOptions& options) {
-  if (options.whatIf || !(options.deleteProperty || options.restoreProperty)) return true;
+bool MayChangeProfiles(RunReport& report, const OperationRequest& request) {
+  const std::optional<bool> force = ForceBesideTheClient(request);
+  if (!force) return true;
   const std::optional<DWORD> client = FindMailClientProcess();
   if (!client) return true;
-  if (!options.force) {
+  if (!*force) {
     report.Report(events::ClientRunning{.processId = *client});
     return false;
   }
@@ -119,67 +150,19 @@ bool MayChangeProfiles(RunReport& report, const RunOptions& options) {
 
 void RunTool(RunReport& report, const RunOptions& options) {
   report.Report(events::Banner{});
-  if (options.whatIf) report.Report(events::WhatIfStart{});
-  if (!MayChangeProfiles(report, options)) return;
+  if (EffectOf(options.request) == Effect::kWhatIf) report.Report(events::WhatIfStart{});
+  if (!MayChangeProfiles(report, options.request)) return;
   const MessagingSession session(MAPIInitialize(nullptr));
   if (!session) {
     report.Report(events::MapiFailed{.code = session.get(), .noProvider = PeekProviderModule() == nullptr});
     return;
   }
-  // The housekeeping needs the default-profile flag: then the run's one read asks for it too.
-  RunProfileTable table(options.keepBackups);
-  if (options.allProfiles) {
-    RunOnEveryProfile(report, options, table);
+  RunProfileTable table(KeepsBackups(options.request));
+  if (std::holds_alternative<EveryProfile>(options.profiles)) {
+    RunOnEveryProfile(report, options.request, table);
+  } else if (const NamedProfile* named = std::get_if<NamedProfile>(&options.profiles)) {
+    RunOnProfile(report, named->name, options.request, table);
   } else {
-    RunOnOneProfile(report, options, table);
+    RunOnDefaultProfile(report, options.request, table);
   }
-}
-
-void RunOnProfile(RunReport& report, const std::string& profileName, const RunOptions& options,
-                  RunProfileTable& table) {
-  report.Report(events::ProfileStart{.profile = profileName});
-  if (options.listProperties) {
-    report.Report(events::ListStart{});
-    ListExchangeAccounts(report, profileName);
-    return;
-  }
-  if (options.keepBackups && !options.deleteProperty) {
-    KeepNewestBackups(report, profileName, options.keepCount, table, {}, options.whatIf);
-    return;
-  }
-  report.Report(events::PropertyHeader{.tag = options.propertyTag});
-  if (options.restoreProperty) {
-    RestorePropertyFromBackups(report, profileName, options.propertyTag, table.Get(), options.whatIf);
-    return;
-  }
-  // A delete run first looks, read-only: where no account holds the property there is nothing to
-  // back up or delete, and the run is a locate run.
-  if (!options.deleteProperty ||
-      FindPropertyInAccounts(profileName, options.propertyTag) == PropertyPresence::kAbsent) {
-    report.Report(events::WalkStart{});
-    ExamineExchangeAccounts(report, profileName, options.propertyTag,
-                            options.whatIf ? AccountChange::kNoneReadOnly : AccountChange::kNone);
-    if (options.keepBackups) {
-      report.Report(events::HousekeepingStart{});
-      KeepNewestBackups(report, profileName, options.keepCount, table, {}, options.whatIf);
-    }
-    return;
-  }
-  const std::string backup = BackUpAndDelete(report, profileName, options, table);
-  if (options.keepBackups) {
-    report.Report(events::HousekeepingStart{});
-    // Without this run's backup the older ones may be the only copies left: none is deleted.
-    if (backup.empty()) {
-      report.Report(events::BackupsUntouched{});
-    } else {
-      KeepNewestBackups(report, profileName, options.keepCount, table, backup, options.whatIf);
-    }
-  }
-}
-
-std::vector<std::string> ProfilesToExamine(const ProfileTable& table) {
-  std::vector<std::string> names = NamedProfiles(table);
-  // A backup is never examined: a delete over every profile must leave the backups as they are.
-  std::erase_if(names, IsProfileBackup);
-  return names;
 }

@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+namespace {
+
+// The fixed part's file version in a version resource's bytes; none when they hold no fixed part.
 std::optional<VersionNumber> VersionInResource(const void* bytes, unsigned long size) {
   if (bytes == nullptr) return std::nullopt;
   const auto* data = static_cast<const unsigned char*>(bytes);
@@ -19,6 +22,8 @@ std::optional<VersionNumber> VersionInResource(const void* bytes, unsigned long 
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<VersionNumber> ReadOwnVersion() {
   // A module's resources live as long as the module: nothing to give back.

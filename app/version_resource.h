@@ -12,6 +12,3 @@ struct VersionNumber {
 
 // The file version of the resource's fixed part; none when the program has no version resource.
 std::optional<VersionNumber> ReadOwnVersion();
-
-// The fixed part's file version in a version resource's bytes; none when they hold no fixed part.
-std::optional<VersionNumber> VersionInResource(const void* bytes, unsigned long size);

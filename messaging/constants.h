@@ -56,12 +56,8 @@ constexpr ULONG MAPI_UNICODE = 0x80000000;
 
 // Result codes of the messaging subsystem (S_OK and E_FAIL come from the platform).
 constexpr HRESULT MAPI_W_ERRORS_RETURNED = 0x00040380;
-constexpr HRESULT MAPI_E_NOT_FOUND = static_cast<HRESULT>(0x8004010F);
-constexpr HRESULT MAPI_E_NO_ACCESS = static_cast<HRESULT>(0x80070005);
-constexpr HRESULT MAPI_E_CALL_FAILED = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT MAPI_E_NOT_ENOUGH_MEMORY = static_cast<HRESULT>(0x8007000E);
-constexpr HRESULT MAPI_E_INVALID_PARAMETER = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT MAPI_E_NO_SUPPORT = static_cast<HRESULT>(0x80040102);
-constexpr HRESULT MAPI_E_NOT_INITIALIZED = static_cast<HRESULT>(0x80040605);
-constexpr HRESULT MAPI_E_TOO_COMPLEX = static_cast<HRESULT>(0x80040117);
-constexpr HRESULT MAPI_E_TABLE_TOO_BIG = static_cast<HRESULT>(0x80040403);
+#define KORVANE_MESSAGING_CODE(name, value) constexpr HRESULT name = static_cast<HRESULT>(value);
+#define KORVANE_PLATFORM_CODE(name, value)
+#include "common/result_codes.def"
+#undef KORVANE_MESSAGING_CODE
+#undef KORVANE_PLATFORM_CODE

@@ -22,12 +22,12 @@ struct Doomed {
 
 }  // namespace
 
-void KeepNewestBackups(RunReport& report, const std::string& profileName, unsigned long keepCount,
-                       RunProfileTable& table, const std::string& madeByThisRun, bool whatIf) {
+void KeepNewestBackups(RunReport& report, const std::string& profileName, const HousekeepingRequest& request,
+                       RunProfileTable& table, const std::string& madeByThisRun) {
   const ProfileTable& read = table.Get();
   std::vector<std::string> newestFirst = BackupsOfProfile(profileName, NamedProfiles(read));
   if (newestFirst.empty()) {
-    ReportNoBackup(report, read);
+    ReportNoBackup(report, profileName, read);
     return;
   }
   // The delete run's own backup first, whatever its stamp says.
@@ -37,25 +37,25 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, unsign
 
   // Oldest first, so that a run cut short has removed the oldest; the default profile stays.
   std::vector<Doomed> toDelete;
-  for (size_t i = newestFirst.size(); i > keepCount; --i) {
+  for (size_t i = newestFirst.size(); i > request.keepCount; --i) {
     toDelete.push_back({newestFirst[i - 1], IsDefault(read, newestFirst[i - 1])});
   }
 
   unsigned long left = static_cast<unsigned long>(newestFirst.size());
   // Obtained only when something is to be deleted, and given back at the end.
   std::optional<ProfileAdministration> administration;
-  if (!whatIf &&
+  if (request.effect == Effect::kChange &&
       std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; })) {
     administration = ProfileAdministration::Obtain();
   }
   for (const Doomed& backup : toDelete) {
     if (backup.isDefault) {
-      report.Report(events::BackupKeptDefault{.backup = backup.name});
+      report.Report(events::BackupKeptDefault{.profile = profileName, .backup = backup.name});
       continue;
     }
     report.Report(events::BackupDeleting{.backup = backup.name});
-    if (whatIf) {
-      report.Report(events::WouldDeleteBackup{.backup = backup.name});
+    if (request.effect == Effect::kWhatIf) {
+      report.Report(events::WouldDeleteBackup{.profile = profileName, .backup = backup.name});
       table.NoteRemoved(backup.name);
       --left;
       continue;
@@ -64,10 +64,10 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, unsign
       return profileAdmin->DeleteProfile(const_cast<LPSTR>(backup.name.c_str()), 0);
     });
     if (hr < 0 || !administration->Available()) {
-      report.Report(events::BackupDeleteFailed{.backup = backup.name, .code = hr});
+      report.Report(events::BackupDeleteFailed{.profile = profileName, .backup = backup.name, .code = hr});
       continue;
     }
-    report.Report(events::BackupDeleted{.backup = backup.name});
+    report.Report(events::BackupDeleted{.profile = profileName, .backup = backup.name});
     table.NoteRemoved(backup.name);
     --left;
   }

@@ -1,31 +1,25 @@
-// Walks the Exchange accounts of a profile and locates, shows and on request deletes one
-// property in each account's Exchange Global Profile section.
+// Locates, shows and on request deletes one property in each Exchange account's section of a
+// profile.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "messaging/interfaces.h"
-#include "messaging/records.h"
+#include "profile/operation.h"
 #include "report/run_event.h"
 
 // What is done with the property where an account holds it.
 enum class AccountChange {
-  kNone,          // located and shown
-  kNoneReadOnly,  // located and shown, the section opened read-only: a what-if's locate
-  kDelete,        // deleted
-  kWouldDelete,   // a what-if: shown as it would be deleted, the section opened read-only
+  kNone,    // located and shown
+  kDelete,  // deleted
 };
 
-// Examines every "MSEMS" message service of the profile, in table order. Returns the code of
-// the first administration step that failed, else that of the service-table query; what
-// happens inside the accounts does not change it.
-HRESULT ExamineExchangeAccounts(RunReport& report, const std::string& profileName, ULONG propertyTag,
-                                AccountChange change);
+// Examines every Exchange account of the profile, in table order: opens its section, reads the
+// property, reports what was found and, with kDelete, deletes it. A what-if opens the sections
+// read-only and reports what would be deleted as such.
+void ExamineExchangeAccounts(RunReport& report, const std::string& profileName, ULONG propertyTag,
+                             AccountChange change, Effect effect);
 
-// Opens one account's section (the service administration object is borrowed), reads the
-// property, reports what was found and, when asked, deletes it. Returns the open's failure, else
-// the code of DeleteProps when a deletion was tried, else that of GetProps.
-HRESULT ExamineAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                              ULONG propertyTag, AccountChange change);
+// The locate operation: from after the "Profile: " line.
+void LocateProperty(RunReport& report, const std::string& profileName, const LocateRequest& request);

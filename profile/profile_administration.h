@@ -1,5 +1,5 @@
-// The profile administration object for a run of calls on several profiles (backups opened or
-// deleted one after the other), obtained once.
+// The profile administration object, obtained once (MAPIAdminProfiles) for the calls that need
+// it: the one way every operation comes by it.
 #pragma once
 
 #include <windows.h>
@@ -10,22 +10,24 @@
 
 class ProfileAdministration {
  public:
-  // MAPIAdminProfiles, once.
   static ProfileAdministration Obtain() {
     ProfileAdministration administration;
     administration.code_ = MAPIAdminProfiles(0, administration.object_.Out());
     return administration;
   }
 
-  // The call's code on the object; without an object, each call fails with the code that gave
-  // none (a success code where the call answered without one).
-  template <class Method>
-  HRESULT Call(Method&& method) {
-    return code_ < 0 || !object_ ? code_ : method(object_.get());
-  }
-
   // True when there is an object to call.
   bool Available() const { return code_ >= 0 && object_; }
+
+  // MAPIAdminProfiles' code: where no object is available, the code that gave none (a success
+  // code where the call answered without one).
+  HRESULT Code() const { return code_; }
+
+  // The call's code on the object; without an object, the code that gave none.
+  template <class Method>
+  HRESULT Call(Method&& method) {
+    return Available() ? method(object_.get()) : code_;
+  }
 
  private:
   ProfileAdministration() = default;

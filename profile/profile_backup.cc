@@ -3,10 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "messaging/constants.h"
-#include "messaging/functions.h"
-#include "messaging/interfaces.h"
-#include "messaging/unique_interface.h"
+#include "profile/profile_administration.h"
 
 bool IsProfileBackup(const std::string& profileName) {
   return profileName.find(kBackupInfix) != std::string::npos;
@@ -33,21 +30,22 @@ std::string BackupNameFor(const std::string& profileName) {
 
 ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileName) {
   report.Report(events::BackupStart{.profile = profileName});
-  UniqueInterface<IProfAdmin> profileAdmin;
+  ProfileAdministration administration = ProfileAdministration::Obtain();
   // A backup not made, for whatever reason, is a failure of the run.
-  const HRESULT admin = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (admin < 0 || !profileAdmin) {
-    report.Report(events::BackupUnavailable{.code = admin});
-    return {.name = {}, .code = admin};
+  if (!administration.Available()) {
+    report.Report(events::BackupUnavailable{.profile = profileName, .code = administration.Code()});
+    return {.name = {}, .code = administration.Code()};
   }
 
   std::string backupName = BackupNameFor(profileName);
-  const HRESULT hr =
-      profileAdmin->CopyProfile(const_cast<LPSTR>(profileName.c_str()), nullptr, backupName.data(), 0, 0);
+  const HRESULT hr = administration.Call([&](IProfAdmin* profileAdmin) {
+    return profileAdmin->CopyProfile(const_cast<LPSTR>(profileName.c_str()), nullptr, backupName.data(), 0,
+                                     0);
+  });
   if (hr < 0) {
-    report.Report(events::BackupRefused{.code = hr});
+    report.Report(events::BackupRefused{.profile = profileName, .code = hr});
     return {.name = {}, .code = hr};
   }
-  report.Report(events::BackedUp{.backup = backupName});
+  report.Report(events::BackedUp{.profile = profileName, .backup = backupName});
   return {.name = std::move(backupName), .code = hr};
 }

@@ -7,6 +7,7 @@
 #include "messaging/interfaces.h"
 #include "messaging/unique_interface.h"
 #include "messaging/unique_row_set.h"
+#include "profile/profile_administration.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ ProfileTable Failed(HRESULT code, ProfileTableStep step) { return {.rows = {}, .
 ProfileTable ReadProfileTable(ProfileTableQuery query) {
   // Declared in the order obtained, so that they are given back in reverse: the row set, the
   // table, the administration object.
-  UniqueInterface<IProfAdmin> profileAdmin;
-  HRESULT hr = MAPIAdminProfiles(0, profileAdmin.Out());
-  if (hr < 0 || !profileAdmin) return Failed(hr, ProfileTableStep::kAdministration);
+  ProfileAdministration administration = ProfileAdministration::Obtain();
+  if (!administration.Available()) return Failed(administration.Code(), ProfileTableStep::kAdministration);
 
   UniqueInterface<IMAPITable> profileTable;
-  hr = profileAdmin->GetProfileTable(0, profileTable.Out());
+  HRESULT hr = administration.Call(
+      [&](IProfAdmin* profileAdmin) { return profileAdmin->GetProfileTable(0, profileTable.Out()); });
   if (hr < 0 || !profileTable) return Failed(hr, ProfileTableStep::kTable);
 
   const bool bothColumns = query.withDefaultFlag || query.defaultsOnly;
@@ -67,11 +68,11 @@ std::vector<std::string> NamedProfiles(const ProfileTable& table) {
   return names;
 }
 
-void ReportNoBackup(RunReport& report, const ProfileTable& table) {
+void ReportNoBackup(RunReport& report, const std::string& profileName, const ProfileTable& table) {
   if (table.failure) {
-    report.Report(events::NoBackupTableUnread{.code = table.failure->code});
+    report.Report(events::NoBackupTableUnread{.profile = profileName, .code = table.failure->code});
   } else {
-    report.Report(events::NoBackup{});
+    report.Report(events::NoBackup{.profile = profileName});
   }
 }
 
@@ -84,6 +85,11 @@ void RunProfileTable::NoteAdded(const std::string& name) {
   // Before the first read the table itself will hold it.
   if (!read_ || read_->failure) return;
   read_->rows.push_back({.name = name, .isDefault = std::nullopt});
+}
+
+void RunProfileTable::Include(const std::string& name) {
+  Get();
+  NoteAdded(name);
 }
 
 void RunProfileTable::NoteRemoved(const std::string& name) {

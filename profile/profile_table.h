@@ -48,7 +48,7 @@ ProfileTable ReadProfileTable(ProfileTableQuery query);
 std::vector<std::string> NamedProfiles(const ProfileTable& table);
 
 // "No backup of this profile found": with the table's failure where it could not be read.
-void ReportNoBackup(RunReport& report, const ProfileTable& table);
+void ReportNoBackup(RunReport& report, const std::string& profileName, const ProfileTable& table);
 
 // The run's one read of the profile table, made when a step first needs it and handed to every
 // later step, so that a run over many profiles does not read it again for each.
@@ -58,6 +58,9 @@ class RunProfileTable {
   const ProfileTable& Get();
   // A profile the run has made since (a backup), for the steps that come after it.
   void NoteAdded(const std::string& name);
+  // A profile the run counts as made (a what-if's backup): the table is read first if it was not
+  // yet, so that the name stays among its rows.
+  void Include(const std::string& name);
   // A profile the run has deleted since.
   void NoteRemoved(const std::string& name);
 

@@ -2,6 +2,8 @@
 
 #include "messaging/constants.h"
 
+namespace {
+
 PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, ULONG propertyTag) {
   if (result < 0) return PropertyAnswer::kNotLocated;
   if (result == MAPI_W_ERRORS_RETURNED) {
@@ -14,6 +16,8 @@ PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, U
   if (first == nullptr || first->ulPropTag != propertyTag) return PropertyAnswer::kNotLocated;
   return PropertyAnswer::kLocated;
 }
+
+}  // namespace
 
 PropertyRead ReadProperty(IProfSect* section, ULONG propertyTag) {
   SizedSPropTagArray<1> requested{1, {propertyTag}};
@@ -29,7 +33,7 @@ HRESULT UnreadCode(const PropertyRead& read) {
   return read.answer == PropertyAnswer::kErrorValue ? read.first->Value.err : read.result;
 }
 
-void ReportUnreadProperty(RunReport& report, const PropertyRead& read) {
-  report.Report(
-      events::Unreadable{.code = UnreadCode(read), .errorValue = read.answer == PropertyAnswer::kErrorValue});
+void ReportUnreadProperty(RunReport& report, const AccountPlace& place, const PropertyRead& read) {
+  report.Report(events::Unreadable{
+      .where = place, .code = UnreadCode(read), .errorValue = read.answer == PropertyAnswer::kErrorValue});
 }

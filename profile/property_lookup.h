@@ -23,15 +23,13 @@ struct PropertyRead {
   PropertyAnswer answer = PropertyAnswer::kNotLocated;
 };
 
-// GetProps of the one tag (flags 0, so that strings come back narrow) on the section.
+// GetProps of the one tag (flags 0, so that strings come back narrow) on the section. A failure
+// counts first, then MAPI_W_ERRORS_RETURNED, then any other success, which counts as located only
+// with the requested tag in the first value.
 PropertyRead ReadProperty(IProfSect* section, ULONG propertyTag);
-
-// The meaning of an answer: a failure first, then MAPI_W_ERRORS_RETURNED, then any other
-// success, which counts as located only with the requested tag in the first value.
-PropertyAnswer ClassifyPropertyAnswer(HRESULT result, const SPropValue* first, ULONG propertyTag);
 
 // The code that an unread answer carries: the error value's for kErrorValue, else the result.
 HRESULT UnreadCode(const PropertyRead& read);
 
 // Reports an answer that is neither located nor not found as unreadable, with UnreadCode.
-void ReportUnreadProperty(RunReport& report, const PropertyRead& read);
+void ReportUnreadProperty(RunReport& report, const AccountPlace& place, const PropertyRead& read);

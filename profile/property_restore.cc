@@ -1,16 +1,22 @@
 #include "profile/property_restore.h"
 
-#include "messaging/constants.h"
-#include "messaging/functions.h"
+#include <vector>
+
+#include "messaging/interfaces.h"
 #include "messaging/unique_interface.h"
+#include "profile/account_section.h"
 #include "profile/backup_search.h"
 #include "profile/exchange_account_walk.h"
 #include "profile/profile_administration.h"
-#include "profile/profile_table.h"
 #include "profile/property_lookup.h"
-#include "profile/service_section_opener.h"
 
 namespace {
+
+// One backup profile whose services are open for the restore.
+struct OpenBackup {
+  std::string name;
+  UniqueInterface<IMsgServiceAdmin> serviceAdmin;
+};
 
 // The backups that could be opened, newest first, given back in the reverse order of opening.
 class BackupServices {
@@ -23,7 +29,8 @@ class BackupServices {
   }
 
   // Opens each backup with AdminServices, in the order given.
-  void Open(RunReport& report, ProfileAdministration& administration, const std::vector<std::string>& names) {
+  void Open(RunReport& report, const std::string& profileName, ProfileAdministration& administration,
+            const std::vector<std::string>& names) {
     for (const std::string& name : names) {
       UniqueInterface<IMsgServiceAdmin> serviceAdmin;
       const HRESULT hr = administration.Call([&](IProfAdmin* profileAdmin) {
@@ -31,7 +38,7 @@ class BackupServices {
                                            serviceAdmin.Out());
       });
       if (hr < 0 || !serviceAdmin) {
-        report.Report(events::BackupUnopened{.backup = name, .code = hr});
+        report.Report(events::BackupUnopened{.profile = profileName, .backup = name, .code = hr});
         continue;
       }
       opened_.push_back({name, std::move(serviceAdmin)});
@@ -46,77 +53,78 @@ class BackupServices {
 
 // Copies the backup's value into the live section: the one value, no problem array, and no
 // SaveChanges, as for a delete.
-HRESULT RestoreFrom(RunReport& report, IProfSect* live, const OpenBackup& backup, const PropertyRead& held,
-                    bool whatIf) {
+void RestoreFrom(RunReport& report, const AccountPlace& place, IProfSect* live, const OpenBackup& backup,
+                 const PropertyRead& held, Effect effect) {
   report.Report(events::RestoreStarting{.backup = backup.name, .value = held.first});
-  if (whatIf) {
-    report.Report(events::WouldRestore{.backup = backup.name, .value = held.first});
-    return S_OK;
+  if (effect == Effect::kWhatIf) {
+    report.Report(events::WouldRestore{.where = place, .backup = backup.name, .value = held.first});
+    return;
   }
   const HRESULT hr = live->SetProps(1, const_cast<SPropValue*>(held.first), nullptr);
   if (hr >= 0) {
-    report.Report(events::Restored{.backup = backup.name, .value = held.first});
+    report.Report(events::Restored{.where = place, .backup = backup.name, .value = held.first});
   } else {
-    report.Report(events::RestoreFailed{.code = hr});
+    report.Report(events::RestoreFailed{.where = place, .code = hr});
   }
-  return hr;
 }
 
 // Tries the backups in order; the first whose section holds the property is restored from.
-HRESULT RestoreFromFirstHolder(RunReport& report, IProfSect* live, MAPIUID* sectionUid, ULONG propertyTag,
-                               const std::vector<OpenBackup>& backups, HRESULT liveResult, bool whatIf) {
+void RestoreFromFirstHolder(RunReport& report, const AccountPlace& place, IProfSect* live,
+                            MAPIUID* sectionUid, ULONG propertyTag, const std::vector<OpenBackup>& backups,
+                            Effect effect) {
   for (const OpenBackup& backup : backups) {
-    // Read-only: no MAPI_MODIFY, neither on the forced attempt nor on the fallback.
-    UniqueInterface<IProfSect> section;
-    const HRESULT opened =
-        OpenServiceSectionForced(backup.serviceAdmin.get(), sectionUid, nullptr, 0, section.Out());
+    const AccountSection section =
+        OpenAccountSection(backup.serviceAdmin.get(), sectionUid, SectionAccess::kReadOnly);
     // A backup without this account's section (or refusing it) is passed over.
-    if (opened < 0 || !section) continue;
+    if (!section) continue;
 
     const PropertyRead held = ReadProperty(section.get(), propertyTag);  // freed before the release
-    if (held.answer == PropertyAnswer::kLocated) return RestoreFrom(report, live, backup, held, whatIf);
+    if (held.answer == PropertyAnswer::kLocated)
+      return RestoreFrom(report, place, live, backup, held, effect);
     // Not found, or a value under another tag, is not the property: passed over without a line.
     // A failed read or another error value is reported.
     if (held.answer == PropertyAnswer::kErrorValue || held.result < 0) {
-      report.Report(events::BackupUnread{.backup = backup.name, .code = UnreadCode(held)});
+      report.Report(events::BackupUnread{.where = place, .backup = backup.name, .code = UnreadCode(held)});
     }
   }
-  report.Report(events::InNoBackup{});
-  return liveResult;
+  report.Report(events::InNoBackup{.where = place});
 }
 
-}  // namespace
-
-HRESULT RestoreAccountSection(RunReport& report, IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid,
-                              ULONG propertyTag, const std::vector<OpenBackup>& backups, bool whatIf) {
-  UniqueInterface<IProfSect> section;
-  const HRESULT hr =
-      OpenServiceSectionForced(serviceAdmin, sectionUid, nullptr, whatIf ? 0 : MAPI_MODIFY, section.Out());
-  if (hr < 0 || !section) {
-    report.Report(events::Unopened{.code = hr});
-    return hr;
+// One account: opens its live section as the scan does, and where the property is missing
+// there, copies it from the first backup (in the order given) whose section of the same UID
+// holds it.
+void RestoreAccountSection(RunReport& report, const ExchangeAccount& account, const AccountPlace& place,
+                           ULONG propertyTag, const std::vector<OpenBackup>& backups, Effect effect) {
+  const AccountSection section =
+      OpenAccountSection(account.serviceAdmin, account.sectionUid, AccessToChange(effect));
+  if (!section) {
+    report.Report(events::Unopened{.where = place, .code = section.code});
+    return;
   }
 
   const PropertyRead live = ReadProperty(section.get(), propertyTag);  // freed before the release
   switch (live.answer) {
     case PropertyAnswer::kLocated:
-      report.Report(events::Present{});
-      return live.result;
+      report.Report(events::Present{.where = place});
+      return;
     case PropertyAnswer::kErrorValue:
     case PropertyAnswer::kNotLocated:
-      ReportUnreadProperty(report, live);
-      return live.result;
+      ReportUnreadProperty(report, place, live);
+      return;
     case PropertyAnswer::kNotFound:
       break;
   }
-  return RestoreFromFirstHolder(report, section.get(), sectionUid, propertyTag, backups, live.result, whatIf);
+  RestoreFromFirstHolder(report, place, section.get(), account.sectionUid, propertyTag, backups, effect);
 }
 
-void RestorePropertyFromBackups(RunReport& report, const std::string& profileName, ULONG propertyTag,
-                                const ProfileTable& profileTable, bool whatIf) {
+}  // namespace
+
+void RestoreProperty(RunReport& report, const std::string& profileName, const RestoreRequest& request,
+                     const ProfileTable& profileTable) {
+  report.Report(events::PropertyHeader{.tag = request.tag});
   const std::vector<std::string> backupNames = BackupsOfProfile(profileName, NamedProfiles(profileTable));
   if (backupNames.empty()) {
-    ReportNoBackup(report, profileTable);
+    ReportNoBackup(report, profileName, profileTable);
     return;
   }
   report.Report(events::BackupsFound{.count = static_cast<unsigned long>(backupNames.size())});
@@ -125,8 +133,9 @@ void RestorePropertyFromBackups(RunReport& report, const std::string& profileNam
   // services (the last opened first), then the profile administration object.
   ProfileAdministration administration = ProfileAdministration::Obtain();
   BackupServices backups;
-  backups.Open(report, administration, backupNames);
-  WalkExchangeAccounts(report, profileName, [&](IMsgServiceAdmin* serviceAdmin, MAPIUID* sectionUid) {
-    RestoreAccountSection(report, serviceAdmin, sectionUid, propertyTag, backups.Opened(), whatIf);
-  });
+  backups.Open(report, profileName, administration, backupNames);
+  WalkReportedAccounts(
+      report, profileName, request.tag, [&](const ExchangeAccount& account, const AccountPlace& place) {
+        RestoreAccountSection(report, account, place, request.tag, backups.Opened(), request.effect);
+      });
 }

@@ -20,6 +20,23 @@ enum class RowScope {
   kAccount,  // an account of a profile, with the run's tag
 };
 
+// Where an outcome of an account belongs, borrowed for the call: the profile, the account's
+// display name (absent where it has none) and the property the run is about (absent in a
+// listing, whose rows each carry their own).
+struct AccountPlace {
+  std::string_view profile;
+  std::optional<std::string_view> account;
+  std::optional<ULONG> tag;
+};
+
+// The columns of the CSV that a kind's payload fills, beside those of its scope.
+namespace csv_columns {
+inline constexpr unsigned kNoColumns = 0;
+inline constexpr unsigned kValue = 1;   // the payload's `value`
+inline constexpr unsigned kCode = 2;    // the payload's `code`
+inline constexpr unsigned kBackup = 4;  // the payload's `backup`
+}  // namespace csv_columns
+
 // What an outcome means for the exit status.
 enum class ExitClass {
   kNone,
@@ -34,9 +51,9 @@ enum class ExitClass {
 namespace events {
 
 #define KORVANE_EVENT_FIELDS(...) __VA_ARGS__
-#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields) \
-  struct name {                                                        \
-    KORVANE_EVENT_FIELDS fields                                        \
+#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, columns, fields) \
+  struct name {                                                                 \
+    KORVANE_EVENT_FIELDS fields                                                 \
   };
 #include "report/event_kinds.def"
 #undef KORVANE_EVENT
@@ -64,16 +81,22 @@ struct EventInfo {
   const char* outcome;  // the CSV's outcome word; null for a step
   RowScope scope;
   ExitClass exitClass;
-  bool speaks;  // standard error has a line for it
+  bool speaks;       // standard error has a line for it
+  unsigned columns;  // csv_columns: what the payload fills
 };
+
+constexpr bool IsStep(const char* outcome) { return outcome == nullptr; }
 
 // The table's row of the kind E.
 template <class E>
 constexpr EventInfo InfoOf();
-#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, fields)      \
-  template <>                                                               \
-  constexpr EventInfo InfoOf<events::name>() {                              \
-    return {#name, outcome, RowScope::scope, ExitClass::exitClass, speaks}; \
+#define KORVANE_EVENT(name, outcome, scope, exitClass, speaks, columns, fields)                  \
+  template <>                                                                                    \
+  constexpr EventInfo InfoOf<events::name>() {                                                   \
+    using namespace csv_columns;                                                                 \
+    static_assert(IsStep(outcome) == (RowScope::scope == RowScope::kNone), "a step has no row"); \
+    static_assert(!IsStep(outcome) || (columns) == kNoColumns, "a step fills no column");        \
+    return {#name, outcome, RowScope::scope, ExitClass::exitClass, speaks, columns};             \
   }
 #include "report/event_kinds.def"
 #undef KORVANE_EVENT

@@ -81,8 +81,8 @@ korvane_add_test(property_listing_end_to_end_test SOURCES property_listing_end_t
                  LIBS provider_fixture DEPENDS korvane simprovider)
 
 # The switches -r (restore from the backups) and -e (the exit status tells the outcome): parsing
-# and the status of each outcome, and end to end.
-korvane_add_test(outcome_switches_test SOURCES outcome_switches_test.cc LIBS app)
+# the status of each outcome, and end to end.
+korvane_add_test(exit_status_test SOURCES exit_status_test.cc LIBS app)
 korvane_add_test(property_restore_end_to_end_test SOURCES property_restore_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
 korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test.cc

@@ -29,13 +29,8 @@ const Events kFoundAndDeleted = {"LocatedToDelete value=0x66000003:42", "DeleteS
                                  "Deleted value=0x66000003:42"};
 Events Account(const std::string& name) { return {"AccountStart account=" + name}; }
 
-const Calls kWalkStart = {
-    "MAPIAdminProfiles flags=0x00000000",
-    "ProfAdmin.AdminServices profile=\"Work\" password=null ui=0 flags=0x00000000",
-    "ServiceAdmin.GetMsgServiceTable flags=0x00000000",
-    "HrQueryAllRows table=set columns=0x3D09001E,0x3001001E,0x3D150102 restriction=null sort=null limit=0",
-};
-const Calls kWalkEnd = {"FreeProws rows", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"};
+const Calls kWalkStart = kFakeWalkStart;
+const Calls kWalkEnd = kFakeWalkEnd;
 
 Calls Opened(const std::string& id) {
   return {"ServiceAdmin.OpenProfileSection uid=" + id + " iid=null flags=0x00080001"};
@@ -63,7 +58,7 @@ Calls ReadDeleteAndGiveBack(const std::string& id) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// One account: ExamineAccountSection on section 01.
+// One account: the walk over one Exchange account, "Ann", on section 01.
 
 AccountChange ChangeFor(bool deleteRequested) {
   return deleteRequested ? AccountChange::kDelete : AccountChange::kNone;
@@ -75,7 +70,6 @@ struct AccountCase {
   bool deleteRequested;
   Events events;
   Calls calls;
-  HRESULT result;
 };
 
 void Found(FakeAccount& a) { a.values = {LongValue(kTag, 42)}; }
@@ -86,8 +80,8 @@ void Refused(FakeAccount& a) {
 
 const std::vector<AccountCase>& AccountCases() {
   static const std::vector<AccountCase> cases = {
-    {"found, locate only", Found, false, kFound, Opened("01") + ReadAndGiveBack("01"), S_OK},
-    {"found, deleted", Found, true, kFoundAndDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), S_OK},
+    {"found, locate only", Found, false, kFound, Opened("01") + ReadAndGiveBack("01")},
+    {"found, deleted", Found, true, kFoundAndDeleted, Opened("01") + ReadDeleteAndGiveBack("01")},
     {"found, delete fails",
      [](FakeAccount& a) {
        Found(a);
@@ -96,14 +90,13 @@ const std::vector<AccountCase>& AccountCases() {
      true,
      {"LocatedToDelete value=0x66000003:42", "DeleteStarting value=0x66000003:42",
       "DeleteFailed value=0x66000003:42 code=0x80070005"},
-     Opened("01") + ReadDeleteAndGiveBack("01"),
-     MAPI_E_NO_ACCESS},
+     Opened("01") + ReadDeleteAndGiveBack("01")},
     {"found, delete answers a warning",
      [](FakeAccount& a) {
        Found(a);
        a.deleteResult = MAPI_W_ERRORS_RETURNED;
      },
-     true, kFoundAndDeleted, Opened("01") + ReadDeleteAndGiveBack("01"), MAPI_W_ERRORS_RETURNED},
+     true, kFoundAndDeleted, Opened("01") + ReadDeleteAndGiveBack("01")},
     {"absent",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
@@ -111,8 +104,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"NotFound"},
-     Opened("01") + ReadAndGiveBack("01"),
-     MAPI_W_ERRORS_RETURNED},
+     Opened("01") + ReadAndGiveBack("01")},
     {"reported with another error",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
@@ -120,8 +112,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x8004011D errorValue"},
-     Opened("01") + ReadAndGiveBack("01"),
-     MAPI_W_ERRORS_RETURNED},
+     Opened("01") + ReadAndGiveBack("01")},
     {"reported with an error code of few digits",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
@@ -129,8 +120,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x00000ABC errorValue"},
-     Opened("01") + ReadAndGiveBack("01"),
-     MAPI_W_ERRORS_RETURNED},
+     Opened("01") + ReadAndGiveBack("01")},
     {"warning with a value that is no error",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
@@ -138,8 +128,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"NotFound"},
-     Opened("01") + ReadAndGiveBack("01"),
-     MAPI_W_ERRORS_RETURNED},
+     Opened("01") + ReadAndGiveBack("01")},
     {"warning without a value array",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
@@ -148,8 +137,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      false,
      {"NotFound"},
-     Opened("01") + ReadAndGiveBack("01", false),
-     MAPI_W_ERRORS_RETURNED},
+     Opened("01") + ReadAndGiveBack("01", false)},
     {"warning with a count of 0",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_W_ERRORS_RETURNED;
@@ -158,8 +146,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      false,
      {"NotFound"},
-     Opened("01") + ReadAndGiveBack("01"),
-     MAPI_W_ERRORS_RETURNED},
+     Opened("01") + ReadAndGiveBack("01")},
     {"reading fails",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_E_CALL_FAILED;
@@ -167,8 +154,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x80004005"},
-     Opened("01") + ReadAndGiveBack("01", false),
-     MAPI_E_CALL_FAILED},
+     Opened("01") + ReadAndGiveBack("01", false)},
     {"reading fails and still gives an array",
      [](FakeAccount& a) {
        a.getPropsResult = MAPI_E_NOT_ENOUGH_MEMORY;
@@ -176,14 +162,12 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x8007000E"},
-     Opened("01") + ReadAndGiveBack("01"),
-     MAPI_E_NOT_ENOUGH_MEMORY},
+     Opened("01") + ReadAndGiveBack("01")},
     {"came back under another type",
      [](FakeAccount& a) { a.values = {StringValue(0x6600001E, "text")}; },
      true,
      {"Unreadable code=0x00000000"},
-     Opened("01") + ReadAndGiveBack("01"),
-     S_OK},
+     Opened("01") + ReadAndGiveBack("01")},
     {"came back under another tag with another success code",
      [](FakeAccount& a) {
        a.getPropsResult = 0x00000001;
@@ -191,8 +175,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x00000001"},
-     Opened("01") + ReadAndGiveBack("01"),
-     0x00000001},
+     Opened("01") + ReadAndGiveBack("01")},
     {"success without a value array",
      [](FakeAccount& a) {
        a.getPropsGivesArray = false;
@@ -200,8 +183,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x00000000"},
-     Opened("01") + ReadAndGiveBack("01", false),
-     S_OK},
+     Opened("01") + ReadAndGiveBack("01", false)},
     {"success with a count of 0",
      [](FakeAccount& a) {
        Found(a);
@@ -209,8 +191,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unreadable code=0x00000000"},
-     Opened("01") + ReadAndGiveBack("01"),
-     S_OK},
+     Opened("01") + ReadAndGiveBack("01")},
 #if !defined(_WIN64)
     {"forced access refused, internal opener used with MAPI_MODIFY alone",
      [](FakeAccount& a) {
@@ -218,7 +199,7 @@ const std::vector<AccountCase>& AccountCases() {
        Found(a);
      },
      true, kFoundAndDeleted,
-     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} + ReadDeleteAndGiveBack("01"), S_OK},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"} + ReadDeleteAndGiveBack("01")},
     {"section cannot be opened at all",
      [](FakeAccount& a) {
        Refused(a);
@@ -227,8 +208,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unopened code=0x8004010F"},
-     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"},
-     MAPI_E_NOT_FOUND},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}},
     {"opener fails and still gives a section",
      [](FakeAccount& a) {
        Refused(a);
@@ -236,8 +216,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unopened code=0x8004010F"},
-     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001", "Release Section[01]"},
-     MAPI_E_NOT_FOUND},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001", "Release Section[01]"}},
     {"opener succeeds without a section",
      [](FakeAccount& a) {
        Refused(a);
@@ -245,8 +224,7 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unopened code=0x00000000"},
-     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"},
-     S_OK},
+     Opened("01") + Calls{"Opener.OpenSection uid=01 flags=0x00000001"}},
 #else
     // The opener's place is not known in a 64-bit build: a refused forced open ends the account.
     {"forced access refused: no internal opener in a 64-bit build",
@@ -256,15 +234,13 @@ const std::vector<AccountCase>& AccountCases() {
      },
      true,
      {"Unopened code=0x80070005"},
-     Opened("01"),
-     MAPI_E_NO_ACCESS},
+     Opened("01")},
 #endif
     {"forced open succeeds without a section",
      [](FakeAccount& a) { a.forcedOpenGivesSection = false; },
      true,
      {"Unopened code=0x00000000"},
-     Opened("01"),
-     S_OK},
+     Opened("01")},
   };
   return cases;
 }
@@ -272,6 +248,15 @@ const std::vector<AccountCase>& AccountCases() {
 class ExamineAccountSectionTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetFake(); }
+
+  // Runs the walk of profile "Work" over its one account.
+  Events WalkOne(AccountChange change, Effect effect) {
+    const SectionRun run = RunOnFakeAccount(
+        [&](RunReport& report) { ExamineExchangeAccounts(report, "Work", kTag, change, effect); });
+    EXPECT_EQ(Fake().objectsAlive, 0);
+    EXPECT_EQ(Fake().buffersAllocated, 0);
+    return run.events;
+  }
 };
 
 TEST_F(ExamineAccountSectionTest, EachSituationReportsItsOutcomeAndGivesEverythingBack) {
@@ -279,40 +264,64 @@ TEST_F(ExamineAccountSectionTest, EachSituationReportsItsOutcomeAndGivesEverythi
     SCOPED_TRACE(c.name);
     ResetFake();
     c.arrange(Fake().accounts[0x01]);
-    const SectionRun run = RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
-      return ExamineAccountSection(report, admin, uid, kTag, ChangeFor(c.deleteRequested));
-    });
-    EXPECT_EQ(run.events, c.events);
-    EXPECT_EQ(run.calls, c.calls);
-    EXPECT_EQ(run.result, c.result);
-    EXPECT_EQ(Fake().objectsAlive, 0);
-    EXPECT_EQ(Fake().buffersAllocated, 0);
+    EXPECT_EQ(WalkOne(ChangeFor(c.deleteRequested), Effect::kChange), Account("Ann") + c.events);
+    EXPECT_EQ(Fake().calls, kWalkStart + c.calls + kWalkEnd);
   }
 }
 
 TEST_F(ExamineAccountSectionTest, AWhatIfOpensReadOnlyAndDeletesNothing) {
   Found(Fake().accounts[0x01]);
-  const SectionRun run = RunOnFakeSection([&](RunReport& report, IMsgServiceAdmin* admin, MAPIUID* uid) {
-    return ExamineAccountSection(report, admin, uid, kTag, AccountChange::kWouldDelete);
-  });
-  EXPECT_EQ(run.events, (Events{"LocatedToDelete value=0x66000003:42", "DeleteStarting value=0x66000003:42",
-                                "WouldDelete value=0x66000003:42"}));
-  EXPECT_EQ(run.calls, (Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080000"} +
-                        ReadAndGiveBack("01")));
-  EXPECT_EQ(run.result, S_OK);
-  EXPECT_EQ(Fake().objectsAlive, 0);
+  EXPECT_EQ(
+      WalkOne(AccountChange::kDelete, Effect::kWhatIf),
+      Account("Ann") + Events({"LocatedToDelete value=0x66000003:42", "DeleteStarting value=0x66000003:42",
+                               "WouldDelete value=0x66000003:42"}));
+  EXPECT_EQ(Fake().calls, kWalkStart +
+                              Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080000"} +
+                              ReadAndGiveBack("01") + kWalkEnd);
+}
+
+TEST_F(ExamineAccountSectionTest, AWhatIfLocateOpensReadOnly) {
+  Found(Fake().accounts[0x01]);
+  EXPECT_EQ(WalkOne(AccountChange::kNone, Effect::kWhatIf), Account("Ann") + kFound);
+  EXPECT_EQ(Fake().calls, kWalkStart +
+                              Calls{"ServiceAdmin.OpenProfileSection uid=01 iid=null flags=0x00080000"} +
+                              ReadAndGiveBack("01") + kWalkEnd);
 }
 
 TEST_F(ExamineAccountSectionTest, NullOpenerLeavesTheAccountUnopened) {
   Fake().serviceAdminHoldsOpener = false;
   Refused(Fake().accounts[0x01]);
-  MAPIUID uid = FakeUid(0x01);
-  UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
-  RecordingReport recording;
-  const HRESULT hr = ExamineAccountSection(recording, admin.get(), &uid, kTag, AccountChange::kDelete);
-  EXPECT_LT(hr, 0);
-  EXPECT_EQ(recording.events, Events{"Unopened code=" + Hex32(static_cast<std::uint32_t>(hr))});
-  EXPECT_EQ(Fake().calls, Opened("01"));
+  EXPECT_EQ(WalkOne(AccountChange::kDelete, Effect::kChange),
+            Account("Ann") + Events{"Unopened code=0x80070005"});
+  EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + kWalkEnd);
+}
+
+// Each outcome carries the profile, the account and the run's tag, so that no view needs the steps.
+TEST_F(ExamineAccountSectionTest, OutcomesCarryTheirPlace) {
+  struct Places final : RunReport {
+    void Report(const RunEvent& event) override {
+      std::visit(
+          [this](const auto& e) {
+            if constexpr (requires { e.where; }) {
+              seen.push_back(std::string(e.where.profile) + "/" +
+                             std::string(e.where.account.value_or("(none)")) + "/" +
+                             (e.where.tag ? Hex32(*e.where.tag) : "(none)"));
+            }
+          },
+          event);
+    }
+    std::vector<std::string> seen;
+  } places;
+  MAPIUID first = FakeUid(0x01);
+  MAPIUID second = FakeUid(0x02);
+  Fake().rows = {{StringValue(PR_SERVICE_NAME_A, "MSEMS"), StringValue(PR_DISPLAY_NAME_A, "Ann"),
+                  BinaryValue(PR_EMSMDB_SECTION_UID, sizeof(MAPIUID), first.ab)},
+                 {StringValue(PR_SERVICE_NAME_A, "MSEMS"), ErrorValue(PR_DISPLAY_NAME_A, MAPI_E_NOT_FOUND),
+                  BinaryValue(PR_EMSMDB_SECTION_UID, sizeof(MAPIUID), second.ab)}};
+  Found(Fake().accounts[0x01]);
+  Found(Fake().accounts[0x02]);
+  ExamineExchangeAccounts(places, "Work", kTag, AccountChange::kDelete, Effect::kChange);
+  EXPECT_EQ(places.seen, (std::vector<std::string>{"Work/Ann/0x66000003", "Work/(none)/0x66000003"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -323,10 +332,9 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
   void SetUp() override { ResetFake(); }
 
   // Runs the walk for profile "Work" and checks that nothing is left alive afterwards.
-  Events Walk(bool deleteRequested, HRESULT* result = nullptr) {
+  Events Walk(bool deleteRequested) {
     RecordingReport recording;
-    const HRESULT hr = ExamineExchangeAccounts(recording, "Work", kTag, ChangeFor(deleteRequested));
-    if (result != nullptr) *result = hr;
+    ExamineExchangeAccounts(recording, "Work", kTag, ChangeFor(deleteRequested), Effect::kChange);
     EXPECT_EQ(Fake().objectsAlive, 0);
     EXPECT_EQ(Fake().buffersAllocated, 0);
     return recording.events;
@@ -347,9 +355,7 @@ class ExamineExchangeAccountsTest : public ::testing::Test {
 };
 
 TEST_F(ExamineExchangeAccountsTest, ProfileWithoutServicesReportsNothing) {
-  HRESULT hr = E_UNEXPECTED;
-  EXPECT_EQ(Walk(true, &hr), Events{});
-  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(Walk(true), Events{});
   EXPECT_EQ(Fake().calls, kWalkStart + kWalkEnd);
 }
 
@@ -383,10 +389,8 @@ TEST_F(ExamineExchangeAccountsTest, AccountThatCannotBeOpenedDoesNotStopTheWalk)
   Fake().accounts[0x01].openerResult = MAPI_E_NO_ACCESS;
   Fake().accounts[0x01].openerGivesSection = false;
   Found(Fake().accounts[0x02]);
-  HRESULT hr = E_UNEXPECTED;
-  EXPECT_EQ(Walk(true, &hr),
+  EXPECT_EQ(Walk(true),
             Account("Locked") + Events{"Unopened code=0x80070005"} + Account("Open") + kFoundAndDeleted);
-  EXPECT_EQ(hr, S_OK);  // what happens in the accounts does not change the walk's result
   EXPECT_EQ(Fake().calls, kWalkStart + Opened("01") + OpenerCall("01") + Opened("02") +
                               ReadDeleteAndGiveBack("02") + kWalkEnd);
 }
@@ -482,7 +486,6 @@ TEST_F(ExamineExchangeAccountsTest, RowsWithMissingColumns) {
 struct StepFailure {
   const char* name;
   std::function<void(FakeMessaging&)> arrange;
-  HRESULT result;
   Calls calls;
   Events events;  // the step's failure, with its code
 };
@@ -497,76 +500,63 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkReportTheirStepAndGiveE
          f.adminProfilesResult = MAPI_E_NOT_INITIALIZED;
          f.adminProfilesGivesObject = false;
        },
-       MAPI_E_NOT_INITIALIZED,
        admin,
-       {"ProfileAdminUnavailable code=0x80040605"}},
+       {"ProfileAdminUnavailable profile=Work code=0x80040605"}},
       {"MAPIAdminProfiles fails and still gives an object",
        [](FakeMessaging& f) { f.adminProfilesResult = MAPI_E_NOT_INITIALIZED; },
-       MAPI_E_NOT_INITIALIZED,
        admin + Calls{"Release ProfAdmin"},
-       {"ProfileAdminUnavailable code=0x80040605"}},
+       {"ProfileAdminUnavailable profile=Work code=0x80040605"}},
       {"MAPIAdminProfiles succeeds without an object",
        [](FakeMessaging& f) { f.adminProfilesGivesObject = false; },
-       S_OK,
        admin,
-       {"ProfileAdminUnavailable code=0x00000000"}},
+       {"ProfileAdminUnavailable profile=Work code=0x00000000"}},
       {"AdminServices fails",
        [](FakeMessaging& f) {
          f.adminServicesResult = MAPI_E_NOT_FOUND;
          f.adminServicesGivesObject = false;
        },
-       MAPI_E_NOT_FOUND,
        services + Calls{"Release ProfAdmin"},
-       {"ProfileUnopened code=0x8004010F"}},
+       {"ProfileUnopened profile=Work code=0x8004010F"}},
       {"AdminServices fails and still gives an object",
        [](FakeMessaging& f) { f.adminServicesResult = MAPI_E_NOT_FOUND; },
-       MAPI_E_NOT_FOUND,
        services + Calls{"Release ServiceAdmin", "Release ProfAdmin"},
-       {"ProfileUnopened code=0x8004010F"}},
+       {"ProfileUnopened profile=Work code=0x8004010F"}},
       {"AdminServices succeeds without an object",
        [](FakeMessaging& f) { f.adminServicesGivesObject = false; },
-       S_OK,
        services + Calls{"Release ProfAdmin"},
-       {"ProfileUnopened code=0x00000000"}},
+       {"ProfileUnopened profile=Work code=0x00000000"}},
       {"GetMsgServiceTable fails",
        [](FakeMessaging& f) {
          f.serviceTableResult = MAPI_E_NO_ACCESS;
          f.serviceTableGivesObject = false;
        },
-       MAPI_E_NO_ACCESS,
        table + Calls{"Release ServiceAdmin", "Release ProfAdmin"},
-       {"ServiceTableUnread code=0x80070005"}},
+       {"ServiceTableUnread profile=Work code=0x80070005"}},
       {"GetMsgServiceTable fails and still gives a table",
        [](FakeMessaging& f) { f.serviceTableResult = MAPI_E_NO_ACCESS; },
-       MAPI_E_NO_ACCESS,
        table + Calls{"Release Table", "Release ServiceAdmin", "Release ProfAdmin"},
-       {"ServiceTableUnread code=0x80070005"}},
+       {"ServiceTableUnread profile=Work code=0x80070005"}},
       {"GetMsgServiceTable succeeds without a table",
        [](FakeMessaging& f) { f.serviceTableGivesObject = false; },
-       S_OK,
        table + Calls{"Release ServiceAdmin", "Release ProfAdmin"},
-       {"ServiceTableUnread code=0x00000000"}},
+       {"ServiceTableUnread profile=Work code=0x00000000"}},
       {"HrQueryAllRows fails",
        [](FakeMessaging& f) {
          f.queryResult = MAPI_E_CALL_FAILED;
          f.queryGivesRows = false;
        },
-       MAPI_E_CALL_FAILED,
        kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"},
-       {"ServiceTableUnread code=0x80004005"}},
+       {"ServiceTableUnread profile=Work code=0x80004005"}},
       {"HrQueryAllRows fails and still gives rows, which are not walked",
        [](FakeMessaging& f) { f.queryResult = MAPI_E_CALL_FAILED; },
-       MAPI_E_CALL_FAILED,
        kWalkStart + kWalkEnd,
-       {"ServiceTableUnread code=0x80004005"}},
+       {"ServiceTableUnread profile=Work code=0x80004005"}},
       {"HrQueryAllRows succeeds without rows",
        [](FakeMessaging& f) { f.queryGivesRows = false; },
-       S_OK,
        kWalkStart + Calls{"FreeProws null", "Release Table", "Release ServiceAdmin", "Release ProfAdmin"},
-       {"ServiceTableUnread code=0x00000000"}},
-      {"HrQueryAllRows answers another success code: the walk's result",
+       {"ServiceTableUnread profile=Work code=0x00000000"}},
+      {"HrQueryAllRows answers another success code",
        [](FakeMessaging& f) { f.queryResult = 0x00000001; },
-       0x00000001,
        kWalkStart + kWalkEnd,
        {}},
   };
@@ -575,17 +565,15 @@ TEST_F(ExamineExchangeAccountsTest, FailuresBeforeTheWalkReportTheirStepAndGiveE
     ResetFake();
     c.arrange(Fake());
     if (Fake().queryGivesRows) Fake().rows = {Row("MSEMS", "Never examined", 0x01)};
-    if (c.result == 0x00000001) Fake().rows.clear();
-    HRESULT hr = E_UNEXPECTED;
-    EXPECT_EQ(Walk(true, &hr), c.events);
-    EXPECT_EQ(hr, c.result);
+    if (Fake().queryResult == 0x00000001) Fake().rows.clear();
+    EXPECT_EQ(Walk(true), c.events);
     EXPECT_EQ(Fake().calls, c.calls);
   }
 }
 
 TEST_F(ExamineExchangeAccountsTest, ProfileNameIsPassedAsGiven) {
   RecordingReport recording;
-  ExamineExchangeAccounts(recording, "-d \xE9 name", kTag, AccountChange::kNone);
+  ExamineExchangeAccounts(recording, "-d \xE9 name", kTag, AccountChange::kNone, Effect::kChange);
   ASSERT_GE(Fake().calls.size(), 2u);
   EXPECT_EQ(Fake().calls[1],
             "ProfAdmin.AdminServices profile=\"-d \xE9 name\" password=null ui=0 flags=0x00000000");

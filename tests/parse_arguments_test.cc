@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,22 +25,36 @@ std::string Shown(const std::vector<std::string>& arguments) {
   return shown;
 }
 
+std::string Hex(ULONG tag) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(tag));
+  return text;
+}
+
+std::string Modifiers(Effect effect, bool force) {
+  return std::string(effect == Effect::kWhatIf ? " -n" : "") + (force ? " -f" : "");
+}
+
 // Every field, so that a mismatch shows which one differs.
 std::string Described(const RunOptions& o) {
-  char tag[16];
-  std::snprintf(tag, sizeof tag, "0x%08lX", static_cast<unsigned long>(o.propertyTag));
-  std::string text = "profile=" + (o.profileName ? "[" + *o.profileName + "]" : std::string("none"));
-  text += std::string(" tag=") + tag + " tagText=[" + o.tagText + "]";
-  const std::pair<const char*, bool> flags[] = {
-      {"d", o.deleteProperty},  {"a", o.allProfiles},   {"l", o.listProperties},
-      {"r", o.restoreProperty}, {"e", o.outcomeStatus}, {"c", o.csvOutput},
-      {"k", o.keepBackups},     {"n", o.whatIf},        {"f", o.force}};
-  for (const auto& [letter, set] : flags) {
-    if (!set) continue;
-    text += " -";
-    text += letter;
-    if (*letter == 'k') text.append(" ").append(std::to_string(o.keepCount));
+  std::string text = "profiles=";
+  if (std::holds_alternative<DefaultProfile>(o.profiles)) text += "default";
+  if (const auto* named = std::get_if<NamedProfile>(&o.profiles)) text += "[" + named->name + "]";
+  if (std::holds_alternative<EveryProfile>(o.profiles)) text += "every";
+  if (const auto* r = std::get_if<LocateRequest>(&o.request)) text += " locate " + Hex(r->tag);
+  if (const auto* r = std::get_if<DeleteRequest>(&o.request)) {
+    text += " delete " + Hex(r->tag) + Modifiers(r->effect, r->force);
+    if (r->keepCount) text += " -k " + std::to_string(*r->keepCount);
   }
+  if (const auto* r = std::get_if<RestoreRequest>(&o.request)) {
+    text += " restore " + Hex(r->tag) + Modifiers(r->effect, r->force);
+  }
+  if (std::holds_alternative<ListRequest>(o.request)) text += " list";
+  if (const auto* r = std::get_if<HousekeepingRequest>(&o.request)) {
+    text += " keep " + std::to_string(r->keepCount) + Modifiers(r->effect, false);
+  }
+  if (o.outcomeStatus) text += " -e";
+  if (o.csvOutput) text += " -c";
   return text;
 }
 
@@ -99,8 +114,7 @@ TEST(ParseArguments, PropertyTags) {
     const CommandLine parsed = Parse({c.text});
     if (c.accepted) {
       ASSERT_EQ(parsed.kind, CommandKind::kRun) << "[" << c.text << "] " << parsed.mistake;
-      EXPECT_EQ(parsed.options.propertyTag, c.tag) << "[" << c.text << "]";
-      EXPECT_EQ(parsed.options.tagText, c.text);
+      EXPECT_EQ(Described(parsed.options), "profiles=default locate " + Hex(c.tag)) << "[" << c.text << "]";
     } else {
       EXPECT_EQ(parsed.kind, CommandKind::kUsage) << "[" << c.text << "]";
       EXPECT_EQ(parsed.mistake, NotATag(c.text));
@@ -173,69 +187,55 @@ TEST_P(ArgumentsThatDescribeARun, SetTheRecord) {
 INSTANTIATE_TEST_SUITE_P(
     ParseArguments, ArgumentsThatDescribeARun,
     ::testing::Values(
-        RunCase{"TagAlone", {"6620001E"}, "profile=none tag=0x6620001E tagText=[6620001E]"},
-        RunCase{"ZeroTag", {"0"}, "profile=none tag=0x00000000 tagText=[0]"},
-        RunCase{"EmptyArgumentsAreIgnored",
-                {"", "6620001E", ""},
-                "profile=none tag=0x6620001E tagText=[6620001E]"},
-        RunCase{"Delete", {"-d", "6620001e"}, "profile=none tag=0x6620001E tagText=[6620001e] -d"},
-        RunCase{"DeleteTwiceAfterTheTag",
-                {"6620001E", "/D", "-d"},
-                "profile=none tag=0x6620001E tagText=[6620001E] -d"},
-        RunCase{"NamedProfile", {"-p", "Work", "1"}, "profile=[Work] tag=0x00000001 tagText=[1]"},
-        RunCase{"ProfileAfterTheTag", {"1", "/P", "Work"}, "profile=[Work] tag=0x00000001 tagText=[1]"},
-        RunCase{"LastProfileWins",
-                {"-p", "First", "-p", "Second", "1"},
-                "profile=[Second] tag=0x00000001 tagText=[1]"},
-        RunCase{"EmptyProfileName", {"-p", "", "1"}, "profile=[] tag=0x00000001 tagText=[1]"},
+        RunCase{"TagAlone", {"6620001E"}, "profiles=default locate 0x6620001E"},
+        RunCase{"ZeroTag", {"0"}, "profiles=default locate 0x00000000"},
+        RunCase{"EmptyArgumentsAreIgnored", {"", "6620001E", ""}, "profiles=default locate 0x6620001E"},
+        RunCase{"Delete", {"-d", "6620001e"}, "profiles=default delete 0x6620001E"},
+        RunCase{"DeleteTwiceAfterTheTag", {"6620001E", "/D", "-d"}, "profiles=default delete 0x6620001E"},
+        RunCase{"NamedProfile", {"-p", "Work", "1"}, "profiles=[Work] locate 0x00000001"},
+        RunCase{"ProfileAfterTheTag", {"1", "/P", "Work"}, "profiles=[Work] locate 0x00000001"},
+        RunCase{
+            "LastProfileWins", {"-p", "First", "-p", "Second", "1"}, "profiles=[Second] locate 0x00000001"},
+        RunCase{"EmptyProfileName", {"-p", "", "1"}, "profiles=[] locate 0x00000001"},
         // The argument after -p or -k is theirs, whatever it holds.
+        RunCase{"ProfileNamedDelete", {"-p", "-d", "6620001E"}, "profiles=[-d] locate 0x6620001E"},
         RunCase{
-            "ProfileNamedDelete", {"-p", "-d", "6620001E"}, "profile=[-d] tag=0x6620001E tagText=[6620001E]"},
-        RunCase{"ProfileNamedLikeAWord",
-                {"-p", "-delete", "6620001E"},
-                "profile=[-delete] tag=0x6620001E tagText=[6620001E]"},
-        RunCase{
-            "ProfileNamedLikeATag", {"-p", "6620001E", "1"}, "profile=[6620001E] tag=0x00000001 tagText=[1]"},
-        RunCase{"ProfileNamedHelp", {"-p", "-?", "1"}, "profile=[-?] tag=0x00000001 tagText=[1]"},
-        RunCase{"ProfileNamedVersion", {"-p", "-v", "1"}, "profile=[-v] tag=0x00000001 tagText=[1]"},
-        RunCase{"ProfileNamedOutcome", {"-p", "-e", "1"}, "profile=[-e] tag=0x00000001 tagText=[1]"},
-        RunCase{"AllProfiles", {"-a", "1"}, "profile=none tag=0x00000001 tagText=[1] -a"},
-        RunCase{"AllProfilesDelete", {"\\a", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -a"},
-        RunCase{"List", {"-l"}, "profile=none tag=0x00000000 tagText=[] -l"},
-        RunCase{"ListWithAnEmptyArgument", {"/L", ""}, "profile=none tag=0x00000000 tagText=[] -l"},
-        RunCase{"ListOfANamedProfile", {"-l", "-p", "Work"}, "profile=[Work] tag=0x00000000 tagText=[] -l"},
-        RunCase{"ListOfEveryProfileAsCsv",
-                {"-a", "-l", "-c", "-e"},
-                "profile=none tag=0x00000000 tagText=[] -a -l -e -c"},
-        RunCase{"Restore", {"-r", "1"}, "profile=none tag=0x00000001 tagText=[1] -r"},
-        RunCase{"OutcomeAndCsv", {"1", "/E", "\\c"}, "profile=none tag=0x00000001 tagText=[1] -e -c"},
-        RunCase{"KeepAlone", {"-k", "2"}, "profile=none tag=0x00000000 tagText=[] -k 2"},
-        RunCase{"KeepZero", {"/K", "0"}, "profile=none tag=0x00000000 tagText=[] -k 0"},
-        RunCase{"KeepLargest", {"-k", "9999"}, "profile=none tag=0x00000000 tagText=[] -k 9999"},
-        RunCase{"KeepLeadingZeros", {"\\k", "0012"}, "profile=none tag=0x00000000 tagText=[] -k 12"},
-        RunCase{"KeepLaterReplacesEarlier",
-                {"-k", "1", "-k", "3"},
-                "profile=none tag=0x00000000 tagText=[] -k 3"},
-        RunCase{"KeepInANamedProfile", {"-k", "1", "-p", "7"}, "profile=[7] tag=0x00000000 tagText=[] -k 1"},
-        RunCase{"KeepEveryProfile",
-                {"-a", "-k", "5", "-e", "-c"},
-                "profile=none tag=0x00000000 tagText=[] -a -e -c -k 5"},
-        RunCase{"KeepAfterADelete",
-                {"6620001E", "-k", "3", "-D"},
-                "profile=none tag=0x6620001E tagText=[6620001E] -d -k 3"},
-        RunCase{"WhatIfDelete", {"-n", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -n"},
-        RunCase{"WhatIfRestore", {"-r", "/N", "1"}, "profile=none tag=0x00000001 tagText=[1] -r -n"},
-        RunCase{"WhatIfKeep", {"-k", "2", "-n"}, "profile=none tag=0x00000000 tagText=[] -k 2 -n"},
+            "ProfileNamedLikeAWord", {"-p", "-delete", "6620001E"}, "profiles=[-delete] locate 0x6620001E"},
+        RunCase{"ProfileNamedLikeATag", {"-p", "6620001E", "1"}, "profiles=[6620001E] locate 0x00000001"},
+        RunCase{"ProfileNamedHelp", {"-p", "-?", "1"}, "profiles=[-?] locate 0x00000001"},
+        RunCase{"ProfileNamedVersion", {"-p", "-v", "1"}, "profiles=[-v] locate 0x00000001"},
+        RunCase{"ProfileNamedRestore", {"-p", "-r", "6620001E"}, "profiles=[-r] locate 0x6620001E"},
+        RunCase{"ProfileNamedOutcome", {"-p", "-e", "1"}, "profiles=[-e] locate 0x00000001"},
+        RunCase{"AllProfiles", {"-a", "1"}, "profiles=every locate 0x00000001"},
+        RunCase{"AllProfilesDelete", {"\\a", "-d", "1"}, "profiles=every delete 0x00000001"},
+        RunCase{"List", {"-l"}, "profiles=default list"},
+        RunCase{"ListWithAnEmptyArgument", {"/L", ""}, "profiles=default list"},
+        RunCase{"ListOfANamedProfile", {"-l", "-p", "Work"}, "profiles=[Work] list"},
+        RunCase{"ListOfEveryProfileAsCsv", {"-a", "-l", "-c", "-e"}, "profiles=every list -e -c"},
+        RunCase{"Restore", {"-r", "1"}, "profiles=default restore 0x00000001"},
+        RunCase{"RestoreOfEveryProfileWithOutcome",
+                {"-e", "/R", "-a", "1"},
+                "profiles=every restore 0x00000001 -e"},
+        RunCase{"OutcomeAndCsv", {"1", "/E", "\\c"}, "profiles=default locate 0x00000001 -e -c"},
+        RunCase{"KeepAlone", {"-k", "2"}, "profiles=default keep 2"},
+        RunCase{"KeepZero", {"/K", "0"}, "profiles=default keep 0"},
+        RunCase{"KeepLargest", {"-k", "9999"}, "profiles=default keep 9999"},
+        RunCase{"KeepLeadingZeros", {"\\k", "0012"}, "profiles=default keep 12"},
+        RunCase{"KeepLaterReplacesEarlier", {"-k", "1", "-k", "3"}, "profiles=default keep 3"},
+        RunCase{"KeepInANamedProfile", {"-k", "1", "-p", "7"}, "profiles=[7] keep 1"},
+        RunCase{"KeepEveryProfile", {"-a", "-k", "5", "-e", "-c"}, "profiles=every keep 5 -e -c"},
+        RunCase{"KeepAfterADelete", {"6620001E", "-k", "3", "-D"}, "profiles=default delete 0x6620001E -k 3"},
+        RunCase{"WhatIfDelete", {"-n", "-d", "1"}, "profiles=default delete 0x00000001 -n"},
+        RunCase{"WhatIfRestore", {"-r", "/N", "1"}, "profiles=default restore 0x00000001 -n"},
+        RunCase{"WhatIfKeep", {"-k", "2", "-n"}, "profiles=default keep 2 -n"},
         RunCase{"WhatIfDeleteAndKeepEveryProfile",
                 {"-e", "-n", "-d", "-k", "3", "-a", "1"},
-                "profile=none tag=0x00000001 tagText=[1] -d -a -e -k 3 -n"},
-        RunCase{"ForceDelete", {"-f", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -f"},
-        RunCase{"ForceRestore", {"-r", "\\F", "1"}, "profile=none tag=0x00000001 tagText=[1] -r -f"},
-        RunCase{"ForceDeleteAndKeep",
-                {"-d", "-f", "-k", "1", "1"},
-                "profile=none tag=0x00000001 tagText=[1] -d -k 1 -f"},
+                "profiles=every delete 0x00000001 -n -k 3 -e"},
+        RunCase{"ForceDelete", {"-f", "-d", "1"}, "profiles=default delete 0x00000001 -f"},
+        RunCase{"ForceRestore", {"-r", "\\F", "1"}, "profiles=default restore 0x00000001 -f"},
         RunCase{
-            "WhatIfAndForce", {"-n", "-f", "-d", "1"}, "profile=none tag=0x00000001 tagText=[1] -d -n -f"}),
+            "ForceDeleteAndKeep", {"-d", "-f", "-k", "1", "1"}, "profiles=default delete 0x00000001 -f -k 1"},
+        RunCase{"WhatIfAndForce", {"-n", "-f", "-d", "1"}, "profiles=default delete 0x00000001 -n -f"}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // --- argument lists that describe no run: the mistake's line and the status ----------------
@@ -344,6 +344,7 @@ TEST(ParseArguments, UsageStatusWithOutcome) {
       {{"-e", "-d", "-k", "0", "1"}, 2},
       {{"-c", "-e"}, 2},
       {{"-exit"}, 0},  // no switch word: -e was not given
+      {{"\\exit"}, 0},
       {{"e", "-x"}, 0},
       {{"-xe"}, 0},
       {{"-k", "x"}, 0},

@@ -4,7 +4,7 @@
 # calls, so the tests link the profile library without the loader) and standard-output capture.
 add_library(profile_fakes STATIC fakes/fake_messaging.cc fakes/recording_report.cc fakes/section_run.cc
             fakes/stdout_capture.cc)
-target_link_libraries(profile_fakes PUBLIC messaging app)
+target_link_libraries(profile_fakes PUBLIC messaging report common)
 target_include_directories(profile_fakes PUBLIC ${PROJECT_SOURCE_DIR})
 
 korvane_add_test(service_section_opener_test SOURCES service_section_opener_test.cc

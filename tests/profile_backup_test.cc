@@ -86,7 +86,7 @@ TEST_F(MakeProfileBackupTest, CopiesToANameWithTheStamp) {
   EXPECT_TRUE(
       std::regex_match(Fake().copiedTo, std::regex(R"(Work-KorvaneBackup-\d{4}-\d\d-\d\d-\d\d:\d\d:\d\d)")))
       << Fake().copiedTo;
-  EXPECT_EQ(events, (Calls{"BackupStart profile=Work", "BackedUp backup=" + Fake().copiedTo}));
+  EXPECT_EQ(events, (Calls{"BackupStart profile=Work", "BackedUp profile=Work backup=" + Fake().copiedTo}));
   EXPECT_EQ(made, Fake().copiedTo);
   EXPECT_EQ(Fake().calls, kCopied);
 }
@@ -95,18 +95,19 @@ TEST_F(MakeProfileBackupTest, NameBytesPassUnchanged) {
   const std::string name = "Caf\xE9 -p \"x\"";
   const Calls events = Backup(name);
   EXPECT_EQ(Fake().copiedTo.substr(0, name.size() + 15), name + "-KorvaneBackup-");
-  EXPECT_EQ(events, (Calls{"BackupStart profile=" + name, "BackedUp backup=" + Fake().copiedTo}));
+  EXPECT_EQ(events, (Calls{"BackupStart profile=" + name,
+                           "BackedUp profile=" + name + " backup=" + Fake().copiedTo}));
 }
 
 TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
   struct Case {
     HRESULT copyResult;
-    std::string second;  // empty: "BackedUp backup=<name>"
+    std::string second;  // empty: "BackedUp profile=Work backup=<name>"
   };
   const std::vector<Case> cases = {
-      {MAPI_E_NO_ACCESS, "BackupRefused code=0x80070005"},
-      {MAPI_E_NOT_FOUND, "BackupRefused code=0x8004010F"},
-      {static_cast<HRESULT>(0x80000001), "BackupRefused code=0x80000001"},
+      {MAPI_E_NO_ACCESS, "BackupRefused profile=Work code=0x80070005"},
+      {MAPI_E_NOT_FOUND, "BackupRefused profile=Work code=0x8004010F"},
+      {static_cast<HRESULT>(0x80000001), "BackupRefused profile=Work code=0x80000001"},
       {MAPI_W_ERRORS_RETURNED, ""},  // a success code with a meaning of its own is a success
   };
   for (const Case& c : cases) {
@@ -115,7 +116,8 @@ TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
     Fake().copyProfileResult = c.copyResult;
     std::string made;
     const Calls events = Backup("Work", &made);
-    const std::string second = c.second.empty() ? "BackedUp backup=" + Fake().copiedTo : c.second;
+    const std::string second =
+        c.second.empty() ? "BackedUp profile=Work backup=" + Fake().copiedTo : c.second;
     EXPECT_EQ(events, (Calls{"BackupStart profile=Work", second}));
     // A refused copy gives no name back.
     EXPECT_EQ(made, c.second.empty() ? Fake().copiedTo : "");
@@ -136,17 +138,17 @@ TEST_F(MakeProfileBackupTest, WithoutAnAdministrationObjectTheBackupIsUnavailabl
        MAPI_E_NOT_INITIALIZED,
        false,
        {"MAPIAdminProfiles flags=0x00000000"},
-       "BackupUnavailable code=0x80040605"},
+       "BackupUnavailable profile=Work code=0x80040605"},
       {"fails and still gives an object",
        MAPI_E_NOT_INITIALIZED,
        true,
        {"MAPIAdminProfiles flags=0x00000000", "Release ProfAdmin"},
-       "BackupUnavailable code=0x80040605"},
+       "BackupUnavailable profile=Work code=0x80040605"},
       {"succeeds without an object",
        S_OK,
        false,
        {"MAPIAdminProfiles flags=0x00000000"},
-       "BackupUnavailable code=0x00000000"},
+       "BackupUnavailable profile=Work code=0x00000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

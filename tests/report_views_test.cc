@@ -22,6 +22,10 @@
 
 namespace {
 
+// Where the account outcomes belong: a locate run of "Work" for 0x66000003, at its account
+// "Mailbox - Ann".
+const AccountPlace kAnn{.profile = "Work", .account = "Mailbox - Ann", .tag = 0x66000003};
+
 constexpr char kHeader[] =
     "\xEF\xBB\xBFProfile,Account,Tag,Outcome,Value,Code,Backup,Computer,User,Time,Version\r\n";
 constexpr char kBackup[] = "Work-KorvaneBackup-2026-03-05-09:07:02";
@@ -152,66 +156,76 @@ TEST_P(RowOfEachOutcome, AfterAnAccountStarted) {
 
 // Profile rows leave the account and the tag empty, also after an account started.
 const std::vector<RowCase> kProfileRows = {
-    RowCase{"BackedUp", events::BackedUp{.backup = kBackup}, std::string("Work,,,backed-up,,,") + kBackup},
-    RowCase{"BackupRefused", events::BackupRefused{.code = Code(0x8004010F)},
+    RowCase{"BackedUp", events::BackedUp{.profile = "Work", .backup = kBackup},
+            std::string("Work,,,backed-up,,,") + kBackup},
+    RowCase{"BackupRefused", events::BackupRefused{.profile = "Work", .code = Code(0x8004010F)},
             "Work,,,backup-failed,,0x8004010F,"},
-    RowCase{"BackupUnavailable", events::BackupUnavailable{.code = Code(0x80040605)},
+    RowCase{"BackupUnavailable", events::BackupUnavailable{.profile = "Work", .code = Code(0x80040605)},
             "Work,,,backup-failed,,0x80040605,"},
-    RowCase{"ProfileAdminUnavailable", events::ProfileAdminUnavailable{.code = Code(0x80040605)},
+    RowCase{"ProfileAdminUnavailable",
+            events::ProfileAdminUnavailable{.profile = "Work", .code = Code(0x80040605)},
             "Work,,,profile-unread,,0x80040605,"},
-    RowCase{"ProfileUnopened", events::ProfileUnopened{.code = Code(0x8004010F)},
+    RowCase{"ProfileUnopened", events::ProfileUnopened{.profile = "Work", .code = Code(0x8004010F)},
             "Work,,,profile-unread,,0x8004010F,"},
-    RowCase{"ServiceTableUnread", events::ServiceTableUnread{.code = Code(0x80004005)},
+    RowCase{"ServiceTableUnread", events::ServiceTableUnread{.profile = "Work", .code = Code(0x80004005)},
             "Work,,,profile-unread,,0x80004005,"},
-    RowCase{"OutOfMemory", events::OutOfMemory{.code = Code(0x8007000E)},
+    RowCase{"OutOfMemory", events::OutOfMemory{.profile = "Work", .code = Code(0x8007000E)},
             "Work,,,profile-unread,,0x8007000E,"},
-    RowCase{"NoBackup", events::NoBackup{}, "Work,,,no-backup,,,"},
-    RowCase{"NoBackupTableUnread", events::NoBackupTableUnread{.code = Code(0x8007000E)},
+    RowCase{"NoBackup", events::NoBackup{.profile = "Work"}, "Work,,,no-backup,,,"},
+    RowCase{"NoBackupTableUnread", events::NoBackupTableUnread{.profile = "Work", .code = Code(0x8007000E)},
             "Work,,,no-backup,,0x8007000E,"},
-    RowCase{"BackupUnopened", events::BackupUnopened{.backup = kBackup, .code = Code(0x8004011D)},
+    RowCase{"BackupUnopened",
+            events::BackupUnopened{.profile = "Work", .backup = kBackup, .code = Code(0x8004011D)},
             std::string("Work,,,backup-unopened,,0x8004011D,") + kBackup},
-    RowCase{"BackupDeleted", events::BackupDeleted{.backup = kBackup},
+    RowCase{"BackupDeleted", events::BackupDeleted{.profile = "Work", .backup = kBackup},
             std::string("Work,,,backup-deleted,,,") + kBackup},
-    RowCase{"BackupDeleteFailed", events::BackupDeleteFailed{.backup = kBackup, .code = Code(0x80070005)},
+    RowCase{"BackupDeleteFailed",
+            events::BackupDeleteFailed{.profile = "Work", .backup = kBackup, .code = Code(0x80070005)},
             std::string("Work,,,backup-delete-failed,,0x80070005,") + kBackup},
-    RowCase{"BackupKeptDefault", events::BackupKeptDefault{.backup = kBackup},
+    RowCase{"BackupKeptDefault", events::BackupKeptDefault{.profile = "Work", .backup = kBackup},
             std::string("Work,,,backup-kept-default,,,") + kBackup},
-    RowCase{"BackupsUntouched", events::BackupsUntouched{}, "Work,,,backups-untouched,,,"},
+    RowCase{"BackupsUntouched", events::BackupsUntouched{.profile = "Work"}, "Work,,,backups-untouched,,,"},
     RowCase{"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup},
             std::string("Work,,,would-back-up,,,") + kBackup},
-    RowCase{"WouldDeleteBackup", events::WouldDeleteBackup{.backup = kBackup},
+    RowCase{"WouldDeleteBackup", events::WouldDeleteBackup{.profile = "Work", .backup = kBackup},
             std::string("Work,,,would-delete-backup,,,") + kBackup}};
 
 const std::vector<RowCase> kAccountRows = {
-    RowCase{"Located", events::Located{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,located,42,,"},
-    RowCase{"LocatedText", events::Located{.value = &kText},
+    RowCase{"Located", events::Located{.where = kAnn, .value = &kLong},
+            "Work,Mailbox - Ann,0x66000003,located,42,,"},
+    RowCase{"LocatedText", events::Located{.where = kAnn, .value = &kText},
             "Work,Mailbox - Ann,0x66000003,located,mail.example.com,,"},
-    RowCase{"LocatedMultiValued", events::Located{.value = &kMultiValued},
+    RowCase{"LocatedMultiValued", events::Located{.where = kAnn, .value = &kMultiValued},
             "Work,Mailbox - Ann,0x66000003,located,,,"},
-    RowCase{"NotFound", events::NotFound{}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
-    RowCase{"WouldDelete", events::WouldDelete{.value = &kLong},
+    RowCase{"NotFound", events::NotFound{.where = kAnn}, "Work,Mailbox - Ann,0x66000003,not-found,,,"},
+    RowCase{"WouldDelete", events::WouldDelete{.where = kAnn, .value = &kLong},
             "Work,Mailbox - Ann,0x66000003,would-delete,42,,"},
-    RowCase{"WouldRestore", events::WouldRestore{.backup = kBackup, .value = &kLong},
+    RowCase{"WouldRestore", events::WouldRestore{.where = kAnn, .backup = kBackup, .value = &kLong},
             std::string("Work,Mailbox - Ann,0x66000003,would-restore,42,,") + kBackup},
-    RowCase{"NotExchange", events::NotExchange{}, "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
-    RowCase{"UnreadableErrorValue", events::Unreadable{.code = Code(0x8004011D), .errorValue = true},
+    RowCase{"NotExchange", events::NotExchange{.where = kAnn},
+            "Work,Mailbox - Ann,0x66000003,not-exchange,,,"},
+    RowCase{"UnreadableErrorValue",
+            events::Unreadable{.where = kAnn, .code = Code(0x8004011D), .errorValue = true},
             "Work,Mailbox - Ann,0x66000003,unreadable,,0x8004011D,"},
-    RowCase{"UnreadableRead", events::Unreadable{.code = Code(0x80004005), .errorValue = false},
+    RowCase{"UnreadableRead",
+            events::Unreadable{.where = kAnn, .code = Code(0x80004005), .errorValue = false},
             "Work,Mailbox - Ann,0x66000003,unreadable,,0x80004005,"},
-    RowCase{"UnreadableSuccessWithoutValue", events::Unreadable{.code = S_OK, .errorValue = false},
+    RowCase{"UnreadableSuccessWithoutValue",
+            events::Unreadable{.where = kAnn, .code = S_OK, .errorValue = false},
             "Work,Mailbox - Ann,0x66000003,unreadable,,0x00000000,"},
-    RowCase{"Unopened", events::Unopened{.code = Code(0x80070005)},
+    RowCase{"Unopened", events::Unopened{.where = kAnn, .code = Code(0x80070005)},
             "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005,"},
-    RowCase{"Deleted", events::Deleted{.value = &kLong}, "Work,Mailbox - Ann,0x66000003,deleted,42,,"},
-    RowCase{"DeleteFailed", events::DeleteFailed{.value = &kLong, .code = Code(0x80070005)},
+    RowCase{"Deleted", events::Deleted{.where = kAnn, .value = &kLong},
+            "Work,Mailbox - Ann,0x66000003,deleted,42,,"},
+    RowCase{"DeleteFailed", events::DeleteFailed{.where = kAnn, .value = &kLong, .code = Code(0x80070005)},
             "Work,Mailbox - Ann,0x66000003,delete-failed,42,0x80070005,"},
-    RowCase{"Present", events::Present{}, "Work,Mailbox - Ann,0x66000003,present,,,"},
-    RowCase{"Restored", events::Restored{.backup = kBackup, .value = &kLong},
+    RowCase{"Present", events::Present{.where = kAnn}, "Work,Mailbox - Ann,0x66000003,present,,,"},
+    RowCase{"Restored", events::Restored{.where = kAnn, .backup = kBackup, .value = &kLong},
             std::string("Work,Mailbox - Ann,0x66000003,restored,42,,") + kBackup},
-    RowCase{"RestoreFailed", events::RestoreFailed{.code = Code(0x80070005)},
+    RowCase{"RestoreFailed", events::RestoreFailed{.where = kAnn, .code = Code(0x80070005)},
             "Work,Mailbox - Ann,0x66000003,restore-failed,,0x80070005,"},
-    RowCase{"InNoBackup", events::InNoBackup{}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
-    RowCase{"BackupUnread", events::BackupUnread{.backup = kBackup, .code = Code(0x80040115)},
+    RowCase{"InNoBackup", events::InNoBackup{.where = kAnn}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
+    RowCase{"BackupUnread", events::BackupUnread{.where = kAnn, .backup = kBackup, .code = Code(0x80040115)},
             std::string("Work,Mailbox - Ann,0x66000003,backup-unread,,0x80040115,") + kBackup}};
 
 const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
@@ -219,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(ProfileRows, RowOfEachOutcome, ::testing::ValuesIn(kPro
 INSTANTIATE_TEST_SUITE_P(AccountRows, RowOfEachOutcome, ::testing::ValuesIn(kAccountRows), kCaseName);
 
 // A listing of "Work", at its account "Mailbox - Ann": no run's tag.
+const AccountPlace kAnnListed{.profile = "Work", .account = "Mailbox - Ann", .tag = std::nullopt};
 class ListingRow : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(ListingRow, CarriesTheListedTagOrNone) {
@@ -228,15 +243,16 @@ TEST_P(ListingRow, CarriesTheListedTagOrNone) {
 }
 
 const std::vector<RowCase> kListingRows = {
-    RowCase{"Listed", events::Listed{.value = &kText},
+    RowCase{"Listed", events::Listed{.where = kAnnListed, .value = &kText},
             "Work,Mailbox - Ann,0x6620001E,listed,mail.example.com,,"},
-    RowCase{"ListedMultiValued", events::Listed{.value = &kMultiValued},
+    RowCase{"ListedMultiValued", events::Listed{.where = kAnnListed, .value = &kMultiValued},
             "Work,Mailbox - Ann,0x6604101E,listed,,,"},
-    RowCase{"NoProperties", events::NoProperties{}, "Work,Mailbox - Ann,,no-properties,,,"},
-    RowCase{"ListFailed", events::ListFailed{.code = Code(0x8007000E)},
+    RowCase{"NoProperties", events::NoProperties{.where = kAnnListed},
+            "Work,Mailbox - Ann,,no-properties,,,"},
+    RowCase{"ListFailed", events::ListFailed{.where = kAnnListed, .code = Code(0x8007000E)},
             "Work,Mailbox - Ann,,list-failed,,0x8007000E,"},
-    RowCase{"NotExchange", events::NotExchange{}, "Work,Mailbox - Ann,,not-exchange,,,"},
-    RowCase{"Unopened", events::Unopened{.code = Code(0x80070005)},
+    RowCase{"NotExchange", events::NotExchange{.where = kAnnListed}, "Work,Mailbox - Ann,,not-exchange,,,"},
+    RowCase{"Unopened", events::Unopened{.where = kAnnListed, .code = Code(0x80070005)},
             "Work,Mailbox - Ann,,unopened,,0x80070005,"}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, ListingRow, ::testing::ValuesIn(kListingRows), kCaseName);
@@ -280,15 +296,26 @@ TEST(CsvReport, EveryOutcomeKindHasARowCase) {
   EXPECT_EQ(missing, std::vector<const char*>{});
 }
 
-// Every kind at an account: an outcome has one row, whose fourth field is the table's word and
-// whose profile and account columns follow its scope; a step has none.
+// The event of each kind placed at "Work"'s account "Mailbox - Ann", as far as its kind carries a
+// place.
+RunEvent Placed(RunEvent event) {
+  std::visit(
+      [](auto& e) {
+        if constexpr (requires { e.where; }) e.where = kAnn;
+        if constexpr (requires { e.profile; }) e.profile = "Work";
+      },
+      event);
+  return event;
+}
+
+// Every kind placed at an account: an outcome has one row, whose fourth field is the table's word
+// and whose profile and account columns follow its scope; a step has none.
 TEST(CsvReport, EachKindsRowCarriesItsTableWord) {
   for (const RunEvent& event : OneEventOfEachKind()) {
     const EventInfo info = InfoOf(event);
     SCOPED_TRACE(info.name);
     if (std::holds_alternative<events::Banner>(event)) continue;
-    std::vector<RunEvent> events = kAtAnAccount;
-    events.push_back(event);
+    std::vector<RunEvent> events = {events::Banner{}, Placed(event)};
     const std::vector<std::string> rows = CsvRows(Csv(events).bytes);
     if (info.outcome == nullptr) {
       EXPECT_EQ(rows.size(), 1u);  // the header alone
@@ -325,23 +352,23 @@ TEST(CsvReport, ScriptedRunOfTwoProfiles) {
       events::ProfileStart{.profile = "Work"},
       events::PropertyHeader{.tag = 0x66000003},
       events::BackupStart{.profile = "Work"},
-      events::BackedUp{.backup = kBackup},
+      events::BackedUp{.profile = "Work", .backup = kBackup},
       events::DeleteAnnounced{},
       events::WalkStart{},
       events::AccountStart{.account = "Mailbox - Ann"},
       events::LocatedToDelete{.value = &kLong},
       events::DeleteStarting{.value = &kLong},
-      events::Deleted{.value = &kLong},
+      events::Deleted{.where = kAnn, .value = &kLong},
       events::AccountStart{},
-      events::NotFound{},
+      events::NotFound{.where = {.profile = "Work", .account = std::nullopt, .tag = 0x66000003}},
       events::ProfileSeparator{},
       events::ProfileStart{.profile = "Home"},
       events::PropertyHeader{.tag = 0x6620001E},
       events::BackupStart{.profile = "Home"},
-      events::BackupUnavailable{.code = Code(0x80040605)},
+      events::BackupUnavailable{.profile = "Home", .code = Code(0x80040605)},
       events::DeleteAnnounced{},
       events::WalkStart{},
-      events::ServiceTableUnread{.code = Code(0x80004005)},
+      events::ServiceTableUnread{.profile = "Home", .code = Code(0x80004005)},
   });
   EXPECT_EQ(table.bytes, std::string(kHeader) + "Work,,,backed-up,,," + kBackup +
                              "\r\n"
@@ -357,7 +384,9 @@ TEST(CsvReport, FieldsAreQuotedByTheRule) {
   const Table table =
       Csv({events::Banner{}, events::ProfileStart{.profile = "Team, \"North\""},
            events::PropertyHeader{.tag = 0x6620001E}, events::AccountStart{.account = " Ann\r\n"},
-           events::Restored{.backup = "Team, \"North\"-KorvaneBackup-x", .value = &value}});
+           events::Restored{.where = {.profile = "Team, \"North\"", .account = " Ann\r\n", .tag = 0x6620001E},
+                            .backup = "Team, \"North\"-KorvaneBackup-x",
+                            .value = &value}});
   EXPECT_EQ(table.bytes, std::string(kHeader) +
                              "\"Team, \"\"North\"\"\",\" Ann\r\n\",0x6620001E,restored,\"a,b\nc\",,"
                              "\"Team, \"\"North\"\"-KorvaneBackup-x\"\r\n");
@@ -376,8 +405,8 @@ TEST_P(IdentityColumns, EndEveryRowQuotedByTheRule) {
   const IdentityCase& c = GetParam();
   std::vector<RunEvent> events = {events::Banner{}, events::NoProfile{}};
   events.insert(events.end(), kAtAnAccount.begin() + 1, kAtAnAccount.end());
-  events.push_back(events::BackedUp{.backup = kBackup});
-  events.push_back(events::Located{.value = &kLong});
+  events.push_back(events::BackedUp{.profile = "Work", .backup = kBackup});
+  events.push_back(events::Located{.where = kAnn, .value = &kLong});
   EXPECT_EQ(Csv(events, c.identity, c.fields).written,
             std::string(kHeader) + ",,,no-profile,,," + c.fields + "\r\nWork,,,backed-up,,," + kBackup +
                 c.fields + "\r\nWork,Mailbox - Ann,0x66000003,located,42,," + c.fields + "\r\n");
@@ -416,13 +445,18 @@ TEST(CsvReport, TextFieldsAreUtf8) {
   unicode.Value.lpszW = wide.data();
   const std::string unicodeUtf8 =
       "Snow \xE2\x98\x83 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 x\xEF\xBF\xBDy\xEF\xBF\xBD";
-  const Table table =
-      Csv({events::Banner{}, events::ProfileStart{.profile = "B\xFCro \xE9"},
-           events::PropertyHeader{.tag = 0x6620001E}, events::AccountStart{.account = "J\xFCrgen\x99"},
-           events::Located{.value = &ansi}, events::BackedUp{.backup = "B\xFCro-KorvaneBackup-x"},
-           events::ProfileStart{.profile = "B\xFCro \xE9"}, events::ListStart{},
-           events::AccountStart{.account = "\xC5sa"}, events::Listed{.value = &unicode},
-           events::Listed{.value = &ansi}});
+  const Table table = Csv(
+      {events::Banner{}, events::ProfileStart{.profile = "B\xFCro \xE9"},
+       events::PropertyHeader{.tag = 0x6620001E}, events::AccountStart{.account = "J\xFCrgen\x99"},
+       events::Located{.where = {.profile = "B\xFCro \xE9", .account = "J\xFCrgen\x99", .tag = 0x6620001E},
+                       .value = &ansi},
+       events::BackedUp{.profile = "B\xFCro \xE9", .backup = "B\xFCro-KorvaneBackup-x"},
+       events::ProfileStart{.profile = "B\xFCro \xE9"}, events::ListStart{},
+       events::AccountStart{.account = "\xC5sa"},
+       events::Listed{.where = {.profile = "B\xFCro \xE9", .account = "\xC5sa", .tag = std::nullopt},
+                      .value = &unicode},
+       events::Listed{.where = {.profile = "B\xFCro \xE9", .account = "\xC5sa", .tag = std::nullopt},
+                      .value = &ansi}});
   EXPECT_EQ(table.bytes, std::string(kHeader) +
                              "B\xC3\xBCro \xC3\xA9,J\xC3\xBCrgen\xE2\x84\xA2,0x6620001E,located,"
                              "caf\xC3\xA9 \xE2\x82\xAC,,\r\n"
@@ -467,14 +501,17 @@ const std::vector<TallyCase> kFailures = {
     // The profile table unread is a failure, which the exit status tells before "no profile" or
     // "no backup".
     {"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x8007000E)}, Counts::kFailure},
-    {"NoBackupTableUnread", events::NoBackupTableUnread{.code = Code(0x8007000E)}, Counts::kFailure},
-    {"BackupRefused", events::BackupRefused{.code = Code(0x8004010F)}, Counts::kFailure},
+    {"NoBackupTableUnread", events::NoBackupTableUnread{.profile = "Work", .code = Code(0x8007000E)},
+     Counts::kFailure},
+    {"BackupRefused", events::BackupRefused{.profile = "Work", .code = Code(0x8004010F)}, Counts::kFailure},
     // A backup not made, for whatever reason, is a failure of the run, also where it prints nothing.
-    {"BackupUnavailable", events::BackupUnavailable{.code = S_OK}, Counts::kFailure},
-    {"ProfileAdminUnavailable", events::ProfileAdminUnavailable{.code = S_OK}, Counts::kFailure},
-    {"ProfileUnopened", events::ProfileUnopened{.code = Code(0x8004010F)}, Counts::kFailure},
-    {"ServiceTableUnread", events::ServiceTableUnread{.code = S_OK}, Counts::kFailure},
-    {"OutOfMemory", events::OutOfMemory{.code = E_OUTOFMEMORY}, Counts::kFailure},
+    {"BackupUnavailable", events::BackupUnavailable{.profile = "Work", .code = S_OK}, Counts::kFailure},
+    {"ProfileAdminUnavailable", events::ProfileAdminUnavailable{.profile = "Work", .code = S_OK},
+     Counts::kFailure},
+    {"ProfileUnopened", events::ProfileUnopened{.profile = "Work", .code = Code(0x8004010F)},
+     Counts::kFailure},
+    {"ServiceTableUnread", events::ServiceTableUnread{.profile = "Work", .code = S_OK}, Counts::kFailure},
+    {"OutOfMemory", events::OutOfMemory{.profile = "Work", .code = E_OUTOFMEMORY}, Counts::kFailure},
     {"BackupUnopened", events::BackupUnopened{}, Counts::kFailure},
     {"BackupDeleteFailed", events::BackupDeleteFailed{}, Counts::kFailure},
     {"NotExchange", events::NotExchange{}, Counts::kFailure},
@@ -488,15 +525,17 @@ const std::vector<TallyCase> kFailures = {
 
 const std::vector<TallyCase> kOthers = {
     {"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup}, Counts::kWouldChange},
-    {"WouldDelete", events::WouldDelete{.value = &kLong}, Counts::kWouldChange},
-    {"WouldRestore", events::WouldRestore{.backup = kBackup, .value = &kLong}, Counts::kWouldChange},
-    {"WouldDeleteBackup", events::WouldDeleteBackup{.backup = kBackup}, Counts::kWouldChange},
+    {"WouldDelete", events::WouldDelete{.where = kAnn, .value = &kLong}, Counts::kWouldChange},
+    {"WouldRestore", events::WouldRestore{.where = kAnn, .backup = kBackup, .value = &kLong},
+     Counts::kWouldChange},
+    {"WouldDeleteBackup", events::WouldDeleteBackup{.profile = "Work", .backup = kBackup},
+     Counts::kWouldChange},
     {"NoProfile", events::NoProfile{}, Counts::kNoProfile},
     {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .profiles = 3}, Counts::kNoProfile},
     {"NoBackup", events::NoBackup{}, Counts::kWithoutBackup},
     // One profile with backups, however many.
     {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kWithBackup},
-    {"Located", events::Located{.value = &kLong}, Counts::kFound},
+    {"Located", events::Located{.where = kAnn, .value = &kLong}, Counts::kFound},
     // A delete run's located property: the exit status tells "found" of a locate run only.
     {"LocatedToDelete", events::LocatedToDelete{.value = &kLong}, Counts::kNothing},
     {"NotFound", events::NotFound{}, Counts::kNothing},
@@ -517,12 +556,12 @@ const std::vector<TallyCase> kSteps = {
     {"WhatIfStart", events::WhatIfStart{}, Counts::kNothing},
     {"ClientRunningForced", events::ClientRunningForced{.processId = 0x1234}, Counts::kNothing},
     {"DeleteWithoutBackup", events::DeleteWithoutBackup{.code = Code(0x8004010F)}, Counts::kNothing},
-    {"DeleteWithheld", events::DeleteWithheld{.code = Code(0x8004010F)}, Counts::kNothing},
+    {"DeleteWithheld", events::DeleteWithheld{.profile = "Work", .code = Code(0x8004010F)}, Counts::kNothing},
     {"ProfileSeparator", events::ProfileSeparator{}, Counts::kNothing},
-    {"ProfileStart", events::ProfileStart{.profile = "Work"}, Counts::kNothing},
+    {"ProfileStart", events::ProfileStart{}, Counts::kNothing},
     {"PropertyHeader", events::PropertyHeader{.tag = 0x66000003}, Counts::kNothing},
     {"ListStart", events::ListStart{}, Counts::kNothing},
-    {"BackupStart", events::BackupStart{.profile = "Work"}, Counts::kNothing},
+    {"BackupStart", events::BackupStart{}, Counts::kNothing},
     {"DeleteAnnounced", events::DeleteAnnounced{}, Counts::kNothing},
     {"WalkStart", events::WalkStart{}, Counts::kNothing},
     {"AccountStart", events::AccountStart{}, Counts::kNothing},
@@ -550,9 +589,10 @@ TEST(OutcomeTally, EveryKindOfTheTableHasACase) {
 
 TEST(OutcomeTally, AddsUpOverARun) {
   OutcomeTally tally;
-  for (const RunEvent& event : std::vector<RunEvent>{events::BackupsFound{.count = 1}, events::NoBackup{},
-                                                     events::BackupsFound{.count = 2},
-                                                     events::Located{.value = &kLong}, events::NotFound{}}) {
+  for (const RunEvent& event : std::vector<RunEvent>{
+           events::BackupsFound{.count = 1}, events::NoBackup{.profile = "Work"},
+           events::BackupsFound{.count = 2}, events::Located{.where = kAnn, .value = &kLong},
+           events::NotFound{.where = kAnn}}) {
     tally.Report(event);
   }
   EXPECT_EQ(tally.Outcome().profilesWithBackup, 2u);
@@ -569,12 +609,10 @@ const std::string kBuild =
                        : "this is the 32-bit build, which must match the installed mail client's bitness";
 constexpr HRESULT kUnnamed = static_cast<HRESULT>(0x80001234);  // a code without a symbolic name
 
-// Standard error's bytes for the events, after profile "Work" and its account "Mailbox - Ann" started.
+// Standard error's bytes for the events.
 std::string Diagnostics(const std::vector<RunEvent>& events) {
   CapturedPrinter err;
   DiagnosticReport diagnostics(err.printer);
-  diagnostics.Report(events::ProfileStart{.profile = "Work"});
-  diagnostics.Report(events::AccountStart{.account = "Mailbox - Ann"});
   for (const RunEvent& event : events) diagnostics.Report(event);
   return err.stream.bytes;
 }
@@ -618,49 +656,52 @@ const std::vector<DiagnosticCase> kDiagnostics = {
      "korvane: the mail client is running (OUTLOOK.EXE, process 4242): changing the profile all the same "
      "(-f)\n"},
     // The backup's own failure is silent: what follows it says what becomes of the delete.
-    {"BackupRefusedAlone", {events::BackupRefused{.code = kUnnamed}}, ""},
+    {"BackupRefusedAlone", {events::BackupRefused{.profile = "Work", .code = kUnnamed}}, ""},
     {"DeleteWithoutBackup",
-     {events::BackupRefused{.code = kUnnamed}, events::DeleteWithoutBackup{.code = kUnnamed}},
+     {events::BackupRefused{.profile = "Work", .code = kUnnamed},
+      events::DeleteWithoutBackup{.code = kUnnamed}},
      "korvane: the property is deleted without a backup of the profile (code 0x80001234)\n"},
     {"DeleteWithoutBackupWithoutCode",
-     {events::BackupUnavailable{.code = S_OK}, events::DeleteWithoutBackup{.code = S_OK}},
+     {events::BackupUnavailable{.profile = "Work", .code = S_OK}, events::DeleteWithoutBackup{.code = S_OK}},
      "korvane: the property is deleted without a backup of the profile\n"},
     {"DeleteWithheld",
-     {events::BackupRefused{.code = kUnnamed}, events::DeleteWithheld{.code = kUnnamed}},
+     {events::BackupRefused{.profile = "Work", .code = kUnnamed},
+      events::DeleteWithheld{.profile = "Work", .code = kUnnamed}},
      "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (code 0x80001234)\n"},
     {"DeleteWithheldWithoutCode",
-     {events::BackupUnavailable{.code = S_OK}, events::DeleteWithheld{.code = S_OK}},
+     {events::BackupUnavailable{.profile = "Work", .code = S_OK},
+      events::DeleteWithheld{.profile = "Work", .code = S_OK}},
      "korvane: the profile \"Work\" could not be backed up, so nothing is deleted\n"},
     {"ProfileAdminUnavailable",
-     {events::ProfileAdminUnavailable{.code = kUnnamed}},
+     {events::ProfileAdminUnavailable{.profile = "Work", .code = kUnnamed}},
      "korvane: the profile administration could not be opened for profile \"Work\" (code 0x80001234)\n"},
     {"ProfileUnopened",
-     {events::ProfileUnopened{.code = kUnnamed}},
+     {events::ProfileUnopened{.profile = "Work", .code = kUnnamed}},
      "korvane: the profile \"Work\" could not be opened (code 0x80001234)\n"},
     {"ServiceTableUnread",
-     {events::ServiceTableUnread{.code = kUnnamed}},
+     {events::ServiceTableUnread{.profile = "Work", .code = kUnnamed}},
      "korvane: the service table of profile \"Work\" could not be read (code 0x80001234)\n"},
     {"OutOfMemory",
-     {events::OutOfMemory{.code = kUnnamed}},
+     {events::OutOfMemory{.profile = "Work", .code = kUnnamed}},
      "korvane: out of memory: the run stopped (code 0x80001234)\n"},
     {"NoBackupTableUnread",
-     {events::NoBackupTableUnread{.code = kUnnamed}},
+     {events::NoBackupTableUnread{.profile = "Work", .code = kUnnamed}},
      "korvane: the profile table could not be read (code 0x80001234)\n"},
     {"Unopened",
-     {events::Unopened{.code = kUnnamed}},
+     {events::Unopened{.where = kAnn, .code = kUnnamed}},
      "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could "
      "not "
      "be opened (code 0x80001234)\n"},
-    // A service without a display name after a named one: not the earlier account's name.
     {"UnopenedWithoutAName",
-     {events::AccountStart{}, events::Unopened{.code = kUnnamed}},
+     {events::Unopened{.where = {.profile = "Work", .account = std::nullopt, .tag = 0x66000003},
+                       .code = kUnnamed}},
      "korvane: the Exchange Global Profile section of an account without a name in profile \"Work\" could "
      "not "
      "be opened (code 0x80001234)\n"},
-    // A later profile's events name that profile.
+    // The event's own place, whatever profile and account the steps before it named.
     {"UnopenedInTheNextProfile",
-     {events::ProfileSeparator{}, events::ProfileStart{.profile = "Home"},
-      events::AccountStart{.account = "Desk"}, events::Unopened{.code = kUnnamed}},
+     {events::ProfileStart{.profile = "Work"}, events::AccountStart{.account = "Mailbox - Ann"},
+      events::Unopened{.where = {.profile = "Home", .account = "Desk", .tag = 0x66000003}, .code = kUnnamed}},
      "korvane: the Exchange Global Profile section of account \"Desk\" in profile \"Home\" could not be "
      "opened "
      "(code 0x80001234)\n"},
@@ -704,7 +745,7 @@ TEST(ReportViews, EachEventToEveryViewInTheOrderGiven) {
   Recorder second(log, "second");
   ReportViews views{&first, &second};
   views.Report(events::Banner{});
-  views.Report(events::Unopened{.code = Code(0x80070005)});
+  views.Report(events::Unopened{.where = kAnn, .code = Code(0x80070005)});
   EXPECT_EQ(log, (std::vector<std::string>{"first:Banner", "second:Banner", "first:Unopened code=0x80070005",
                                            "second:Unopened code=0x80070005"}));
 }
@@ -716,7 +757,7 @@ TEST(ReportViews, TallyAndTableTogether) {
   CsvReport csv(out.printer, kIdentity);
   ReportViews views{&tally, &csv};
   for (const RunEvent& event : kAtAnAccount) views.Report(event);
-  views.Report(events::Unopened{.code = Code(0x80070005)});
+  views.Report(events::Unopened{.where = kAnn, .code = Code(0x80070005)});
   EXPECT_TRUE(tally.Outcome().failed);
   EXPECT_EQ(out.stream.bytes, std::string(kHeader) + "Work,Mailbox - Ann,0x66000003,unopened,,0x80070005," +
                                   kIdentityFields + "\r\n");

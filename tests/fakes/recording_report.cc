@@ -1,13 +1,25 @@
 #include "tests/fakes/recording_report.h"
 
-#include "app/property_value_text.h"
 #include "common/hex_text.h"
+#include "messaging/constants.h"
 
 namespace {
 
+// The value as the tests write it: its tag, then a number in decimal, text as it is, an error
+// value's code; other types by their type alone.
 std::string ValueText(const SPropValue* value) {
   if (value == nullptr) return "null";
-  return Hex32(value->ulPropTag) + ":" + PropertyValueText(value);
+  std::string text = Hex32(value->ulPropTag) + ":";
+  switch (PROP_TYPE(value->ulPropTag)) {
+    case PT_LONG:
+      return text + std::to_string(value->Value.l);
+    case PT_STRING8:
+      return text + (value->Value.lpszA != nullptr ? value->Value.lpszA : "(null)");
+    case PT_ERROR:
+      return text + Hex32(static_cast<std::uint32_t>(value->Value.err));
+    default:
+      return text + "(type " + Hex32(PROP_TYPE(value->ulPropTag)) + ")";
+  }
 }
 
 template <class E>

@@ -11,8 +11,8 @@
 
 // The event as a line: its kind's name, then " field=value" for each field of its payload, in
 // the order profile, account, backup, tag, value, code, count, defaultRows, profiles, errorValue,
-// noProvider. A value is its tag and its value line's text ("null" for none); an absent account
-// is "(none)".
+// noProvider. A value is its tag and, for a number, a text or an error value, what it holds
+// ("null" for none); an absent account is "(none)".
 std::string DescribeEvent(const RunEvent& event);
 
 class RecordingReport final : public RunReport {

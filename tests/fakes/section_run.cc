@@ -1,19 +1,23 @@
 #include "tests/fakes/section_run.h"
 
-#include "messaging/unique_interface.h"
+#include "messaging/constants.h"
 #include "tests/fakes/fake_messaging.h"
 #include "tests/fakes/recording_report.h"
 
-SectionRun RunOnFakeSection(
-    const std::function<HRESULT(RunReport&, IMsgServiceAdmin*, MAPIUID*)>& operation) {
-  SectionRun run;
+const std::vector<std::string> kFakeWalkStart = {
+    "MAPIAdminProfiles flags=0x00000000",
+    "ProfAdmin.AdminServices profile=\"Work\" password=null ui=0 flags=0x00000000",
+    "ServiceAdmin.GetMsgServiceTable flags=0x00000000",
+    "HrQueryAllRows table=set columns=0x3D09001E,0x3001001E,0x3D150102 restriction=null sort=null limit=0",
+};
+const std::vector<std::string> kFakeWalkEnd = {"FreeProws rows", "Release Table", "Release ServiceAdmin",
+                                               "Release ProfAdmin"};
+
+SectionRun RunOnFakeAccount(const std::function<void(RunReport&)>& operation) {
   MAPIUID uid = FakeUid(0x01);
-  {
-    UniqueInterface<IMsgServiceAdmin> admin(NewFakeServiceAdmin());
-    RecordingReport recording;
-    run.result = operation(recording, admin.get(), &uid);
-    run.events = recording.events;
-    run.calls = Fake().calls;
-  }
-  return run;
+  Fake().rows = {{StringValue(PR_SERVICE_NAME_A, "MSEMS"), StringValue(PR_DISPLAY_NAME_A, "Ann"),
+                  BinaryValue(PR_EMSMDB_SECTION_UID, sizeof(MAPIUID), uid.ab)}};
+  RecordingReport recording;
+  operation(recording);
+  return {.events = recording.events, .calls = Fake().calls};
 }
