@@ -25,15 +25,9 @@ HANDLE InheritedStandardHandle(DWORD which) {
 
 class WindowsHandOverPlatform final : public HandOverPlatform {
  public:
-  std::wstring RunningProgramPath() override {
-    const CandidatePath path = ModuleFilePath(nullptr);
-    return path ? std::wstring(path.get()) : std::wstring();
-  }
+  std::wstring RunningProgramPath() override { return ModuleFilePath(nullptr).value_or(std::wstring()); }
 
-  std::wstring ProviderModulePath() override {
-    const CandidatePath path = FindProviderModulePath();
-    return path ? std::wstring(path.get()) : std::wstring();
-  }
+  std::wstring ProviderModulePath() override { return FindProviderModulePath().value_or(std::wstring()); }
 
   bool ReadFileBytes(const std::wstring& path, unsigned long offset, void* buffer,
                      unsigned long size) override {
