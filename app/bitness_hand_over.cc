@@ -15,10 +15,12 @@ namespace {
 #if defined(_WIN64)
 constexpr uint16_t kOtherMachine = IMAGE_FILE_MACHINE_I386;
 constexpr wchar_t kOtherFileName[] = L"korvane.exe";
+constexpr char kOtherBitness[] = "32-bit";
 constexpr char kOtherBuild[] = "the 32-bit build korvane.exe";
 #else
 constexpr uint16_t kOtherMachine = IMAGE_FILE_MACHINE_AMD64;
 constexpr wchar_t kOtherFileName[] = L"korvane64.exe";
+constexpr char kOtherBitness[] = "64-bit";
 constexpr char kOtherBuild[] = "the 64-bit build korvane64.exe";
 #endif
 
@@ -36,6 +38,11 @@ std::optional<uint16_t> ImageMachine(HandOverPlatform& platform, const std::wstr
   return static_cast<uint16_t>(signature[4] | signature[5] << 8);
 }
 
+// Paths compared as the file system does, without case.
+bool IsSamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
@@ -46,12 +53,17 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
 
   const HandOver notFound{std::nullopt, std::string(kOtherBuild) + " was not found beside this one"};
   // The other exe is looked for in this exe's own folder only, never through PATH or the current
-  // folder; and it must be the other build (in the build folders both are named korvane.exe).
+  // folder; and it must be the other build. In the build folders both are named korvane.exe: the
+  // 64-bit one finds itself under the other's name, and the other build is not beside it.
   const std::wstring self = platform.RunningProgramPath();
   const size_t separator = self.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return notFound;
   const std::wstring other = self.substr(0, separator + 1) + kOtherFileName;
-  if (ImageMachine(platform, other) != kOtherMachine) return notFound;
+  if (IsSamePath(other, self) || !platform.FileExists(other)) return notFound;
+  if (ImageMachine(platform, other) != kOtherMachine) {
+    return {std::nullopt, std::string(kOtherBuild) + " beside this one is not the " + kOtherBitness +
+                              " build of this tool"};
+  }
 
   // The child splits its command line back into this run's arguments.
   std::vector<std::wstring> arguments = {other};

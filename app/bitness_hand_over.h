@@ -11,8 +11,9 @@ struct HandOver {
   // The other build's exit status, where it ran; none: this build goes on with the run.
   std::optional<int> exitStatus;
   // Where the run would have gone to the other build but could not: what the failed start's line
-  // on standard error adds, e.g. "the 64-bit build korvane64.exe was not found beside this one";
-  // else empty.
+  // on standard error adds, e.g. "the 64-bit build korvane64.exe was not found beside this one",
+  // or "... beside this one is not the 64-bit build of this tool" for a file of that name that is
+  // no image of the other bitness; else empty.
   std::string otherBuildNote;
 };
 

@@ -1,35 +1,28 @@
 #include "app/mail_client_process.h"
 
-#include <tlhelp32.h>
+#include <string>
+#include <vector>
 
-#include "common/unique_handle.h"
+#include "app/mail_client_platform.h"
 
 namespace {
 
 constexpr wchar_t kClientImage[] = L"OUTLOOK.EXE";
 
-bool IsClientImage(const wchar_t* image) {
-  return CompareStringOrdinal(image, -1, kClientImage, -1, TRUE) == CSTR_EQUAL;
-}
-
-// Another user's processes (their sessions cannot be read) are not this user's client.
-bool InSession(DWORD processId, DWORD session) {
-  DWORD processSession = 0;
-  return ProcessIdToSessionId(processId, &processSession) && processSession == session;
+bool IsClientImage(const std::wstring& image) {
+  return CompareStringOrdinal(image.c_str(), -1, kClientImage, -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
 
 std::optional<DWORD> FindMailClientProcess() {
-  DWORD session = 0;
-  if (!ProcessIdToSessionId(GetCurrentProcessId(), &session)) return std::nullopt;
-  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return std::nullopt;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-       more = Process32NextW(snapshot.get(), &entry)) {
-    if (IsClientImage(entry.szExeFile) && InSession(entry.th32ProcessID, session)) return entry.th32ProcessID;
+  MailClientPlatform& platform = CurrentMailClientPlatform();
+  const std::optional<DWORD> session = platform.OwnSession();
+  const std::optional<std::vector<RunningProcess>> processes = platform.RunningProcesses();
+  if (!processes) return std::nullopt;
+  for (const RunningProcess& process : *processes) {
+    if (!IsClientImage(process.image)) continue;
+    if (!session || platform.SessionOf(process.id) == session) return process.id;
   }
   return std::nullopt;
 }

@@ -30,6 +30,7 @@
 #include "bench/bench_clock.h"
 #include "loader/entry_point_table.h"
 #include "loader/provider_binding.h"
+#include "testing/provider_unbinding.h"
 #include "loader/unique_hmodule.h"
 #include "messaging/records.h"
 
@@ -105,7 +106,7 @@ double RebindNanoseconds(int count, bool call) {
 std::vector<double> SearchResolutionSamples(int count, double timerCost, int* wrong) {
   std::vector<double> samples;
   for (int i = 0; i < count; ++i) {
-    ReleaseProviderModule();
+    UnbindProviderModule();
     const LONGLONG start = ClockTicks();
     const ULONG result = UlPropSize(Argument(i));
     samples.push_back(TicksToNanoseconds(ClockTicks() - start) - timerCost);

@@ -21,10 +21,6 @@ HMODULE InstallIntoEmptySlot(HMODULE volatile* slot, HMODULE module) {
 
 }  // namespace
 
-HMODULE ExchangeModuleSlot(HMODULE volatile* slot, HMODULE value) {
-  return static_cast<HMODULE>(InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(slot), value));
-}
-
 UniqueHModule AcquireLoadedModule(const wchar_t* fileName) {
   UniqueHModule module;
   // Only the handle counts: the Boolean result is not examined, and a failure just means that
@@ -40,18 +36,10 @@ UniqueHModule AcquireLoadedProvider() {
 }
 
 void BindProviderModule(UniqueHModule module) {
-  if (!module) {
-    // The release path: BindingGeneration stays as it is.
-    UniqueHModule previous(ExchangeModuleSlot(&ActiveProviderModule, nullptr));
-    return;
-  }
+  if (!module) return;
   if (InstallIntoEmptySlot(&ActiveProviderModule, module.get()) == nullptr) module.release();
   InterlockedIncrement(reinterpret_cast<volatile LONG*>(&BindingGeneration));
   // A newcomer that lost to the bound module is freed here, after the generation was raised.
-}
-
-void ReleaseProviderModule() {
-  if (ActiveProviderModule != nullptr) BindProviderModule(UniqueHModule());
 }
 
 HMODULE ResolveProviderModule() {

@@ -7,8 +7,8 @@
 #include "loader/unique_hmodule.h"
 
 extern "C" {
-// Null while none is bound, else owns one reference. Written by interlocked exchange; the
-// thunks read it, under this C name.
+// Null while none is bound, else owns one reference. Written by interlocked compare-and-
+// exchange; the thunks read it, under this C name.
 extern HMODULE volatile ActiveProviderModule;
 
 // 1 at start, one more at every bind with a module (also one that loses); only compared for
@@ -24,12 +24,8 @@ inline HMODULE PeekProviderModule() { return ActiveProviderModule; }
 HMODULE ResolveProviderModule();
 
 // Binds `module` unless one is bound (then gives its reference back) and raises
-// BindingGeneration; empty: unbinds and frees, the generation unchanged.
+// BindingGeneration; empty: nothing. A binding lasts the process.
 void BindProviderModule(UniqueHModule module);
-
-// Unbinds and frees the bound module, if any. The tool never calls it (the binding lasts the
-// process); the tests and the bench do.
-void ReleaseProviderModule();
 
 // A new reference to the module `fileName` if it is loaded already; loads nothing.
 UniqueHModule AcquireLoadedModule(const wchar_t* fileName);
@@ -37,6 +33,3 @@ UniqueHModule AcquireLoadedModule(const wchar_t* fileName);
 // A new reference to a provider module that is loaded already, "olmapi32.dll" first, then
 // "msmapi32.dll"; empty when neither is.
 UniqueHModule AcquireLoadedProvider();
-
-// One interlocked exchange of `slot`; returns its previous content.
-HMODULE ExchangeModuleSlot(HMODULE volatile* slot, HMODULE value);

@@ -1,7 +1,6 @@
 #include "loader/provider_module_path.h"
 
-#include <cwchar>
-#include <new>
+#include <string>
 
 #include "loader/loader_platform.h"
 #include "loader/provider_binding.h"
@@ -18,11 +17,10 @@ constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
 
 CandidatePath ModuleFilePath(HMODULE module) {
   constexpr DWORD kCapacity = 32768;
-  CandidatePath path(new (std::nothrow) wchar_t[kCapacity]);
-  if (!path) return nullptr;
-  const DWORD length = CurrentLoaderPlatform().GetModuleFileNameW(module, path.get(), kCapacity);
-  if (length == 0 || length >= kCapacity) return nullptr;
-  path[length] = L'\0';
+  std::wstring path(kCapacity, L'\0');
+  const DWORD length = CurrentLoaderPlatform().GetModuleFileNameW(module, path.data(), kCapacity);
+  if (length == 0 || length >= kCapacity) return std::nullopt;
+  path.resize(length);
   return path;
 }
 

@@ -7,9 +7,9 @@
 
 #include "loader/provider_search.h"
 
-// The module's path, or null when neither the process nor either view names one.
+// The module's path, or none when neither the process nor either view names one.
 CandidatePath FindProviderModulePath();
 
-// The file of a loaded module (null: this program's), or null when its name does not fit (a name
+// The file of a loaded module (null: this program's), or none when its name does not fit (a name
 // cut short would name another file).
 CandidatePath ModuleFilePath(HMODULE module);

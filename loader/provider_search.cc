@@ -3,6 +3,8 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "common/text_encoding.h"
 #include "loader/loader_platform.h"
@@ -11,24 +13,92 @@
 namespace provider_search_internal {
 namespace {
 
-bool ClientProviderOnly = false;
-bool SystemProviderOnly = false;
-
 // The system messaging stub's "FGetComponentPath".
 using FGetComponentPathFunction = BOOL(WINAPI*)(const char* component, const char* qualifier, char* path,
                                                 DWORD capacity, BOOL install);
 
-CandidatePath NewPathBuffer() { return CandidatePath(new (std::nothrow) wchar_t[kPathCapacity]); }
+// The route after `route`.
+std::optional<Route> RouteAfter(Route route) {
+  switch (route) {
+    case Route::InstallerComponent:
+      return Route::DllPathEx;
+    case Route::DllPathEx:
+      return Route::DllPath;
+    case Route::DllPath:
+      return Route::SystemDirectory;
+    case Route::SystemDirectory:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
 
-// True when the narrow buffer of kPathCapacity bytes holds its terminator: a value that fills the
-// whole buffer is never read past its end.
-bool IsTerminated(const char* buffer) { return std::memchr(buffer, 0, kPathCapacity) != nullptr; }
+// True when the narrow text of kLongestPath bytes holds its terminator: a value that fills the
+// whole read is never read past its end.
+bool IsTerminated(const std::string& text) { return std::memchr(text.data(), 0, kLongestPath) != nullptr; }
+
+// A narrow value of the client key, read into kLongestPath zero-filled bytes; its type is not
+// examined. None when it cannot be read or fills the whole read.
+std::optional<std::string> ReadNarrowValue(HKEY key, const char* valueName) {
+  std::string value(kLongestPath, '\0');
+  DWORD type = REG_NONE;
+  DWORD size = kLongestPath;
+  if (CurrentLoaderPlatform().RegQueryValueExA(key, valueName, &type, reinterpret_cast<BYTE*>(value.data()),
+                                               &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 // The messaging stub is loaded from the system directory only: a module of the same name in the
 // program's folder or the current directory is never run.
 UniqueHModule LoadMessagingStub(const wchar_t* fileName) {
   return UniqueHModule(
       CurrentLoaderPlatform().LoadLibraryExW(fileName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
+// The system messaging stub's "FGetComponentPath" of the installer component, in
+// kLongestPath bytes; none when no stub serves or it reports failure.
+std::optional<std::string> InstallerComponentPath(const std::string& component,
+                                                  const std::string& qualifier) {
+  UniqueHModule stub = LoadMessagingStub(L"mapi32.dll");
+  if (!stub) stub = LoadMessagingStub(L"mapistub.dll");
+  if (!stub) return std::nullopt;
+  // Through void(*)(void), the one function type that converts to any other without a warning.
+  auto query = reinterpret_cast<FGetComponentPathFunction>(reinterpret_cast<void (*)(void)>(
+      CurrentLoaderPlatform().GetProcAddress(stub.get(), "FGetComponentPath")));
+  if (query == nullptr) return std::nullopt;
+  std::string path(kLongestPath, '\0');
+  // The stub is freed again when it goes out of scope, found or not.
+  if (!query(component.c_str(), qualifier.c_str(), path.data(), kLongestPath, FALSE)) return std::nullopt;
+  return path;
+}
+
+// A candidate from the client key's "MSIComponentID" and "MSIApplicationLCID", or none.
+CandidatePath ReadInstallerCandidate(HKEY key) {
+  const std::optional<std::string> component = ReadNarrowValue(key, "MSIComponentID");
+  if (!component) return std::nullopt;
+  const std::optional<std::string> qualifier = ReadNarrowValue(key, "MSIApplicationLCID");
+  if (!qualifier || !IsTerminated(*component) || !IsTerminated(*qualifier)) return std::nullopt;
+  const std::optional<std::string> path = InstallerComponentPath(*component, *qualifier);
+  if (!path || !IsTerminated(*path)) return std::nullopt;
+  std::wstring candidate(kLongestPath, L'\0');
+  if (!WideFromAnsiInto(std::string_view(path->c_str()), candidate.data(), kLongestPath)) return std::nullopt;
+  candidate.resize(std::wcslen(candidate.c_str()));
+  return candidate;
+}
+
+// "mapi32.dll" in the system directory, or none.
+CandidatePath SystemDirectoryCandidate() {
+  std::wstring directory(kLongestPath, L'\0');
+  // A size at or above the capacity is what the directory would need: nothing was written.
+  const UINT length = CurrentLoaderPlatform().GetSystemDirectoryW(directory.data(), kLongestPath);
+  if (length == 0 || length >= kLongestPath) return std::nullopt;
+  // The count is taken from the text itself, which is never read past its end.
+  directory.resize(wcsnlen(directory.c_str(), kLongestPath));
+  static constexpr std::wstring_view kFileName = L"mapi32.dll";
+  // The directory, one backslash, the file name and the terminator must fit.
+  if (directory.size() + 1 + kFileName.size() + 1 > kLongestPath) return std::nullopt;
+  return directory.append(1, L'\\').append(kFileName);
 }
 
 // A path that names its drive ("C:\") or its server ("\\server\"), as opposed to a bare file name or
@@ -44,21 +114,15 @@ bool IsAbsolutePath(const wchar_t* path) {
 // folder first: a provider's companions are found beside it, and a module of the same name
 // beside this program is not loaded in their place. A bare name keeps the standard search that
 // the registration chose.
-UniqueHModule LoadCandidate(const wchar_t* path) {
+UniqueHModule LoadCandidate(const std::wstring& path) {
   LoaderPlatform& platform = CurrentLoaderPlatform();
-  if (IsAbsolutePath(path)) {
-    return UniqueHModule(platform.LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (IsAbsolutePath(path.c_str())) {
+    return UniqueHModule(platform.LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   }
-  return UniqueHModule(platform.LoadLibraryW(path));
+  return UniqueHModule(platform.LoadLibraryW(path.c_str()));
 }
 
 }  // namespace
-
-ProviderSearch::ProviderSearch(bool ignorePreferences, REGSAM view, bool clientRoutesOnly)
-    : state_(!ignorePreferences && SystemProviderOnly ? SystemDirectoryRoute : InstallerComponentRoute),
-      ignorePreferences_(ignorePreferences),
-      view_(view),
-      clientRoutesOnly_(clientRoutesOnly) {}
 
 ProviderSearch::~ProviderSearch() {
   mailClientsKey_.reset();
@@ -66,34 +130,17 @@ ProviderSearch::~ProviderSearch() {
 }
 
 CandidatePath ProviderSearch::NextCandidate() {
-  CandidatePath candidate;
-  while (state_ != Exhausted && !candidate) {
-    switch (state_) {
-      case InstallerComponentRoute:
-        candidate = ReadClientCandidate(false, false);
-        state_ = DllPathExRoute;
-        break;
-      case DllPathExRoute:
-        candidate = ReadClientCandidate(true, true);
-        state_ = DllPathRoute;
-        break;
-      case DllPathRoute:
-        candidate = ReadClientCandidate(true, false);
-        state_ = clientRoutesOnly_ || (ClientProviderOnly && !ignorePreferences_) ? Exhausted
-                                                                                  : SystemDirectoryRoute;
-        break;
-      case SystemDirectoryRoute:
-        candidate = SystemDirectoryCandidate();
-        state_ = Exhausted;
-        break;
-      case Exhausted:
-        break;
-    }
+  while (next_) {
+    const Route route = *next_;
+    next_ = route == last_ ? std::nullopt : RouteAfter(route);
+    CandidatePath candidate =
+        route == Route::SystemDirectory ? SystemDirectoryCandidate() : ReadClientCandidate(route);
+    if (candidate) return candidate;
   }
-  return candidate;
+  return std::nullopt;
 }
 
-CandidatePath ProviderSearch::ReadClientCandidate(bool useDllPathValue, bool extended) {
+CandidatePath ProviderSearch::ReadClientCandidate(Route route) {
   LoaderPlatform& platform = CurrentLoaderPlatform();
   if (!mailClientsKey_) {
     HKEY opened = nullptr;
@@ -109,123 +156,61 @@ CandidatePath ProviderSearch::ReadClientCandidate(bool useDllPathValue, bool ext
       clientKey_ = UniqueHKey(opened);
     }
   }
-  if (!clientKey_) return nullptr;
-  return useDllPathValue ? ReadDllPathValue(clientKey_.get(), extended)
-                         : ReadInstallerCandidate(clientKey_.get());
-}
-
-CandidatePath ReadDllPathValue(HKEY key, bool extended) {
-  CandidatePath candidate = NewPathBuffer();
-  if (!candidate) return nullptr;
-  DWORD type = REG_NONE;
-  if (QueryPathValue(key, extended ? L"DllPathEx" : L"DllPath", candidate.get(), kPathCapacity, &type) !=
-      ERROR_SUCCESS) {
-    return nullptr;
+  if (!clientKey_) return std::nullopt;
+  switch (route) {
+    case Route::InstallerComponent:
+      return ReadInstallerCandidate(clientKey_.get());
+    case Route::DllPathEx:
+      return ReadPathValue(clientKey_.get(), L"DllPathEx");
+    case Route::DllPath:
+      return ReadPathValue(clientKey_.get(), L"DllPath");
+    case Route::SystemDirectory:
+      break;
   }
-  // A value of another type wrote nothing into the buffer: no candidate.
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return nullptr;
-  return candidate;
+  return std::nullopt;
 }
 
-LSTATUS QueryPathValue(HKEY key, const wchar_t* valueName, wchar_t* destination, DWORD capacity,
-                       DWORD* valueType) {
+CandidatePath ReadPathValue(HKEY key, const wchar_t* valueName) {
   LoaderPlatform& platform = CurrentLoaderPlatform();
-  // Zero-filled, so that a stored string without a terminator still ends within the buffer.
-  wchar_t value[kPathCapacity] = {};
+  // Zero-filled, so that a stored string without a terminator still ends within the read.
+  std::wstring value(kLongestPath, L'\0');
   DWORD type = REG_NONE;
-  DWORD size = sizeof value;
-  LSTATUS status = platform.RegQueryValueExW(key, valueName, &type, reinterpret_cast<BYTE*>(value), &size);
-  if (valueType != nullptr) *valueType = type;
-  if (status != ERROR_SUCCESS) return status;
-  if (type != REG_SZ && type != REG_EXPAND_SZ) return ERROR_SUCCESS;
-  // A text that fills the whole buffer has no terminator: it is not read past the buffer, and a
-  // path cut short would name another file, so it does not fit.
-  if (std::wmemchr(value, L'\0', kPathCapacity) == nullptr) return ERROR_INSUFFICIENT_BUFFER;
-  if (type == REG_EXPAND_SZ) {
-    DWORD needed = platform.ExpandEnvironmentStringsW(value, destination, capacity);
-    return needed == 0 || needed > capacity ? ERROR_INSUFFICIENT_BUFFER : ERROR_SUCCESS;
-  }
-  size_t length = std::wcslen(value);
-  if (length >= capacity) return ERROR_INSUFFICIENT_BUFFER;
-  std::wmemcpy(destination, value, length + 1);
-  return ERROR_SUCCESS;
-}
-
-CandidatePath ReadInstallerCandidate(HKEY key) {
-  LoaderPlatform& platform = CurrentLoaderPlatform();
-  char component[kPathCapacity] = {};
-  char qualifier[kPathCapacity] = {};
-  char path[kPathCapacity] = {};
-  // The types of the two values are not examined; their bytes are used as narrow strings.
-  DWORD type = REG_NONE;
-  DWORD size = sizeof component;
-  if (platform.RegQueryValueExA(key, "MSIComponentID", &type, reinterpret_cast<BYTE*>(component), &size) !=
+  DWORD size = kLongestPath * sizeof(wchar_t);
+  if (platform.RegQueryValueExW(key, valueName, &type, reinterpret_cast<BYTE*>(value.data()), &size) !=
       ERROR_SUCCESS) {
-    return nullptr;
+    return std::nullopt;
   }
-  size = sizeof qualifier;
-  if (platform.RegQueryValueExA(key, "MSIApplicationLCID", &type, reinterpret_cast<BYTE*>(qualifier),
-                                &size) != ERROR_SUCCESS) {
-    return nullptr;
-  }
-  if (!IsTerminated(component) || !IsTerminated(qualifier)) return nullptr;
-  if (!QueryInstallerComponentPath(component, qualifier, path, kPathCapacity, false)) return nullptr;
-  if (!IsTerminated(path)) return nullptr;
-  CandidatePath candidate = NewPathBuffer();
-  if (!candidate || !WideFromAnsiInto(path, candidate.get(), kPathCapacity)) return nullptr;
-  return candidate;
-}
-
-bool QueryInstallerComponentPath(const char* component, const char* qualifier, char* path, DWORD capacity,
-                                 bool install) {
-  UniqueHModule stub = LoadMessagingStub(L"mapi32.dll");
-  if (!stub) stub = LoadMessagingStub(L"mapistub.dll");
-  if (!stub) return false;
-  // Through void(*)(void), the one function type that converts to any other without a warning.
-  auto query = reinterpret_cast<FGetComponentPathFunction>(reinterpret_cast<void (*)(void)>(
-      CurrentLoaderPlatform().GetProcAddress(stub.get(), "FGetComponentPath")));
-  // The stub is freed again when it goes out of scope, found or not.
-  return query != nullptr && query(component, qualifier, path, capacity, install) != FALSE;
-}
-
-CandidatePath SystemDirectoryCandidate() {
-  wchar_t directory[kPathCapacity] = {};
-  // A size at or above the capacity is what the directory would need: nothing was written.
-  const UINT length = CurrentLoaderPlatform().GetSystemDirectoryW(directory, kPathCapacity);
-  if (length == 0 || length >= kPathCapacity) return nullptr;
-  // The count is taken from the buffer itself, which is never read past its end.
-  size_t directoryLength = wcsnlen(directory, kPathCapacity);
-  static constexpr wchar_t kFileName[] = L"mapi32.dll";
-  constexpr size_t kFileNameLength = sizeof kFileName / sizeof kFileName[0] - 1;
-  // "%s\%s": the directory, one backslash, the file name and the terminator must fit.
-  if (directoryLength + 1 + kFileNameLength + 1 > kPathCapacity) return nullptr;
-  CandidatePath candidate = NewPathBuffer();
-  if (!candidate) return nullptr;
-  std::wmemcpy(candidate.get(), directory, directoryLength);
-  candidate[directoryLength] = L'\\';
-  std::wmemcpy(candidate.get() + directoryLength + 1, kFileName, kFileNameLength + 1);
-  return candidate;
+  // A value of another type is no path.
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+  // A text that fills the whole read has no terminator: a path cut short would name another file.
+  const size_t length = value.find(L'\0');
+  if (length == std::wstring::npos) return std::nullopt;
+  value.resize(length);
+  if (type == REG_SZ) return value;
+  std::wstring expanded(kLongestPath, L'\0');
+  const DWORD needed = platform.ExpandEnvironmentStringsW(value.c_str(), expanded.data(), kLongestPath);
+  if (needed == 0 || needed > kLongestPath) return std::nullopt;
+  expanded.resize(wcsnlen(expanded.c_str(), kLongestPath));
+  return expanded;
 }
 
 }  // namespace provider_search_internal
 
 using namespace provider_search_internal;
 
-void SetClientProviderOnly(bool value) { ClientProviderOnly = value; }
-
-void SetSystemProviderOnly(bool value) { SystemProviderOnly = value; }
-
-UniqueHModule LoadFirstCandidate() {
-  ProviderSearch search(false);
-  while (CandidatePath path = search.NextCandidate()) {
-    UniqueHModule module = LoadCandidate(path.get());
-    path.reset();
-    if (module) return module;
+UniqueHModule LoadFirstCandidate() noexcept {
+  try {
+    ProviderSearch search(Route::SystemDirectory);
+    while (const CandidatePath path = search.NextCandidate()) {
+      if (UniqueHModule module = LoadCandidate(*path)) return module;
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory ends the search without a module: the call fails as it does without one.
   }
   return UniqueHModule();
 }
 
 CandidatePath FirstClientCandidate(REGSAM view) {
-  ProviderSearch search(true, view, true);
+  ProviderSearch search(Route::DllPath, view);
   return search.NextCandidate();
 }

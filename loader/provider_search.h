@@ -5,23 +5,21 @@
 
 #include <windows.h>
 
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "loader/unique_hmodule.h"
 
-// A candidate module path: a terminated wide string owned by whoever receives it.
-using CandidatePath = std::unique_ptr<wchar_t[]>;
+// A candidate module path; none where a route names no module. An empty path is a candidate.
+using CandidatePath = std::optional<std::wstring>;
 
-// Process-wide preferences, false at start; the tool never sets them, the tests do. Client only:
-// never the system directory; system only (wins): nothing else.
-void SetClientProviderOnly(bool value);
-void SetSystemProviderOnly(bool value);
-
-// The first candidate that loads, holding the load's reference; empty when none does. A full
-// path loads with its own folder searched first, so the provider's companions come from there.
-UniqueHModule LoadFirstCandidate();
+// The first candidate that loads, holding the load's reference; empty when none does, or when
+// memory runs out on the way (the forwarding entry points call it, where nothing may throw). A
+// full path loads with its own folder searched first, so the provider's companions come from
+// there.
+UniqueHModule LoadFirstCandidate() noexcept;
 
 // The first candidate of the client's registration alone (installer component, "DllPathEx",
 // "DllPath"), read in the registry view `view` (0: this process's own, KEY_WOW64_32KEY or
-// KEY_WOW64_64KEY); null when it names none. Loads no candidate; ignores the preferences.
+// KEY_WOW64_64KEY); none when it names none. Loads no candidate.
 CandidatePath FirstClientCandidate(REGSAM view);

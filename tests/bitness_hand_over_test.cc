@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -77,6 +78,7 @@ class ScriptedPlatform final : public HandOverPlatform {
   std::vector<std::pair<std::wstring, std::wstring>> runs;  // program, command line
 
   std::wstring RunningProgramPath() override { return self; }
+  bool FileExists(const std::wstring& path) override { return files.count(path) != 0; }
   std::wstring ProviderModulePath() override {
     ++providerAsked;
     return provider;
@@ -110,6 +112,8 @@ class ScopedHandOverPlatform {
 
 const std::wstring kOther = kFolder + WideFromAnsi(kOtherName);
 const std::string kNotFound = std::string(kOtherBuild) + " was not found beside this one";
+const std::string kNotTheOtherBuild = std::string(kOtherBuild) + " beside this one is not the " +
+                                      (sizeof(void*) == 8 ? "32-bit" : "64-bit") + " build of this tool";
 
 struct DecisionCase {
   const char* name;
@@ -140,8 +144,26 @@ TEST(HandOverDecision, RunsTheOtherBuildOnlyWhereTheProviderIsOfItsBitness) {
        [](ScriptedPlatform& p) { p.files[kProvider] = Image(kOtherMachine, 0x1000); }, 0, "", true},
       {"the other exe missing", [](ScriptedPlatform& p) { p.files.erase(kOther); }, std::nullopt, kNotFound,
        false},
-      {"an exe of this build's bitness under the other's name (the build folders)",
-       [](ScriptedPlatform& p) { p.files[kOther] = Image(kOwnMachine); }, std::nullopt, kNotFound, false},
+      {"an exe of this build's bitness under the other's name",
+       [](ScriptedPlatform& p) { p.files[kOther] = Image(kOwnMachine); }, std::nullopt, kNotTheOtherBuild,
+       false},
+      {"a file that is no image under the other's name",
+       [](ScriptedPlatform& p) { p.files[kOther] = "not an image"; }, std::nullopt, kNotTheOtherBuild, false},
+      {"this exe itself named as the other build (the build folders): not found",
+       [](ScriptedPlatform& p) {
+         p.self = kFolder + WideFromAnsi(kOtherName);
+         p.files[p.self] = Image(kOwnMachine);
+       },
+       std::nullopt, kNotFound, false},
+      {"the other's name in another case than this exe's own is this exe",
+       [](ScriptedPlatform& p) {
+         std::string upper = kOtherName;
+         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         p.self = kFolder + WideFromAnsi(upper);
+         p.files[p.self] = Image(kOwnMachine);
+         p.files[kOther] = Image(kOwnMachine);
+       },
+       std::nullopt, kNotFound, false},
       {"the other exe not starting", [](ScriptedPlatform& p) { p.status = std::nullopt; }, std::nullopt,
        std::string(kOtherBuild) + " beside this one could not be started", true},
       {"this exe's own path unknown", [](ScriptedPlatform& p) { p.self = L"korvane.exe"; }, std::nullopt,
@@ -192,6 +214,73 @@ TEST(HandOverDecision, TheOtherBuildGetsEveryArgumentAsGiven) {
   std::vector<std::wstring> expected = {kOther};
   for (const std::string& argument : given) expected.push_back(WideFromAnsi(argument));
   EXPECT_EQ(SplitCommandLine(platform.runs[0].second.c_str()), expected);
+}
+
+// The real platform's run of another program (idle_program.exe standing in for the other build).
+
+// This process's standard handles replaced for the length of a scope.
+class ScopedStandardHandles {
+ public:
+  ScopedStandardHandles(HANDLE input, HANDLE output, HANDLE error)
+      : input_(GetStdHandle(STD_INPUT_HANDLE)),
+        output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+        error_(GetStdHandle(STD_ERROR_HANDLE)) {
+    SetStdHandle(STD_INPUT_HANDLE, input);
+    SetStdHandle(STD_OUTPUT_HANDLE, output);
+    SetStdHandle(STD_ERROR_HANDLE, error);
+  }
+  ScopedStandardHandles(const ScopedStandardHandles&) = delete;
+  ScopedStandardHandles& operator=(const ScopedStandardHandles&) = delete;
+  ~ScopedStandardHandles() {
+    SetStdHandle(STD_INPUT_HANDLE, input_);
+    SetStdHandle(STD_OUTPUT_HANDLE, output_);
+    SetStdHandle(STD_ERROR_HANDLE, error_);
+  }
+
+ private:
+  HANDLE input_, output_, error_;
+};
+
+// A pipe whose two ends this process does not let any child inherit.
+struct Pipe {
+  Pipe() {
+    SECURITY_ATTRIBUTES notInherited = {sizeof notInherited, nullptr, FALSE};
+    CreatePipe(read.Out(), write.Out(), &notInherited, 0);
+  }
+  UniqueHandle read, write;
+};
+
+bool Inheritable(HANDLE handle) {
+  DWORD flags = 0;
+  return GetHandleInformation(handle, &flags) && (flags & HANDLE_FLAG_INHERIT) != 0;
+}
+
+// Everything left in the pipe once its write end is closed.
+std::string Drain(Pipe& pipe) {
+  pipe.write.reset();
+  std::string text;
+  char buffer[256];
+  DWORD got = 0;
+  while (ReadFile(pipe.read.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
+std::wstring StandIn() { return WideFromAnsi(TestProgramDirectory() + "\\idle_program.exe"); }
+
+TEST(HandOverRun, TheChildGetsStandardHandlesThatAreNotInheritableAndTheyStaySo) {
+  Pipe input, output, error;
+  ASSERT_TRUE(input.read && output.write && error.write);
+  input.write.reset();  // the stand-in's input ends at once: it writes its line and ends
+  std::optional<unsigned long> status;
+  {
+    const ScopedStandardHandles redirected(input.read.get(), output.write.get(), error.write.get());
+    status = CurrentHandOverPlatform().RunMarked(StandIn(), L"idle_program");
+  }
+  EXPECT_EQ(status, std::optional<unsigned long>(0));
+  for (HANDLE handle : {input.read.get(), output.write.get(), error.write.get()})
+    EXPECT_FALSE(Inheritable(handle));
+  EXPECT_EQ(Drain(output), "ready\n");
+  EXPECT_EQ(Drain(error), "");
 }
 
 // End to end.
@@ -332,6 +421,16 @@ TEST_F(HandOverEndToEnd, WithoutTheOtherBuildTheRunGoesOnAndSaysSo) {
   EXPECT_EQ(run.process.output, kPlatformsAnswer);
   EXPECT_EQ(run.process.errors,
             FailedStartLine(std::string("; ") + kOtherBuild + " was not found beside this one"));
+  EXPECT_EQ(run.process.exitCode, 0u);
+  EXPECT_EQ(run.journal, "");
+}
+
+TEST_F(HandOverEndToEnd, AFileThatIsNotTheOtherBuildIsNamedSoAndTheRunGoesOn) {
+  // This build's own exe under the other build's name.
+  ASSERT_TRUE(CopyFileA(ToolPath().c_str(), Other().c_str(), FALSE));
+  const Run run = RunFrom(Own(), {kFoundTag});
+  EXPECT_EQ(run.process.output, kPlatformsAnswer);
+  EXPECT_EQ(run.process.errors, FailedStartLine("; " + kNotTheOtherBuild));
   EXPECT_EQ(run.process.exitCode, 0u);
   EXPECT_EQ(run.journal, "");
 }

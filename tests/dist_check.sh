@@ -3,8 +3,8 @@
 # folders (tools/dist.sh):
 # - korvane-<version>.zip with each build's image under its release name (the build's own bytes,
 #   the debug link and a signature aside), README.txt, LICENSE.txt and CHANGES.txt
-#   (docs/README-admin.md, LICENSE and CHANGES.md with CRLF line ends; README.txt's lines at most
-#   100 characters, its text that of docs/README-admin.md but for the blanks of the wrapping);
+#   (docs/README-admin.md, LICENSE and CHANGES.md with CRLF line ends; README.txt as
+#   tests/readme_text_check.sh says);
 # - korvane-<version>-symbols.zip with each build's debug file, named and checksummed as the
 #   image's debug link says;
 # - SHA256SUMS over both zips and every file inside them, which sha256sum -c accepts in DIST
@@ -35,12 +35,10 @@ expected=$(printf '%s.debug\n' "${names[@]}" | sorted)
 
 for text in README.txt:docs/README-admin.md LICENSE.txt:LICENSE CHANGES.txt:CHANGES.md; do
   file=$work/${text%%:*}
-  [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "${text%%:*} has lines without CRLF"
   if [ "${text%%:*}" = README.txt ]; then
-    long=$(tr -d '\r' <"$file" | awk 'length > 100 { print NR }' | paste -sd' ')
-    [ -z "$long" ] || fail "README.txt has lines longer than 100 characters: $long"
-    tr -d ' \r\n' <"$file" | cmp -s - <(tr -d ' \n' <"$root/${text#*:}") || fail "README.txt is not ${text#*:}"
+    bash "$root/tests/readme_text_check.sh" "$file" || status=1
   else
+    [ "$(grep -c $'\r$' "$file")" = "$(wc -l <"$file")" ] || fail "${text%%:*} has lines without CRLF"
     tr -d '\r' <"$file" | cmp -s - "$root/${text#*:}" || fail "${text%%:*} is not ${text#*:}"
   fi
 done

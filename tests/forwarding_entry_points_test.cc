@@ -18,6 +18,7 @@
 
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
+#include "testing/provider_unbinding.h"
 #include "testing/unique_library.h"
 #include "tests/echo_provider/echo_value.h"
 #include "tests/entry_point_arguments.h"
@@ -482,7 +483,7 @@ struct EchoCopy {
   }
   // Unbinds it first, should it still be the bound module, so that the file can go.
   ~EchoCopy() {
-    ReleaseProviderModule();
+    UnbindProviderModule();
     module.reset();
     DeleteFileA(path.c_str());
   }
@@ -503,10 +504,10 @@ class ForwardingEntryPointsTest : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(echo_, nullptr) << echoPath_;
-    ReleaseProviderModule();
+    UnbindProviderModule();
     platform.ResetLog();
   }
-  void TearDown() override { ReleaseProviderModule(); }
+  void TearDown() override { UnbindProviderModule(); }
 
   // The next resolution finds `module` already loaded as "olmapi32.dll" and binds it.
   void OfferLoaded(HMODULE module) {
@@ -647,8 +648,8 @@ TEST_F(ForwardingEntryPointsTest, AMissingExportIsLookedUpOnceWhileTheBindingLas
   EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
   EXPECT_EQ(platform.lookups, std::vector<std::string>{PlatformKey("MAPIInitialize@4")});
 
-  // After a release the next call resolves again: a search, since nothing is loaded now.
-  ReleaseProviderModule();
+  // After an unbinding the next call resolves again: a search, since nothing is loaded now.
+  UnbindProviderModule();
   platform.loadedModules.clear();
   platform.ResetLog();
   EXPECT_EQ(MAPIInitialize(nullptr), static_cast<HRESULT>(kFail));
@@ -670,7 +671,7 @@ TEST_F(ForwardingEntryPointsTest, AfterAModuleChangeTheEarlierAddressIsNeverCall
             ExpectLastCall(echo_, "MAPIAdminProfiles@8", {Word(0), Pointer(&admin)}));
   EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls + 1);
 
-  ReleaseProviderModule();
+  UnbindProviderModule();
   OfferLoaded(copy);
   uint32_t copyCalls = LastEchoCall(copy).callCount;
   const HRESULT fromCopy = MAPIAdminProfiles(0, &admin);
@@ -695,7 +696,7 @@ TEST_F(ForwardingEntryPointsTest, ABindingMadeDuringTheLookupLeavesTheRecordStal
   ULONG echoGeneration = 0;
   platform.duringNextLookup = [&] {
     echoGeneration = BindingGeneration;
-    ReleaseProviderModule();
+    UnbindProviderModule();
     OfferLoaded(copy);
     ResolveProviderModule();
   };
@@ -716,11 +717,11 @@ TEST_F(ForwardingEntryPointsTest, ABindingMadeDuringTheLookupLeavesTheRecordStal
   EXPECT_EQ(d.record->resolvedGeneration, BindingGeneration);
 }
 
-TEST_F(ForwardingEntryPointsTest, AfterAReleaseTheReleasedModuleIsNotCalled) {
+TEST_F(ForwardingEntryPointsTest, AfterAnUnbindingTheUnboundModuleIsNotCalled) {
   OfferLoaded(echo_);
   FreeProws(nullptr);
   uint32_t echoCalls = LastEchoCall(echo_).callCount;
-  ReleaseProviderModule();
+  UnbindProviderModule();
   platform.loadedModules.clear();
   FreeProws(nullptr);
   EXPECT_EQ(LastEchoCall(echo_).callCount, echoCalls);

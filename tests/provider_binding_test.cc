@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/provider_unbinding.h"
 #include "tests/loader_fake_platform.h"
 
 namespace {
@@ -18,10 +19,10 @@ const HMODULE kSecond = FakeLoaderPlatform::FakeModule(2);
 class ProviderBindingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ReleaseProviderModule();
+    UnbindProviderModule();
     platform.ResetLog();
   }
-  void TearDown() override { ReleaseProviderModule(); }
+  void TearDown() override { UnbindProviderModule(); }
 
   // A reference as the platform hands it out (counted, so that a test sees who gives it back).
   UniqueHModule Reference(HMODULE module) {
@@ -61,7 +62,7 @@ TEST_F(ProviderBindingTest, AModuleAlreadyLoadedIsBoundWithoutASearch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReleaseProviderModule();
+    UnbindProviderModule();
     platform.loadedModules.clear();
     for (const auto& name : c.loaded) {
       platform.loadedModules[name] = name == L"olmapi32.dll" ? kFirst : kSecond;
@@ -75,7 +76,7 @@ TEST_F(ProviderBindingTest, AModuleAlreadyLoadedIsBoundWithoutASearch) {
     // No search: no registry access, no load, and the one reference taken is the binding's.
     EXPECT_EQ(platform.TotalCalls(), c.moduleQueries);
     EXPECT_EQ(platform.OutstandingReferences(c.bound), 1);
-    ReleaseProviderModule();
+    UnbindProviderModule();
     EXPECT_EQ(platform.OutstandingReferences(c.bound), 0);
   }
 }
@@ -120,7 +121,7 @@ TEST_F(ProviderBindingTest, ABindWhileBoundKeepsTheFirstModuleAndFreesTheNewcome
   } cases[] = {{"another module", kSecond}, {"the bound module again", kFirst}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReleaseProviderModule();
+    UnbindProviderModule();
     BindProviderModule(Reference(kFirst));
     ULONG generation = BindingGeneration;
     UniqueHModule newcomer = Reference(c.newcomer);
@@ -134,40 +135,37 @@ TEST_F(ProviderBindingTest, ABindWhileBoundKeepsTheFirstModuleAndFreesTheNewcome
   }
 }
 
-TEST_F(ProviderBindingTest, AReleaseFreesTheModuleAndLeavesTheGeneration) {
-  struct Case {
-    const char* name;
-    void (*release)();
-  } cases[] = {{"ReleaseProviderModule", [] { ReleaseProviderModule(); }},
-               {"BindProviderModule with no module", [] { BindProviderModule(UniqueHModule()); }}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform.loadableFiles.clear();
-    BindProviderModule(Reference(kFirst));
-    ULONG generation = BindingGeneration;
-    platform.ResetLog();
-    c.release();
-    EXPECT_EQ(PeekProviderModule(), nullptr);
-    EXPECT_EQ(BindingGeneration, generation);
-    EXPECT_EQ(platform.FreeCount(kFirst), 1);
-    EXPECT_EQ(platform.TotalCalls(), 1);
-    EXPECT_EQ(platform.OutstandingReferences(kFirst), 0);
+// A test's unbinding gives the module's reference back; the next resolution searches again.
+TEST_F(ProviderBindingTest, AfterAnUnbindingTheNextResolutionSearchesAndBindsAgain) {
+  BindProviderModule(Reference(kFirst));
+  ULONG generation = BindingGeneration;
+  platform.ResetLog();
+  UnbindProviderModule();
+  EXPECT_EQ(PeekProviderModule(), nullptr);
+  EXPECT_EQ(BindingGeneration, generation);
+  EXPECT_EQ(platform.FreeCount(kFirst), 1);
+  EXPECT_EQ(platform.TotalCalls(), 1);
+  EXPECT_EQ(platform.OutstandingReferences(kFirst), 0);
 
-    // The next resolution searches again, and its bind raises the generation.
-    platform.loadableFiles[L"C:\\windows\\system32\\mapi32.dll"] = kSecond;
-    EXPECT_EQ(ResolveProviderModule(), kSecond);
-    EXPECT_EQ(platform.Count("RegOpenKeyExW"), 3);
-    EXPECT_EQ(BindingGeneration, generation + 1);
-    ReleaseProviderModule();
-  }
+  platform.loadableFiles[L"C:\\windows\\system32\\mapi32.dll"] = kSecond;
+  EXPECT_EQ(ResolveProviderModule(), kSecond);
+  EXPECT_EQ(platform.Count("RegOpenKeyExW"), 3);
+  EXPECT_EQ(BindingGeneration, generation + 1);
 }
 
-TEST_F(ProviderBindingTest, AReleaseWhileUnboundMakesNoCall) {
-  ULONG generation = BindingGeneration;
-  ReleaseProviderModule();
-  BindProviderModule(UniqueHModule());
-  EXPECT_EQ(platform.TotalCalls(), 0);
-  EXPECT_EQ(BindingGeneration, generation);
+TEST_F(ProviderBindingTest, ABindWithoutAModuleChangesNothing) {
+  for (bool bound : {false, true}) {
+    SCOPED_TRACE(bound ? "while bound" : "while unbound");
+    UnbindProviderModule();
+    if (bound) BindProviderModule(Reference(kFirst));
+    const HMODULE before = PeekProviderModule();
+    const ULONG generation = BindingGeneration;
+    platform.ResetLog();
+    BindProviderModule(UniqueHModule());
+    EXPECT_EQ(PeekProviderModule(), before);
+    EXPECT_EQ(BindingGeneration, generation);
+    EXPECT_EQ(platform.TotalCalls(), 0);
+  }
 }
 
 TEST_F(ProviderBindingTest, AcquireLoadedModuleTakesAReferenceAndLoadsNothing) {
@@ -181,15 +179,6 @@ TEST_F(ProviderBindingTest, AcquireLoadedModuleTakesAReferenceAndLoadsNothing) {
   EXPECT_EQ(platform.OutstandingReferences(kFirst), 0);
   EXPECT_FALSE(AcquireLoadedModule(L"msmapi32.dll"));
   EXPECT_EQ(platform.Count("LoadLibraryW") + platform.Count("LoadLibraryExW"), 0);
-}
-
-TEST(ExchangeModuleSlot, StoresTheValueAndReturnsThePreviousContent) {
-  HMODULE volatile slot = nullptr;
-  EXPECT_EQ(ExchangeModuleSlot(&slot, kFirst), nullptr);
-  EXPECT_EQ(slot, kFirst);
-  EXPECT_EQ(ExchangeModuleSlot(&slot, kSecond), kFirst);
-  EXPECT_EQ(ExchangeModuleSlot(&slot, nullptr), kSecond);
-  EXPECT_EQ(slot, nullptr);
 }
 
 }  // namespace

@@ -63,12 +63,7 @@ TEST(ProviderModulePath, NamesTheModuleThatABindWouldTake) {
     c.script(platform);
     ScopedLoaderPlatform installed(&platform);
     const CandidatePath path = FindProviderModulePath();
-    if (c.path == nullptr) {
-      EXPECT_EQ(path, nullptr);
-    } else {
-      ASSERT_NE(path, nullptr);
-      EXPECT_EQ(std::wstring(path.get()), c.path);
-    }
+    EXPECT_EQ(path, c.path == nullptr ? CandidatePath() : CandidatePath(c.path));
     // Read only: no candidate loaded, the loaded module's reference given back, every key closed.
     EXPECT_TRUE(platform.libraryLoads.empty());
     EXPECT_EQ(platform.Count("GetSystemDirectoryW"), 0);

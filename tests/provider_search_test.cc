@@ -1,11 +1,11 @@
-// The provider search over a scripted platform: the routes and their order, the buffer rules
-// whatever the registry holds, the messaging stub's loading, the preferences, and the keys
-// closed at the end.
+// The provider search over a scripted platform: the routes and their order, the length rules
+// whatever the registry holds, the messaging stub's loading, the last route of a search, and the
+// keys closed at the end.
 #include "loader/provider_search_internal.h"
 
 #include <cstring>
 #include <functional>
-#include <ostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,23 +67,17 @@ void RegisterInstallerComponent(FakeLoaderPlatform& platform,
 class ProviderSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetClientProviderOnly(false);
-    SetSystemProviderOnly(false);
     componentPath = ComponentPathScript{};
     SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", L"C:\\Providers");
   }
-  void TearDown() override {
-    SetClientProviderOnly(false);
-    SetSystemProviderOnly(false);
-    SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", nullptr);
-  }
+  void TearDown() override { SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", nullptr); }
 
-  // Every candidate of one search, in order.
-  static std::vector<std::wstring> Candidates(bool ignorePreferences = false) {
+  // Every candidate of one search through `lastRoute`, in order.
+  static std::vector<std::wstring> Candidates(Route lastRoute = Route::SystemDirectory) {
     std::vector<std::wstring> candidates;
-    ProviderSearch search(ignorePreferences);
-    while (CandidatePath candidate = search.NextCandidate()) candidates.emplace_back(candidate.get());
-    EXPECT_EQ(search.state(), Exhausted);
+    ProviderSearch search(lastRoute);
+    while (CandidatePath candidate = search.NextCandidate()) candidates.push_back(*candidate);
+    EXPECT_EQ(search.nextRoute(), std::nullopt);
     return candidates;
   }
 
@@ -371,123 +365,98 @@ TEST_F(ProviderSearchTest, AFullPathIsLoadedWithItsOwnFolderSearchedFirst) {
   }
 }
 
-struct PreferenceCase {
-  const char* name;
-  bool systemOnly;
-  bool clientOnly;
-  bool ignorePreferences;
+struct LastRouteCase {
+  Route lastRoute;
   std::vector<std::wstring> candidates;
-  int registryOpens;
+  int systemDirectoryQueries;
 };
 
-TEST_F(ProviderSearchTest, ThePreferencesNarrowTheRoutes) {
-  const PreferenceCase cases[] = {
-      {"SystemProviderOnly: the system directory only, no registry access",
-       true,
-       false,
-       false,
-       {kSystemCandidate},
-       0},
-      {"both preferences: as SystemProviderOnly", true, true, false, {kSystemCandidate}, 0},
-      {"ClientProviderOnly: never the system directory", false, true, false, {L"C:\\plain.dll"}, 2},
-      {"a search that ignores the preferences tries every route",
-       true,
-       true,
-       true,
-       {L"C:\\plain.dll", kSystemCandidate},
-       2},
+TEST_F(ProviderSearchTest, TheLastRouteEndsTheSearch) {
+  const LastRouteCase cases[] = {
+      {Route::InstallerComponent, {L"C:\\Office\\olmapi32.dll"}, 0},
+      {Route::DllPathEx, {L"C:\\Office\\olmapi32.dll", L"C:\\ex.dll"}, 0},
+      {Route::DllPath, {L"C:\\Office\\olmapi32.dll", L"C:\\ex.dll", L"C:\\plain.dll"}, 0},
+      {Route::SystemDirectory,
+       {L"C:\\Office\\olmapi32.dll", L"C:\\ex.dll", L"C:\\plain.dll", kSystemCandidate},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.lastRoute));
+    platform = FakeLoaderPlatform();
+    RegisterInstallerComponent(platform);
+    platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+    platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+    EXPECT_EQ(Candidates(c.lastRoute), c.candidates);
+    EXPECT_EQ(platform.Count("GetSystemDirectoryW"), c.systemDirectoryQueries);
+    EXPECT_EQ(platform.OpenKeyCount(), 0);
+  }
+}
+
+TEST_F(ProviderSearchTest, EachCandidateAdvancesTheSearchPastItsRoute) {
+  platform.AddKey(kClient);
+  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+  ProviderSearch search(Route::SystemDirectory);
+  EXPECT_EQ(search.nextRoute(), Route::InstallerComponent);
+  EXPECT_EQ(search.NextCandidate(), L"C:\\ex.dll");
+  EXPECT_EQ(search.nextRoute(), Route::DllPath);
+  EXPECT_EQ(search.NextCandidate(), L"C:\\plain.dll");
+  EXPECT_EQ(search.nextRoute(), Route::SystemDirectory);
+  EXPECT_EQ(search.NextCandidate(), kSystemCandidate);
+  EXPECT_EQ(search.nextRoute(), std::nullopt);
+  EXPECT_EQ(search.NextCandidate(), std::nullopt);
+}
+
+TEST_F(ProviderSearchTest, TheClientsFirstCandidateNeverAsksTheSystemDirectoryNorLoads) {
+  platform.loadableFiles[kSystemCandidate] = kProvider;
+  EXPECT_EQ(FirstClientCandidate(0), std::nullopt);
+  EXPECT_EQ(platform.Count("GetSystemDirectoryW"), 0);
+  EXPECT_TRUE(platform.libraryLoads.empty());
+
+  platform.AddKey(kClient);
+  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+  platform.loadableFiles[L"C:\\plain.dll"] = kProvider;
+  EXPECT_EQ(FirstClientCandidate(0), L"C:\\plain.dll");
+  EXPECT_TRUE(platform.libraryLoads.empty());
+  EXPECT_EQ(platform.OpenKeyCount(), 0);
+}
+
+// A path value is taken up to kLongestPath characters with its terminator, stored or expanded,
+// and not one more.
+struct PathValueCase {
+  const char* name;
+  DWORD type;  // REG_NONE: no value
+  std::wstring stored;
+  size_t expansionLength;  // of KORVANE_SEARCH_DIR
+  CandidatePath path;
+};
+
+TEST_F(ProviderSearchTest, APathValueIsTakenUpToTheLongestPath) {
+  const std::wstring longest(kLongestPath - 1, L'p');
+  const std::wstring tooLong(kLongestPath, L'p');
+  const PathValueCase cases[] = {
+      {"stored, the longest", REG_SZ, longest, 1, longest},
+      {"stored, one character too long", REG_SZ, tooLong, 1, std::nullopt},
+      {"expanded, the longest", REG_EXPAND_SZ, L"%KORVANE_SEARCH_DIR%", kLongestPath - 1, longest},
+      {"expanded, one character too long", REG_EXPAND_SZ, L"%KORVANE_SEARCH_DIR%", kLongestPath,
+       std::nullopt},
+      {"stored as REG_EXPAND_SZ without a reference", REG_EXPAND_SZ, L"C:\\a.dll", 1, L"C:\\a.dll"},
+      {"a REG_SZ is not expanded", REG_SZ, L"%KORVANE_SEARCH_DIR%", 1, L"%KORVANE_SEARCH_DIR%"},
+      {"another type", REG_DWORD, L"xx", 1, std::nullopt},
+      {"no value", REG_NONE, L"", 1, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform = FakeLoaderPlatform();
     platform.AddKey(kClient);
-    platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
-    SetSystemProviderOnly(c.systemOnly);
-    SetClientProviderOnly(c.clientOnly);
-    EXPECT_EQ(Candidates(c.ignorePreferences), c.candidates);
-    EXPECT_EQ(platform.Count("RegOpenKeyExW"), c.registryOpens);
-    if (c.registryOpens == 0) {
-      EXPECT_EQ(platform.Count("RegQueryValueExW") + platform.Count("RegQueryValueExA") +
-                    platform.Count("RegCloseKey"),
-                0);
-    }
+    if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
+    SetEnvironmentVariableW(L"KORVANE_SEARCH_DIR", std::wstring(c.expansionLength, L'p').c_str());
+    UniqueHKey key;  // closed through the installed platform, this fake
+    ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook", 0,
+                                     KEY_READ, key.Out()),
+              ERROR_SUCCESS);
+    EXPECT_EQ(ReadPathValue(key.get(), L"DllPath"), c.path);
   }
 }
-
-TEST_F(ProviderSearchTest, WithClientProviderOnlyAndNoClientNothingLoadsAndTheSystemIsNotAsked) {
-  SetClientProviderOnly(true);
-  platform.loadableFiles[kSystemCandidate] = kProvider;
-  EXPECT_FALSE(LoadFirstCandidate());
-  EXPECT_EQ(platform.Count("GetSystemDirectoryW"), 0);
-  EXPECT_TRUE(platform.libraryLoads.empty());
-}
-
-TEST_F(ProviderSearchTest, ClientProviderOnlyIsReadWhenTheSearchLeavesDllPath) {
-  platform.AddKey(kClient);
-  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
-  platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
-  ProviderSearch search(false);
-  EXPECT_EQ(std::wstring(search.NextCandidate().get()), L"C:\\ex.dll");
-  EXPECT_EQ(search.state(), DllPathRoute);
-  SetClientProviderOnly(true);
-  EXPECT_EQ(std::wstring(search.NextCandidate().get()), L"C:\\plain.dll");
-  EXPECT_EQ(search.state(), Exhausted);
-  EXPECT_EQ(search.NextCandidate(), nullptr);
-}
-
-TEST_F(ProviderSearchTest, SystemProviderOnlyIsReadWhenTheSearchIsCreated) {
-  ProviderSearch search(false);
-  SetSystemProviderOnly(true);
-  EXPECT_EQ(search.state(), InstallerComponentRoute);
-  ProviderSearch later(false);
-  EXPECT_EQ(later.state(), SystemDirectoryRoute);
-}
-
-// QueryPathValue writes nothing past its destination's capacity.
-struct PathValueCase {
-  const char* name;
-  DWORD type;
-  std::wstring stored;
-  LSTATUS result;
-  std::wstring written;  // empty: the destination is left untouched; "?": not checked
-};
-
-void PrintTo(const PathValueCase& c, std::ostream* os) { *os << c.name; }
-
-class QueryPathValueKeepsWithinTheDestination : public ProviderSearchTest,
-                                                public ::testing::WithParamInterface<PathValueCase> {};
-
-TEST_P(QueryPathValueKeepsWithinTheDestination, OfElevenCharacters) {
-  const PathValueCase& c = GetParam();
-  constexpr DWORD kCapacity = 11;
-  platform.AddKey(kClient);
-  if (c.type != REG_NONE) platform.SetWideValue(kClient, L"DllPath", c.type, c.stored);
-  UniqueHKey key;  // closed through the installed platform, this fake
-  ASSERT_EQ(platform.RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail\\Microsoft Outlook", 0,
-                                   KEY_READ, key.Out()),
-            ERROR_SUCCESS);
-  wchar_t destination[kCapacity + 8];
-  std::wmemset(destination, L'#', kCapacity + 8);
-  EXPECT_EQ(QueryPathValue(key.get(), L"DllPath", destination, kCapacity), c.result);
-  if (c.written.empty()) {
-    EXPECT_EQ(std::wstring(destination, kCapacity + 8), std::wstring(kCapacity + 8, L'#'));
-  } else if (c.written != L"?") {
-    EXPECT_EQ(std::wstring(destination), c.written);
-  }
-  EXPECT_EQ(std::wstring(destination + kCapacity, 8), std::wstring(8, L'#'));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ProviderSearchTest, QueryPathValueKeepsWithinTheDestination,
-    ::testing::Values(PathValueCase{"CopyThatFits", REG_SZ, L"C:\\a.dll", ERROR_SUCCESS, L"C:\\a.dll"},
-                      PathValueCase{"CopyOneCharacterTooLong", REG_SZ, L"C:\\abcdef.dll",
-                                    ERROR_INSUFFICIENT_BUFFER, L""},
-                      PathValueCase{"ExpansionThatFitsExactly", REG_EXPAND_SZ, L"C:\\abc.dll", ERROR_SUCCESS,
-                                    L"C:\\abc.dll"},
-                      PathValueCase{"ExpansionOneCharacterTooLong", REG_EXPAND_SZ, L"C:\\abcd.dll",
-                                    ERROR_INSUFFICIENT_BUFFER, L"?"},
-                      PathValueCase{"AnotherType", REG_DWORD, L"xx", ERROR_SUCCESS, L""},
-                      PathValueCase{"MissingValue", REG_NONE, L"", ERROR_FILE_NOT_FOUND, L""}),
-    [](const ::testing::TestParamInfo<PathValueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,8 +2,8 @@
 # dist.sh BUILD_DIR...: the release, in dist/:
 # - korvane-<version>.zip: each build folder's korvane.exe under its release name (korvane.exe for
 #   the 32-bit build, korvane64.exe for the 64-bit one), README.txt (docs/README-admin.md, its
-#   lines wrapped at 100 characters), LICENSE.txt and CHANGES.txt, the texts with the CRLF line
-#   ends of Windows text files;
+#   lines wrapped at 100 characters: tools/readme_text.sh), LICENSE.txt and CHANGES.txt, the texts
+#   with the CRLF line ends of Windows text files;
 # - korvane-<version>-symbols.zip: each image's debug file, named as the image's debug link
 #   names it (the release name and ".debug");
 # - SHA256SUMS: both zips, and every file inside them by its name in the zip.
@@ -49,23 +49,7 @@ done
 bash "$root/tools/sign.sh" "${images[@]}" | sed "s|$stage/release/||g"
 
 crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
-# A line longer than 100 characters is broken at its last blank that fits (at 100 characters
-# where none does), each further part indented by two blanks.
-wrapped() {
-  awk -v width=100 '{
-    line = $0; indent = ""
-    while (length(indent line) > width) {
-      room = width - length(indent); cut = 0
-      for (i = room + 1; i > 1; i--) if (substr(line, i, 1) == " ") { cut = i; break }
-      if (cut) { print indent substr(line, 1, cut - 1); line = substr(line, cut + 1) }
-      else { print indent substr(line, 1, room); line = substr(line, room + 1) }
-      indent = "  "
-    }
-    print indent line
-  }' "$1"
-}
-wrapped "$root/docs/README-admin.md" >"$stage/README.md"
-crlf "$stage/README.md" "$stage/release/README.txt"
+bash "$root/tools/readme_text.sh" "$stage/release/README.txt"
 crlf "$root/LICENSE" "$stage/release/LICENSE.txt"
 crlf "$root/CHANGES.md" "$stage/release/CHANGES.txt"
 
