@@ -105,3 +105,5 @@ void DiagnosticReport::On(const events::Unopened& e) {
           " in profile " + Quoted(e.where.profile) + " could not be opened",
       e.code);
 }
+
+void DiagnosticReport::On(const events::NoProfileNamed& e) { Say("no profile is named " + Quoted(e.profile)); }

@@ -34,6 +34,7 @@ class DiagnosticReport final : public RunReport {
   void On(const events::OutOfMemory&);
   void On(const events::NoBackupTableUnread&);
   void On(const events::Unopened&);
+  void On(const events::NoProfileNamed&);
 
   void Say(const std::string& what, HRESULT code = S_OK);
 

@@ -88,7 +88,7 @@ struct Switches {
   ULONG tag = 0;
   std::string tagText;  // the positional argument, unchanged; empty when none was given
   bool del = false, all = false, list = false, restore = false, outcome = false, csv = false;
-  bool whatIf = false, force = false;
+  bool whatIf = false, force = false, withoutBackup = false;
   std::optional<unsigned long> keepCount;
 };
 
@@ -147,6 +147,9 @@ std::string ReadSwitches(int argumentCount, char* argumentVector[], Switches& o)
       case 'f':
         o.force = true;
         break;
+      case 'b':
+        o.withoutBackup = true;
+        break;
       default:  // no switch word, or a letter of no switch
         return Quoted(argument) + " is not a switch of this tool";
     }
@@ -167,10 +170,9 @@ std::string CombinationMistake(const Switches& o) {
     if (!o.tagText.empty()) return "-l takes no property tag";
   }
   if (o.keepCount) {
-    // The housekeeping comes alone (no tag) or after a delete run, whose new backup is one of
-    // those kept.
+    // The housekeeping comes alone or after a delete run, whose new backup is one of those kept;
+    // a tag names the property whose way back it keeps.
     if (o.restore) return "-k cannot be given with -r";
-    if (!o.del && !o.tagText.empty()) return "-k takes a property tag only with -d";
     if (o.del && *o.keepCount == 0)
       return "-d -k needs a count of 1 or more: the new backup is one of those kept";
   }
@@ -178,6 +180,7 @@ std::string CombinationMistake(const Switches& o) {
   if (!o.list && !housekeepingAlone && o.tagText.empty()) return "no property tag was given";
   if (o.whatIf && !o.del && !o.restore && !o.keepCount) return "-n needs -d, -r or -k";
   if (o.force && !o.del && !o.restore) return "-f needs -d or -r";
+  if (o.withoutBackup && !o.del) return "-b needs -d";
   return {};
 }
 
@@ -186,8 +189,18 @@ OperationRequest RequestOf(const Switches& o) {
   const Effect effect = o.whatIf ? Effect::kWhatIf : Effect::kChange;
   if (o.list) return ListRequest{};
   if (o.restore) return RestoreRequest{.tag = o.tag, .effect = effect, .force = o.force};
-  if (o.del) return DeleteRequest{.tag = o.tag, .effect = effect, .force = o.force, .keepCount = o.keepCount};
-  if (o.keepCount) return HousekeepingRequest{.keepCount = *o.keepCount, .effect = effect};
+  if (o.del) {
+    return DeleteRequest{.tag = o.tag,
+                         .effect = effect,
+                         .force = o.force,
+                         .withoutBackup = o.withoutBackup,
+                         .keepCount = o.keepCount};
+  }
+  if (o.keepCount) {
+    std::optional<ULONG> tag;
+    if (!o.tagText.empty()) tag = o.tag;
+    return HousekeepingRequest{.keepCount = *o.keepCount, .effect = effect, .tag = tag};
+  }
   return LocateRequest{.tag = o.tag};
 }
 

@@ -1,5 +1,6 @@
 #include "app/profile_run.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,33 @@ std::optional<bool> ForceBesideTheClient(const OperationRequest& request) {
   return std::nullopt;
 }
 
+// True where the operation works on the profile table's spelling of a profile named with -p: the
+// name of its backups and of its rows follows the table, whatever the case given.
+bool SpellsAsTheTable(const OperationRequest& request) {
+  switch (OperationOf(request)) {
+    case Operation::kDelete:
+    case Operation::kRestore:
+    case Operation::kHousekeeping:
+      return true;
+    case Operation::kLocate:
+    case Operation::kList:
+      return false;
+  }
+  return false;
+}
+
+// The profile named with -p: read in the run's table, which spells it; where the table holds no
+// profile of that name, said so and nothing. A table that cannot be read leaves the name as given.
+std::optional<std::string> NamedInTable(RunReport& report, const std::string& name,
+                                        const OperationRequest& request, RunProfileTable& table) {
+  if (!SpellsAsTheTable(request)) return name;
+  const ProfileTable& read = table.Get();
+  if (read.failure) return name;
+  std::optional<std::string> spelled = TableSpelling(read, name);
+  if (!spelled) report.Report(events::NoProfileNamed{.profile = name});
+  return spelled;
+}
+
 // "No profile found", with the profile table's failure where it could not be read.
 void ReportNoProfile(RunReport& report, const std::optional<ProfileTableFailure>& failure,
                      unsigned long defaultRows, unsigned long profiles) {
@@ -161,7 +189,8 @@ void RunTool(RunReport& report, const RunOptions& options) {
   if (std::holds_alternative<EveryProfile>(options.profiles)) {
     RunOnEveryProfile(report, options.request, table);
   } else if (const NamedProfile* named = std::get_if<NamedProfile>(&options.profiles)) {
-    RunOnProfile(report, named->name, options.request, table);
+    const std::optional<std::string> spelled = NamedInTable(report, named->name, options.request, table);
+    if (spelled) RunOnProfile(report, *spelled, options.request, table);
   } else {
     RunOnDefaultProfile(report, options.request, table);
   }

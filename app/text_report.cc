@@ -32,7 +32,7 @@ void TextReport::On(const events::BackupStart& e) { Line("Backing up profile %s\
 void TextReport::On(const events::DeleteAnnounced&) { out_.Print("\tDeleting Property\n"); }
 void TextReport::On(const events::DeleteWithoutBackup&) { out_.Print("\tDeleting Property\n"); }
 void TextReport::On(const events::DeleteWithheld&) {
-  out_.Print("\tNothing is deleted without a backup (-f deletes all the same).\n");
+  out_.Print("\tNothing is deleted without a backup (-b deletes all the same).\n");
 }
 void TextReport::On(const events::WalkStart&) { out_.Print("\n"); }
 void TextReport::On(const events::AccountStart& e) {
@@ -132,4 +132,9 @@ void TextReport::On(const events::Listed& e) { out_.Print(PropertyValueLines(e.v
 void TextReport::On(const events::NoProperties&) {}
 void TextReport::On(const events::ListFailed& e) {
   out_.Printf("Error (0x%x): Could not list properties.\n", Hex(e.code));
+}
+
+void TextReport::On(const events::NoProfileNamed& e) { Line("No profile named %s found\n", e.profile); }
+void TextReport::On(const events::BackupKeptRestorable& e) {
+  Line("Keeping backup %s: a restore of the property needs it.\n", e.backup);
 }

@@ -70,6 +70,8 @@ class TextReport final : public RunReport {
   void On(const events::Listed&);
   void On(const events::NoProperties&);
   void On(const events::ListFailed&);
+  void On(const events::NoProfileNamed&);
+  void On(const events::BackupKeptRestorable&);
 
   // "%s" of a borrowed name.
   void Line(const char* format, std::string_view name);

@@ -14,6 +14,10 @@
 // backups are taken out of the run's table. madeByThisRun, the backup a delete run has just made
 // (empty for none), counts as the newest whatever its stamp, so that a clock set back never
 // deletes it. A what-if deletes nothing, and reports what would be deleted as such, with the
-// counts of the real run.
+// counts of the real run. With a tag, a backup that would be deleted is kept where a restore of
+// that property needs it: for an Exchange account whose live section (read-only) lacks the
+// property, the newest backup whose section of the same UID holds it. In a what-if after a
+// delete, what the run would delete counts as lacking, and the backup it would make as the
+// newest.
 void KeepNewestBackups(RunReport& report, const std::string& profileName, const HousekeepingRequest& request,
                        RunProfileTable& table, const std::string& madeByThisRun);

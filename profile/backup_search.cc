@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "profile/profile_backup.h"
+#include "profile/profile_name.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::vector<std::string> BackupsOfProfile(const std::string& profileName,
   const std::string prefix = profileName + kBackupInfix;
   std::vector<std::pair<BackupStamp, std::string>> backups;
   for (const std::string& name : names) {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.size() <= prefix.size() || !StartsWithProfileName(name, prefix)) continue;
     if (const auto stamp = ReadBackupStamp(name.substr(prefix.size()))) backups.emplace_back(*stamp, name);
   }
   std::stable_sort(backups.begin(), backups.end(),

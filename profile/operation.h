@@ -17,11 +17,12 @@ struct LocateRequest {
 };
 
 // Backs the profile up, then deletes the property in each account; with keepCount, then keeps
-// that many of the profile's newest backups (this run's among them).
+// that many of the profile's newest backups (this run's among them) and those a restore needs.
 struct DeleteRequest {
   ULONG tag = 0;
   Effect effect = Effect::kChange;
-  bool force = false;                      // goes ahead without a backup or beside the mail client
+  bool force = false;                      // goes ahead beside the mail client (-f)
+  bool withoutBackup = false;              // goes ahead where the backup cannot be made (-b)
   std::optional<unsigned long> keepCount;  // 1 or more
 };
 
@@ -35,10 +36,12 @@ struct RestoreRequest {
 // Lists every property of each account's section.
 struct ListRequest {};
 
-// Keeps the profile's newest keepCount backups and deletes the older ones.
+// Keeps the profile's newest keepCount backups and deletes the older ones; with a tag, also
+// keeps every backup that a restore of that property needs.
 struct HousekeepingRequest {
   unsigned long keepCount = 0;
   Effect effect = Effect::kChange;
+  std::optional<ULONG> tag;
 };
 
 // One of the operations; the alternatives stand in the order of Operation.

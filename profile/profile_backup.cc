@@ -1,12 +1,35 @@
 #include "profile/profile_backup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "profile/profile_administration.h"
+#include "profile/profile_name.h"
+#include "profile/profile_table.h"
+
+namespace {
+
+// True when the profile table holds a profile of that name.
+bool ProfileExists(const std::string& name) {
+  const std::vector<std::string> names = NamedProfiles(ReadProfileTable({}));
+  return std::any_of(names.begin(), names.end(), [&](const std::string& held) { return SameProfileName(held, name); });
+}
+
+// Returns once the clock has passed that second.
+void WaitForSecondAfter(__time64_t second) {
+  while (_time64(nullptr) <= second) Sleep(20);
+}
+
+std::string BackupNameAt(const std::string& profileName, __time64_t calendarTime) {
+  return profileName + kBackupInfix + FormatBackupStampAt(calendarTime);
+}
+
+}  // namespace
 
 bool IsProfileBackup(const std::string& profileName) {
-  return profileName.find(kBackupInfix) != std::string::npos;
+  return FindInProfileName(profileName, kBackupInfix) != std::string_view::npos;
 }
 
 std::string FormatStampFields(int year, int month, int day, int hour, int minute, int second) {
@@ -24,9 +47,7 @@ std::string FormatBackupStampAt(__time64_t calendarTime) {
 
 std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
 
-std::string BackupNameFor(const std::string& profileName) {
-  return profileName + kBackupInfix + FormatBackupStamp();
-}
+std::string BackupNameFor(const std::string& profileName) { return BackupNameAt(profileName, _time64(nullptr)); }
 
 ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileName) {
   report.Report(events::BackupStart{.profile = profileName});
@@ -37,11 +58,21 @@ ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileNam
     return {.name = {}, .code = administration.Code()};
   }
 
-  std::string backupName = BackupNameFor(profileName);
-  const HRESULT hr = administration.Call([&](IProfAdmin* profileAdmin) {
-    return profileAdmin->CopyProfile(const_cast<LPSTR>(profileName.c_str()), nullptr, backupName.data(), 0,
-                                     0);
-  });
+  const auto copyTo = [&](std::string& backupName) {
+    return administration.Call([&](IProfAdmin* profileAdmin) {
+      return profileAdmin->CopyProfile(const_cast<LPSTR>(profileName.c_str()), nullptr, backupName.data(), 0,
+                                       0);
+    });
+  };
+  const __time64_t now = _time64(nullptr);
+  std::string backupName = BackupNameAt(profileName, now);
+  HRESULT hr = copyTo(backupName);
+  // Another run has taken this second's name: the next second's is this run's.
+  if (hr < 0 && ProfileExists(backupName)) {
+    WaitForSecondAfter(now);
+    backupName = BackupNameFor(profileName);
+    hr = copyTo(backupName);
+  }
   if (hr < 0) {
     report.Report(events::BackupRefused{.profile = profileName, .code = hr});
     return {.name = {}, .code = hr};

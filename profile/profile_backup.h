@@ -15,13 +15,16 @@ struct ProfileBackup {
   HRESULT code = S_OK;  // where none was made, the code of the step that failed
 };
 
-// Copies the profile to BackupNameFor(profileName) and reports the outcome.
+// Copies the profile to BackupNameFor(profileName) and reports the outcome. Where the copy fails
+// because a profile of the backup's name exists (another run made it this second), it waits for
+// the next second and copies under that second's name; only that second failure is reported.
 ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileName);
 
 // "<name>-KorvaneBackup-<stamp>", the stamp of the local time now.
 std::string BackupNameFor(const std::string& profileName);
 
-// True when the name is that of a backup this tool made: it holds "-KorvaneBackup-".
+// True when the name is that of a backup this tool made: it holds "-KorvaneBackup-", in any
+// case.
 bool IsProfileBackup(const std::string& profileName);
 
 // The stamp of these six numbers: "%d-%02d-%02d-%02d:%02d:%02d", the year in full.

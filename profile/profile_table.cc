@@ -8,6 +8,7 @@
 #include "messaging/unique_interface.h"
 #include "messaging/unique_row_set.h"
 #include "profile/profile_administration.h"
+#include "profile/profile_name.h"
 
 namespace {
 
@@ -66,6 +67,15 @@ std::vector<std::string> NamedProfiles(const ProfileTable& table) {
     if (row.name) names.push_back(*row.name);
   }
   return names;
+}
+
+std::optional<std::string> TableSpelling(const ProfileTable& table, std::string_view name) {
+  const std::vector<std::string> names = NamedProfiles(table);
+  if (std::find(names.begin(), names.end(), name) != names.end()) return std::string(name);
+  const auto same = std::find_if(names.begin(), names.end(),
+                                 [&](const std::string& held) { return SameProfileName(held, name); });
+  if (same == names.end()) return std::nullopt;
+  return *same;
 }
 
 void ReportNoBackup(RunReport& report, const std::string& profileName, const ProfileTable& table) {

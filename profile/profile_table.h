@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/run_event.h"
@@ -46,6 +47,10 @@ ProfileTable ReadProfileTable(ProfileTableQuery query);
 
 // The names of the rows that have one, in table order.
 std::vector<std::string> NamedProfiles(const ProfileTable& table);
+
+// The table's spelling of the profile of that name, compared as profile names are (a row of the
+// very same bytes first); absent where no row has that name.
+std::optional<std::string> TableSpelling(const ProfileTable& table, std::string_view name);
 
 // "No backup of this profile found": with the table's failure where it could not be read.
 void ReportNoBackup(RunReport& report, const std::string& profileName, const ProfileTable& table);

@@ -26,7 +26,7 @@ std::string BackUpAndDelete(RunReport& report, const std::string& profileName, c
     if (!backup.empty()) {
       report.Report(events::DeleteAnnounced{});
       table.NoteAdded(backup);
-    } else if (request.force) {
+    } else if (request.withoutBackup) {
       report.Report(events::DeleteWithoutBackup{.code = made.code});
     } else {
       // Without a backup there would be no way back: the accounts are only examined.
@@ -44,22 +44,25 @@ std::string BackUpAndDelete(RunReport& report, const std::string& profileName, c
 void DeleteProperty(RunReport& report, const std::string& profileName, const DeleteRequest& request,
                     RunProfileTable& table) {
   report.Report(events::PropertyHeader{.tag = request.tag});
-  std::string backup;
+  const std::optional<HousekeepingRequest> housekeeping =
+      request.keepCount ? std::optional<HousekeepingRequest>(
+                              {.keepCount = *request.keepCount, .effect = request.effect, .tag = request.tag})
+                        : std::nullopt;
   if (FindPropertyInAccounts(profileName, request.tag) == PropertyPresence::kAbsent) {
     report.Report(events::WalkStart{});
     ExamineExchangeAccounts(report, profileName, request.tag, AccountChange::kNone, request.effect);
-    if (!request.keepCount) return;
+    if (!housekeeping) return;
     report.Report(events::HousekeepingStart{});
-    KeepNewestBackups(report, profileName, {.keepCount = *request.keepCount, .effect = request.effect}, table, {});
+    KeepNewestBackups(report, profileName, *housekeeping, table, {});
     return;
   }
-  backup = BackUpAndDelete(report, profileName, request, table);
-  if (!request.keepCount) return;
+  const std::string backup = BackUpAndDelete(report, profileName, request, table);
+  if (!housekeeping) return;
   report.Report(events::HousekeepingStart{});
   // Without this run's backup the older ones may be the only copies left: none is deleted.
   if (backup.empty()) {
     report.Report(events::BackupsUntouched{.profile = profileName});
     return;
   }
-  KeepNewestBackups(report, profileName, {.keepCount = *request.keepCount, .effect = request.effect}, table, backup);
+  KeepNewestBackups(report, profileName, *housekeeping, table, backup);
 }

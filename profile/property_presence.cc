@@ -13,10 +13,9 @@ PropertyPresence FindPropertyInAccounts(const std::string& profileName, ULONG pr
         if (account.sectionUid == nullptr) return;
         const AccountSection section =
             OpenAccountSection(account.serviceAdmin, account.sectionUid, SectionAccess::kReadOnly);
-        if (!section) {
-          unread = true;
-          return;
-        }
+        // The delete opens the same section with more rights: one that does not open here
+        // could not be changed either.
+        if (!section) return;
         const PropertyRead read = ReadProperty(section.get(), propertyTag);  // freed before the release
         if (read.answer == PropertyAnswer::kLocated) held = true;
         if (read.answer == PropertyAnswer::kErrorValue || read.answer == PropertyAnswer::kNotLocated)

@@ -8,8 +8,8 @@
 
 enum class PropertyPresence {
   kHeld,     // at least one account holds it
-  kAbsent,   // every account that could be read lacks it
-  kUnknown,  // the profile, or a section, could not be opened or read
+  kAbsent,   // every account whose section opened lacks it
+  kUnknown,  // the profile could not be read, or a section opened and its read failed
 };
 
 // Walks the profile's Exchange accounts as the scan does, with every section opened read-only,

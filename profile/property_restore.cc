@@ -6,50 +6,12 @@
 #include "messaging/unique_interface.h"
 #include "profile/account_section.h"
 #include "profile/backup_search.h"
+#include "profile/backup_services.h"
 #include "profile/exchange_account_walk.h"
 #include "profile/profile_administration.h"
 #include "profile/property_lookup.h"
 
 namespace {
-
-// One backup profile whose services are open for the restore.
-struct OpenBackup {
-  std::string name;
-  UniqueInterface<IMsgServiceAdmin> serviceAdmin;
-};
-
-// The backups that could be opened, newest first, given back in the reverse order of opening.
-class BackupServices {
- public:
-  BackupServices() = default;
-  BackupServices(const BackupServices&) = delete;
-  BackupServices& operator=(const BackupServices&) = delete;
-  ~BackupServices() {
-    while (!opened_.empty()) opened_.pop_back();
-  }
-
-  // Opens each backup with AdminServices, in the order given.
-  void Open(RunReport& report, const std::string& profileName, ProfileAdministration& administration,
-            const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      UniqueInterface<IMsgServiceAdmin> serviceAdmin;
-      const HRESULT hr = administration.Call([&](IProfAdmin* profileAdmin) {
-        return profileAdmin->AdminServices(const_cast<LPSTR>(name.c_str()), nullptr, 0, 0,
-                                           serviceAdmin.Out());
-      });
-      if (hr < 0 || !serviceAdmin) {
-        report.Report(events::BackupUnopened{.profile = profileName, .backup = name, .code = hr});
-        continue;
-      }
-      opened_.push_back({name, std::move(serviceAdmin)});
-    }
-  }
-
-  const std::vector<OpenBackup>& Opened() const { return opened_; }
-
- private:
-  std::vector<OpenBackup> opened_;
-};
 
 // Copies the backup's value into the live section: the one value, no problem array, and no
 // SaveChanges, as for a delete.
@@ -133,7 +95,9 @@ void RestoreProperty(RunReport& report, const std::string& profileName, const Re
   // services (the last opened first), then the profile administration object.
   ProfileAdministration administration = ProfileAdministration::Obtain();
   BackupServices backups;
-  backups.Open(report, profileName, administration, backupNames);
+  backups.Open(administration, backupNames, [&](const std::string& backup, HRESULT code) {
+    report.Report(events::BackupUnopened{.profile = profileName, .backup = backup, .code = code});
+  });
   WalkReportedAccounts(
       report, profileName, request.tag, [&](const ExchangeAccount& account, const AccountPlace& place) {
         RestoreAccountSection(report, account, place, request.tag, backups.Opened(), request.effect);
