@@ -32,12 +32,12 @@ class AccountScanEndToEnd : public ProviderFixture {
  protected:
   // Runs the tool on profile "Work"; every run ends with exit status 0, nothing on standard
   // error and nothing left alive, whatever happened on the way.
-  // errors: what standard error says, before text mode; force: -f beside -d.
+  // errors: what standard error says, before text mode; force: -b beside -d.
   ToolRun Run(bool deleteRun, const std::string& tag = kFoundTag, const std::string& errors = "",
               bool force = false) {
     std::vector<std::string> arguments = {"-p", "Work"};
     if (deleteRun) arguments.push_back("-d");
-    if (force) arguments.push_back("-f");
+    if (force) arguments.push_back("-b");
     arguments.push_back(tag);
     return RunToolChecked(arguments, errors);
   }
@@ -371,7 +371,7 @@ TEST_F(AccountScanEndToEnd, ValuesAreRenderedByType) {
 }
 
 // A backup not made: nothing is deleted and the accounts are examined as a locate run does;
-// with -f the delete goes ahead without it.
+// with -b the delete goes ahead without it.
 TEST_F(AccountScanEndToEnd, FailedBackupDeletesOnlyWhenForced) {
   struct Case {
     bool force;
@@ -381,7 +381,7 @@ TEST_F(AccountScanEndToEnd, FailedBackupDeletesOnlyWhenForced) {
   };
   const std::vector<Case> cases = {
       {false,
-       "\tNothing is deleted without a backup (-f deletes all the same).\n\nExamining account A\n" + kLocated,
+       "\tNothing is deleted without a backup (-b deletes all the same).\n\nExamining account A\n" + kLocated,
        "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_NO_ACCESS "
        "0x80070005)\n",
        Found()["properties"]},
@@ -390,7 +390,7 @@ TEST_F(AccountScanEndToEnd, FailedBackupDeletesOnlyWhenForced) {
        json::array()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.force ? "-f" : "not forced");
+    SCOPED_TRACE(c.force ? "-b" : "not forced");
     WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, Found()}},
                          {Fault("IProfAdmin::CopyProfile", {{"result", "0x80070005"}})}));
     const ToolRun run = Run(true, kFoundTag, c.errors, c.force);
@@ -411,7 +411,7 @@ struct InjectedFailure {
   std::string output;  // the whole output, with "<stamp>"
   Lines givenBack;
   std::string errors = "";  // what standard error says
-  bool force = false;       // -f beside -d
+  bool force = false;       // -b beside -d
 };
 
 TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
@@ -419,7 +419,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string backedUp = "Profile backed up to Work-KorvaneBackup-<stamp>\n";
   const std::string walk = "\tDeleting Property\n\nExamining account A\n";
   const std::string withheld =
-      "\tNothing is deleted without a backup (-f deletes all the same).\n\nExamining account A\n" + kLocated;
+      "\tNothing is deleted without a backup (-b deletes all the same).\n\nExamining account A\n" + kLocated;
   const std::string full = header + backedUp + walk + kDeleted;
   // What the look gives back when it reads the section.
   const Lines look = kAccountGivenBack + kWalkGivenBack;
@@ -620,7 +620,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEachLookUpOfTheAdministrationObjectWithTheD
       // The look could not tell: deleted as if it were held.
       {2, header + backedUp + "Examining account A\n" + kDeleted},
       {3, header +
-              "\tNothing is deleted without a backup (-f deletes all the same).\n\nExamining account A\n" +
+              "\tNothing is deleted without a backup (-b deletes all the same).\n\nExamining account A\n" +
               kLocated},
       {4, header + backedUp},
   };

@@ -92,6 +92,11 @@ korvane_add_test(exit_status_end_to_end_test SOURCES exit_status_end_to_end_test
 korvane_add_test(backup_housekeeping_end_to_end_test SOURCES backup_housekeeping_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider)
 
+# The way back to a deleted property end to end: the backups a restore needs, no backup that
+# nothing can use, a backup name taken in the same second, profile names in any case, -f and -b.
+korvane_add_test(way_back_end_to_end_test SOURCES way_back_end_to_end_test.cc
+                 LIBS provider_fixture DEPENDS korvane simprovider idle_program)
+
 # The release's signing step with a throwaway certificate: the signature verifies, only the
 # signature is added to the image, and the signed image runs as the unsigned one does.
 add_test(NAME korvane_signing_check

@@ -388,7 +388,7 @@ struct NoBackupCase {
   json fault;
   std::string backupLines;  // after "Backing up profile Work"
   std::string errors;       // on standard error
-  bool force = false;       // -f: the delete goes ahead without the backup
+  bool force = false;       // -b: the delete goes ahead without the backup
 };
 
 void PrintTo(const NoBackupCase& c, std::ostream* os) { *os << c.name; }
@@ -406,18 +406,18 @@ TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
       Text("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n" + c.backupLines +
            (c.force ? "\tDeleting Property\n" + located +
                           "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n"
-                    : "\tNothing is deleted without a backup (-f deletes all the same).\n" + located) +
+                    : "\tNothing is deleted without a backup (-b deletes all the same).\n" + located) +
            "\nBackups left as they are: this run made no backup.\n");
   for (const bool outcome : {false, true}) {
     WriteStore(store);
     std::vector<std::string> arguments = {"-p", "Work", "-d", "-k", "1", kFoundTag};
-    if (c.force) arguments.push_back("-f");
+    if (c.force) arguments.push_back("-b");
     if (outcome) arguments.push_back("-e");
     const StatusRun run = RunWithStatus(arguments, true);
     EXPECT_EQ(run.status, outcome ? 2u : 0u);
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.errors, Text(c.errors));
-    EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile", "IProfAdmin::GetProfileTable"}), Lines{});
+    EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
     EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), c.force ? 1u : 0u);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB1, kB2}));
     EXPECT_EQ(ReadStore()["profiles"][0]["sections"][kUid1]["properties"],
@@ -436,12 +436,13 @@ INSTANTIATE_TEST_SUITE_P(
         NoBackupCase{"CopyRefusedForced", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
                      "Profile backup failed 0x80040111\n", kForced + " (MAPI_E_LOGON_FAILED 0x80040111)\n",
                      true},
-        // Occurrence 2 is the backup's (1 is the look's; with -p there is no lookup).
+        // Occurrence 3 is the backup's (1 is the read of the table that spells the profile, 2 the
+        // look's; with -p there is no lookup).
         NoBackupCase{"NoAdministrationObject",
-                     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "",
+                     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}}), "",
                      kWithheld + "\n"},
         NoBackupCase{"NoAdministrationObjectForced",
-                     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "", kForced + "\n",
+                     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}}), "", kForced + "\n",
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -525,11 +526,11 @@ TEST_F(BackupHousekeeping, CsvRows) {
        "Work,Mailbox - Ann,0x66000003,deleted,42,,\r\n"},
   };
   for (const Untouched& c : cases) {
-    SCOPED_TRACE(c.force ? "-f" : "not forced");
+    SCOPED_TRACE(c.force ? "-b" : "not forced");
     WriteStore(
         Store({Work(), BackupNamed(kB1)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})}));
     std::vector<std::string> arguments = {"-c", "-d", "-k", "1", kFoundTag};
-    if (c.force) arguments.push_back("-f");
+    if (c.force) arguments.push_back("-b");
     const StatusRun untouched = RunTable(arguments, true);
     EXPECT_EQ(untouched.errors, Text(c.errors));
     EXPECT_EQ(untouched.output,
@@ -568,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
         NoRunCase{{"-k"}, "-k needs a count after it"},
         NoRunCase{{"-e", "-k", "10000"}, "\"10000\" is not a count for -k: a whole number from 0 to 9999"},
         NoRunCase{{"-k", "-1", "-e"}, "\"-1\" is not a count for -k: a whole number from 0 to 9999"},
-        NoRunCase{{"-e", "-k", "2", kFoundTag}, "-k takes a property tag only with -d"},
+        NoRunCase{{"-e", "-b", "-k", "2", kFoundTag}, "-b needs -d"},
         NoRunCase{{"-e", "-k", "2", "-l"}, "-l cannot be given with -k"},
         NoRunCase{{"-e", "-r", "-k", "2", kFoundTag}, "-k cannot be given with -r"},
         NoRunCase{{"-e", "-d", "-k", "0", kFoundTag},

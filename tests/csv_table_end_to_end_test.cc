@@ -144,7 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         SilentCase{"Delete",
                    Store({Work()}, kNoSection),
                    {"-p", "Work", "-d", kFoundTag},
-                   "Work,,,backed-up,,,Work-KorvaneBackup-<stamp>\r\n"
                    "Work,A,0x66000003,unopened,," LAST_OPEN_CODE ",\r\n"},
         // The row of an account without a name after a named
         // one: its Account field empty, not the named one's.
@@ -169,26 +168,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     BackupFailed, SilentFailure,
-    // The delete run's first look takes the first administration object, its backup the second.
-    // Without a backup nothing is deleted: the accounts are located; -f deletes all the same.
+    // The read of the table that spells the profile takes the first administration object, the
+    // delete run's first look the second, its backup the third. Without a backup nothing is
+    // deleted: the accounts are located; -b deletes all the same.
     ::testing::Values(
         SilentCase{
             "WithoutAdministration",
-            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}})}),
+            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}})}),
             {"-p", "Work", "-d", kFoundTag},
             "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,located,42,,\r\n"},
         SilentCase{"WithoutAdministrationObject",
-                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}})}),
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}})}),
                    {"-p", "Work", "-d", kFoundTag},
                    "Work,,,backup-failed,,0x00000000,\r\nWork,A,0x66000003,located,42,,\r\n"},
         SilentCase{
             "WithoutAdministrationForced",
-            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}})}),
-            {"-p", "Work", "-d", "-f", kFoundTag},
+            Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}})}),
+            {"-p", "Work", "-d", "-b", kFoundTag},
             "Work,,,backup-failed,,0x80040605,\r\nWork,A,0x66000003,deleted,42,,\r\n"},
         SilentCase{"WithoutAdministrationObjectForced",
-                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}})}),
-                   {"-p", "Work", "-d", "-f", kFoundTag},
+                   Store({Work()}, {Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}})}),
+                   {"-p", "Work", "-d", "-b", kFoundTag},
                    "Work,,,backup-failed,,0x00000000,\r\nWork,A,0x66000003,deleted,42,,\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

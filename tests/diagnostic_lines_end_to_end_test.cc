@@ -185,13 +185,13 @@ TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
   const std::string located =
       "Examining account A\n\tLocated property\n\t\tProperty tag: 0x6620001E\n\t\tValue: mail.example.com\n";
   const std::string withheld =
-      "\tNothing is deleted without a backup (-f deletes all the same).\n\n" + located;
+      "\tNothing is deleted without a backup (-b deletes all the same).\n\n" + located;
   const std::string walk =
       "\tDeleting Property\n\n" + located + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
   const std::string header = "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n";
   const json copyRefused = WithFault(Fault("IProfAdmin::CopyProfile", "0x80040111"));
-  // Occurrence 1 is the read-only look's.
-  const json noAdministration = WithFault(Fault("MAPIAdminProfiles", "0x80040605", 2));
+  // Occurrence 1 is the read of the table that spells the profile, 2 the read-only look's.
+  const json noAdministration = WithFault(Fault("MAPIAdminProfiles", "0x80040605", 3));
   Check({
       {"the copy is refused",
        {copyRefused, {"-d", "-p", "Work", kTag}},
@@ -200,7 +200,7 @@ TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
        kNoTwin,
        header + "Profile backup failed 0x80040111\n" + withheld},
       {"the copy is refused, forced",
-       {copyRefused, {"-d", "-f", "-p", "Work", kTag}},
+       {copyRefused, {"-d", "-b", "-p", "Work", kTag}},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n",
        kNoTwin,
        header + "Profile backup failed 0x80040111\n" + walk},
@@ -211,7 +211,7 @@ TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
        kNoTwin,
        header + withheld},
       {"no administration object for the backup, forced",
-       {noAdministration, {"-d", "-f", "-p", "Work", kTag}},
+       {noAdministration, {"-d", "-b", "-p", "Work", kTag}},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_NOT_INITIALIZED "
        "0x80040605)\n",
        kNoTwin,

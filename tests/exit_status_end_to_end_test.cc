@@ -171,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StatusCase{"Deleted", kWorkFound, {"-d", kFoundTag}, 0},
         StatusCase{"NothingToDelete", kWorkMissing, {"-d", kFoundTag}, 0},
-        // Nothing is deleted without the backup; forced, the delete goes ahead: a failure either way.
+        // Nothing is deleted without the backup; with -b the delete goes ahead: a failure either way.
         StatusCase{"BackupFails",
                    OneFault({Work(Found(), Missing())}, "IProfAdmin::CopyProfile", json::object()),
                    {"-d", kFoundTag},
                    2},
         StatusCase{"BackupFailsForced",
                    OneFault({Work(Found(), Missing())}, "IProfAdmin::CopyProfile", json::object()),
-                   {"-d", "-f", kFoundTag},
+                   {"-d", "-b", kFoundTag},
                    2},
         // Occurrence 1 is the default lookup's, 2 the look's.
         StatusCase{"BackupWithoutAdministration",
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2},
         StatusCase{"BackupWithoutAdministrationForced",
                    OneFault({Work(Found(), Missing())}, "MAPIAdminProfiles", {{"occurrence", 3}}),
-                   {"-d", "-f", kFoundTag},
+                   {"-d", "-b", kFoundTag},
                    2},
         StatusCase{"DeleteFails",
                    OneFault({Work(Found(), Missing())}, "IProfSect::DeleteProps", json::object()),
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"AfterADeleteWithoutBackupForced",
                    OneFault({Work(Found(), Found()), Backup(kBackupName, Found())}, "IProfAdmin::CopyProfile",
                             {{"result", "0x80040111"}}),
-                   {"-d", "-f", "-k", "1", kFoundTag},
+                   {"-d", "-b", "-k", "1", kFoundTag},
                    2}),
     [](const auto& info) { return std::string(info.param.name); });
 

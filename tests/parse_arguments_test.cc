@@ -44,6 +44,7 @@ std::string Described(const RunOptions& o) {
   if (const auto* r = std::get_if<LocateRequest>(&o.request)) text += " locate " + Hex(r->tag);
   if (const auto* r = std::get_if<DeleteRequest>(&o.request)) {
     text += " delete " + Hex(r->tag) + Modifiers(r->effect, r->force);
+    if (r->withoutBackup) text += " -b";
     if (r->keepCount) text += " -k " + std::to_string(*r->keepCount);
   }
   if (const auto* r = std::get_if<RestoreRequest>(&o.request)) {
@@ -52,6 +53,7 @@ std::string Described(const RunOptions& o) {
   if (std::holds_alternative<ListRequest>(o.request)) text += " list";
   if (const auto* r = std::get_if<HousekeepingRequest>(&o.request)) {
     text += " keep " + std::to_string(r->keepCount) + Modifiers(r->effect, false);
+    if (r->tag) text += " for " + Hex(*r->tag);
   }
   if (o.outcomeStatus) text += " -e";
   if (o.csvOutput) text += " -c";
@@ -137,7 +139,7 @@ TEST(ParseArguments, SwitchWords) {
       {"-l", {}},           {"\\L", {}},    {"-r", {"1"}},       {"/R", {"1"}},       {"-e", {"1"}},
       {"/E", {"1"}},        {"-c", {"1"}},  {"\\C", {"1"}},      {"-p", {"W", "1"}},  {"/P", {"W", "1"}},
       {"-k", {"1"}},        {"\\K", {"1"}}, {"-n", {"-d", "1"}}, {"/N", {"-r", "1"}}, {"-f", {"-d", "1"}},
-      {"\\F", {"-r", "1"}},
+      {"\\F", {"-r", "1"}}, {"-b", {"-d", "1"}}, {"/B", {"-d", "1"}},
   };
   for (const Accepted& c : accepted) {
     std::vector<std::string> arguments{c.word};
@@ -150,7 +152,7 @@ TEST(ParseArguments, SwitchWords) {
   // where the old reading took the first letter alone.
   const std::string refused[] = {"-delete",   "-dryrun", "-all", "-verbose", "-accepteula", "-list", "/list",
                                  "\\restore", "-keep",   "-Csv", "-exit",    "-profile",    "-x",    "/X",
-                                 "-b",        "-z",      "-",    "/",        "\\",          "--",    "-dd",
+                                 "-j",        "-z",      "-",    "/",        "\\",          "--",    "-dd",
                                  "-d ",       "-1",      "-0",   "-.",       "-é",          "/\xE9", "-??",
                                  "--d",       "/-",      "-\\"};
   for (const std::string& word : refused) {
@@ -235,7 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ForceRestore", {"-r", "\\F", "1"}, "profiles=default restore 0x00000001 -f"},
         RunCase{
             "ForceDeleteAndKeep", {"-d", "-f", "-k", "1", "1"}, "profiles=default delete 0x00000001 -f -k 1"},
-        RunCase{"WhatIfAndForce", {"-n", "-f", "-d", "1"}, "profiles=default delete 0x00000001 -n -f"}),
+        RunCase{"WhatIfAndForce", {"-n", "-f", "-d", "1"}, "profiles=default delete 0x00000001 -n -f"},
+        RunCase{"DeleteWithoutBackup", {"-b", "-d", "1"}, "profiles=default delete 0x00000001 -b"},
+        RunCase{"DeleteWithoutBackupBesideTheClient",
+                {"-d", "\\B", "-f", "1"},
+                "profiles=default delete 0x00000001 -f -b"},
+        RunCase{"DeleteWithoutBackupAndKeep",
+                {"-d", "-b", "-k", "2", "1"},
+                "profiles=default delete 0x00000001 -b -k 2"},
+        RunCase{"KeepTheWayBackOfATag", {"-k", "2", "6620001E"}, "profiles=default keep 2 for 0x6620001E"},
+        RunCase{"KeepNoneButTheWayBack", {"6620001E", "/K", "0"}, "profiles=default keep 0 for 0x6620001E"},
+        RunCase{"WhatIfKeepTheWayBack",
+                {"-a", "-n", "-k", "3", "1", "-c"},
+                "profiles=every keep 3 -n for 0x00000001 -c"}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // --- argument lists that describe no run: the mistake's line and the status ----------------
@@ -302,8 +316,6 @@ TEST(ParseArguments, EveryUsageErrorNamesItsMistake) {
       {{"-l", "1"}, "-l takes no property tag"},
       {{"-k", "2", "-r"}, "-k cannot be given with -r"},
       {{"-r", "-k", "2", "1"}, "-k cannot be given with -r"},
-      {{"-k", "2", "6620001E"}, "-k takes a property tag only with -d"},
-      {{"6620001E", "/K", "2"}, "-k takes a property tag only with -d"},
       {{"-d", "-k", "0", "6620001E"}, keepingNone},
       {{"-k", "0000", "6620001E", "-d"}, keepingNone},
       {{"-n", "1"}, "-n needs -d, -r or -k"},
@@ -314,6 +326,15 @@ TEST(ParseArguments, EveryUsageErrorNamesItsMistake) {
       {{"-f", "-l"}, "-f needs -d or -r"},
       {{"-f", "-k", "2"}, "-f needs -d or -r"},
       {{"-f", "-n", "-k", "2"}, "-f needs -d or -r"},
+      {{"-b", "1"}, "-b needs -d"},
+      {{"-b", "-f", "1"}, "-f needs -d or -r"},
+      {{"-r", "-b", "1"}, "-b needs -d"},
+      {{"-r", "-f", "/b", "1"}, "-b needs -d"},
+      {{"-b", "-k", "2"}, "-b needs -d"},
+      {{"-b", "-k", "2", "1"}, "-b needs -d"},
+      {{"-b", "-n", "-k", "2"}, "-b needs -d"},
+      {{"-b", "-l"}, "-b needs -d"},
+      {{"-b"}, noTag},
   };
   for (const UsageCase& c : cases) {
     for (const bool outcome : {false, true}) {

@@ -163,7 +163,7 @@ const std::string kLocated = "\tLocated property\n" + kValue;
 const std::string kNotFound = "\tThis property was not found in this account.\n";
 const std::string kDeleted = kLocated + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
 const std::string kWouldDelete = kLocated + "\n\tDeleting Property\n\t\tWould delete property.\n";
-const std::string kWithheld = "\tNothing is deleted without a backup (-f deletes all the same).\n";
+const std::string kWithheld = "\tNothing is deleted without a backup (-b deletes all the same).\n";
 const std::string kBackedUp = "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n";
 
 std::string Header(const std::string& profile = "Work") {
@@ -274,19 +274,20 @@ struct BackupFailure {
   json fault;
   std::string failedLine;  // the text's line after "Backing up profile Work", if any
   Row failedRow;
-  std::string withheld;  // standard error without -f
+  std::string withheld;  // standard error without -b
   std::string forced;    // and with it
 };
 
 TEST_F(SafeChanges, ABackupNotMadeDeletesNothingUnlessForced) {
   const std::string withheld = "korvane: the profile \"Work\" could not be backed up, so nothing is deleted";
   const std::string forced = "korvane: the property is deleted without a backup of the profile";
-  // With -p the first administration object is the read-only look's, the second the backup's.
+  // With -p the first administration object is the read of the table that spells the profile, the
+  // second the read-only look's, the third the backup's.
   const std::vector<BackupFailure> cases = {
       {"CopyProfile refused", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
        "Profile backup failed 0x80040111\n", ProfileRow("backup-failed", "", "0x80040111"),
        withheld + " (MAPI_E_LOGON_FAILED 0x80040111)\n", forced + " (MAPI_E_LOGON_FAILED 0x80040111)\n"},
-      {"no administration object", Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "",
+      {"no administration object", Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}}), "",
        ProfileRow("backup-failed", "", "0x00000000"), withheld + "\n", forced + "\n"},
   };
   const json store =
@@ -299,7 +300,7 @@ TEST_F(SafeChanges, ABackupNotMadeDeletesNothingUnlessForced) {
     const std::string examined = "\n" + Account("A", kLocated) + Account("B", kNotFound);
     const Rows examinedRows = {c.failedRow, AccountRow("A", "located", "42"), AccountRow("B", "not-found")};
 
-    // Without -f the accounts are only examined, as a locate run examines them.
+    // Without -b the accounts are only examined, as a locate run examines them.
     const Observed kept = Run(faulty, {"-p", "Work", "-d", "66000003", "-e"});
     EXPECT_EQ(kept.status, 2u);
     EXPECT_EQ(kept.text, start + kWithheld + examined);
@@ -318,8 +319,8 @@ TEST_F(SafeChanges, ABackupNotMadeDeletesNothingUnlessForced) {
     EXPECT_EQ(Only(housekept.journal, {"IProfSect::DeleteProps", "IProfAdmin::DeleteProfile"}), Lines{});
     EXPECT_EQ(housekept.store, faulty);
 
-    // -f deletes all the same, as a delete without a backup always did.
-    const Observed deleted = Run(faulty, {"-f", "-p", "Work", "-d", "66000003", "-e"});
+    // -b deletes all the same.
+    const Observed deleted = Run(faulty, {"-b", "-p", "Work", "-d", "66000003", "-e"});
     EXPECT_EQ(deleted.status, 2u);
     EXPECT_EQ(deleted.text,
               start + "\tDeleting Property\n\n" + Account("A", kDeleted) + Account("B", kNotFound));

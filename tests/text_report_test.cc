@@ -54,7 +54,7 @@ const std::vector<TextCase> kSteps = {
     {"ClientRunningForced", events::ClientRunningForced{.processId = 4242}, ""},
     {"DeleteWithoutBackup", events::DeleteWithoutBackup{.code = Code(0x8004010F)}, "\tDeleting Property\n"},
     {"DeleteWithheld", events::DeleteWithheld{.profile = "Work", .code = Code(0x8004010F)},
-     "\tNothing is deleted without a backup (-f deletes all the same).\n"},
+     "\tNothing is deleted without a backup (-b deletes all the same).\n"},
     {"WalkStart", events::WalkStart{}, "\n"},
     {"AccountStart", events::AccountStart{.account = "Mailbox - Ann"}, "Examining account Mailbox - Ann\n"},
     {"AccountStartWithoutName", events::AccountStart{}, ""},

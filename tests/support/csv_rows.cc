@@ -129,12 +129,14 @@ class TextReading {
     static const std::regex propertiesCounted(R"(\tProperties: ([0-9]+))");
     static const std::regex deleteBackupFailed(R"(\tFailed to delete backup\. Error \((0x[0-9A-F]{8})\))");
     static const std::regex keptDefault(R"(Keeping backup (.*): it is the default profile\.)");
+    static const std::regex keptRestorable(R"(Keeping backup (.*): a restore of the property needs it\.)");
+    static const std::regex noProfileNamed(R"(No profile named (.*) found)");
     std::smatch m;
 
     // Lines between the outcomes.
     if (line.empty() || line == "Korvane Tool" || line == "\tDeleting Property" ||
         line == "What if: nothing is changed." ||
-        line == "\tNothing is deleted without a backup (-f deletes all the same)." ||
+        line == "\tNothing is deleted without a backup (-b deletes all the same)." ||
         StartsWith(line, "Backups of this profile: ") || StartsWith(line, "Backups kept: ")) {
       return true;
     }
@@ -219,6 +221,16 @@ class TextReading {
     }
     if (std::regex_match(line, m, keptDefault)) {
       ProfileRow("backup-kept-default", "", m[1]);
+      return true;
+    }
+    if (std::regex_match(line, m, keptRestorable)) {
+      ProfileRow("backup-kept-restorable", "", m[1]);
+      return true;
+    }
+    if (std::regex_match(line, m, noProfileNamed)) {
+      EndProfile();
+      profile_ = m[1];
+      ProfileRow("no-profile");
       return true;
     }
     if (line == "Backups left as they are: this run made no backup.") {
