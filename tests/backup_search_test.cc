@@ -67,8 +67,6 @@ TEST(BackupsOfProfile, NamesThatOnlyLookLikeABackupAreNone) {
       "Work-KorvaneBackup-2026-03-05-09:07:02 ",                    // a blank after it
       "Work2-KorvaneBackup-2026-03-05-09:07:02",                    // another profile's
       "Home-KorvaneBackup-2026-03-05-09:07:02",                     // another profile's
-      "work-KorvaneBackup-2026-03-05-09:07:02",                     // the name differs in case
-      "Work-korvanebackup-2026-03-05-09:07:02",                     // the infix differs in case
       "Work-KorvaneBackup-Work-KorvaneBackup-2026-03-05-09:07:02",  // a backup of the backup's name
       "Work-KorvaneBackup-2026-03-05-09:07:02",                     // the one backup
   };
@@ -76,6 +74,22 @@ TEST(BackupsOfProfile, NamesThatOnlyLookLikeABackupAreNone) {
   // The backup of a backup belongs to the profile named by all that stands before its last stamp.
   EXPECT_EQ(BackupsOfProfile("Work-KorvaneBackup-Work", names),
             (Names{"Work-KorvaneBackup-Work-KorvaneBackup-2026-03-05-09:07:02"}));
+}
+
+TEST(BackupsOfProfile, NamesInAnyCaseAreTheProfilesAsThePlatformComparesThem) {
+  const Names names = {
+      "work-KorvaneBackup-2026-03-05-09:07:02",  // an earlier run's, the name as typed
+      "Work-korvanebackup-2026-03-05-09:07:03",  // the infix in another case
+      "WORK-KORVANEBACKUP-2026-03-05-09:07:01",
+      "Caf\xC9-KorvaneBackup-2026-03-05-09:07:02",  // only ASCII letters fold
+      "Work-KorvaneBackup-2026-03-05-09:07:00",
+  };
+  EXPECT_EQ(BackupsOfProfile("Work", names),
+            (Names{"Work-korvanebackup-2026-03-05-09:07:03", "work-KorvaneBackup-2026-03-05-09:07:02",
+                   "WORK-KORVANEBACKUP-2026-03-05-09:07:01", "Work-KorvaneBackup-2026-03-05-09:07:00"}));
+  EXPECT_EQ(BackupsOfProfile("wORK", names), BackupsOfProfile("Work", names));
+  EXPECT_EQ(BackupsOfProfile("Caf\xE9", names), Names{});
+  EXPECT_EQ(BackupsOfProfile("caf\xC9", names), (Names{"Caf\xC9-KorvaneBackup-2026-03-05-09:07:02"}));
 }
 
 TEST(BackupsOfProfile, NoneAmongNoNames) {

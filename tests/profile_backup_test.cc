@@ -79,6 +79,16 @@ class MakeProfileBackupTest : public ::testing::Test {
 const Calls kCopied = {"MAPIAdminProfiles flags=0x00000000",
                        "ProfAdmin.CopyProfile old=\"Work\" password=null ui=0 flags=0x00000000",
                        "Release ProfAdmin"};
+// A refused copy, and the look in the profile table that follows it.
+const Calls kRefused = {"MAPIAdminProfiles flags=0x00000000",
+                        "ProfAdmin.CopyProfile old=\"Work\" password=null ui=0 flags=0x00000000",
+                        "MAPIAdminProfiles flags=0x00000000",
+                        "ProfAdmin.GetProfileTable flags=0x00000000",
+                        "HrQueryAllRows table=set columns=0x3001001E restriction=null sort=null limit=0",
+                        "FreeProws rows",
+                        "Release Table",
+                        "Release ProfAdmin",
+                        "Release ProfAdmin"};
 
 TEST_F(MakeProfileBackupTest, CopiesToANameWithTheStamp) {
   std::string made;
@@ -121,8 +131,32 @@ TEST_F(MakeProfileBackupTest, OutcomeOfTheCopy) {
     EXPECT_EQ(events, (Calls{"BackupStart profile=Work", second}));
     // A refused copy gives no name back.
     EXPECT_EQ(made, c.second.empty() ? Fake().copiedTo : "");
-    EXPECT_EQ(Fake().calls, kCopied);
+    // No profile of the name stands in the table: the failure is reported at once.
+    EXPECT_EQ(Fake().calls, c.second.empty() ? kCopied : kRefused);
   }
+}
+
+TEST_F(MakeProfileBackupTest, ANameTakenWaitsForTheNextSecondAndOnlyTheSecondFailureIsReported) {
+  // The table holds a profile of each name the copy may take around now, in other letters' case.
+  std::vector<std::string> taken;
+  const __time64_t now = _time64(nullptr);
+  for (__time64_t second = now - 1; second <= now + 4; ++second) {
+    taken.push_back("WORK-KORVANEBACKUP-" + FormatBackupStampAt(second));
+  }
+  for (const std::string& name : taken) Fake().rows.push_back({StringValue(PR_DISPLAY_NAME_A, name.c_str())});
+  Fake().copyProfileResult = MAPI_E_NO_ACCESS;
+  RecordingReport recording;
+  const ProfileBackup made = MakeProfileBackup(recording, "Work");
+  EXPECT_EQ(made.name, "");
+  EXPECT_EQ(made.code, MAPI_E_NO_ACCESS);
+  EXPECT_EQ(recording.events, (Calls{"BackupStart profile=Work", "BackupRefused profile=Work code=0x80070005"}));
+  Calls expected = kRefused;
+  expected.insert(expected.end() - 1, "ProfAdmin.CopyProfile old=\"Work\" password=null ui=0 flags=0x00000000");
+  EXPECT_EQ(Fake().calls, expected);
+  // The second try's name is a later second's.
+  const std::string stamp = Fake().copiedTo.substr(std::string("Work-KorvaneBackup-").size());
+  EXPECT_GT(stamp, FormatBackupStampAt(now));
+  EXPECT_EQ(Fake().objectsAlive, 0);
 }
 
 TEST_F(MakeProfileBackupTest, WithoutAnAdministrationObjectTheBackupIsUnavailable) {

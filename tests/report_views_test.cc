@@ -185,6 +185,9 @@ const std::vector<RowCase> kProfileRows = {
     RowCase{"BackupKeptDefault", events::BackupKeptDefault{.profile = "Work", .backup = kBackup},
             std::string("Work,,,backup-kept-default,,,") + kBackup},
     RowCase{"BackupsUntouched", events::BackupsUntouched{.profile = "Work"}, "Work,,,backups-untouched,,,"},
+    RowCase{"BackupKeptRestorable", events::BackupKeptRestorable{.profile = "Work", .backup = kBackup},
+            std::string("Work,,,backup-kept-restorable,,,") + kBackup},
+    RowCase{"NoProfileNamed", events::NoProfileNamed{.profile = "Wrok"}, "Wrok,,,no-profile,,,"},
     RowCase{"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup},
             std::string("Work,,,would-back-up,,,") + kBackup},
     RowCase{"WouldDeleteBackup", events::WouldDeleteBackup{.profile = "Work", .backup = kBackup},
@@ -549,6 +552,8 @@ const std::vector<TallyCase> kOthers = {
     {"BackupDeleted", events::BackupDeleted{}, Counts::kNothing},
     {"BackupKeptDefault", events::BackupKeptDefault{}, Counts::kNothing},
     {"BackupsUntouched", events::BackupsUntouched{}, Counts::kNothing},
+    {"BackupKeptRestorable", events::BackupKeptRestorable{}, Counts::kNothing},
+    {"NoProfileNamed", events::NoProfileNamed{}, Counts::kNoProfile},
 };
 
 const std::vector<TallyCase> kSteps = {
@@ -645,6 +650,7 @@ const std::vector<DiagnosticCase> kDiagnostics = {
      {events::NoProfile{.defaultRows = 1, .profiles = 1}},
      "korvane: the default profile has no name that can be read\n"},
     {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .profiles = 0}}, ""},
+    {"NoProfileNamed", {events::NoProfileNamed{.profile = "Wrok"}}, "korvane: no profile is named \"Wrok\"\n"},
     {"NoProfileTableUnread",
      {events::NoProfileTableUnread{.code = kUnnamed}},
      "korvane: the profile table could not be read (code 0x80001234)\n"},

@@ -115,6 +115,10 @@ const std::vector<TextCase> kProfileOutcomes = {
      std::string("Keeping backup ") + kBackup + ": it is the default profile.\n"},
     {"BackupsUntouched", events::BackupsUntouched{.profile = "Work"},
      "Backups left as they are: this run made no backup.\n"},
+    {"BackupKeptRestorable", events::BackupKeptRestorable{.profile = "Work", .backup = kBackup},
+     std::string("Keeping backup ") + kBackup + ": a restore of the property needs it.\n"},
+    // The name as given, which no profile has.
+    {"NoProfileNamed", events::NoProfileNamed{.profile = "Wrok"}, "No profile named Wrok found\n"},
 };
 
 const std::vector<TextCase> kAccountOutcomes = {

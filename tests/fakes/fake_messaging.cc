@@ -298,7 +298,11 @@ class FakeProfAdmin : public FakeUnknown<IProfAdmin> {
     return world.adminServicesResult;
   }
   FAKE_UNEXPECTED(GetLastError, HRESULT, ULONG, MAPIERROR**)
-  FAKE_UNEXPECTED(GetProfileTable, ULONG, IMAPITable**)
+  HRESULT STDMETHODCALLTYPE GetProfileTable(ULONG flags, IMAPITable** table) override {
+    Log("ProfAdmin.GetProfileTable flags=" + Hex32(flags));
+    *table = new FakeTable;
+    return S_OK;
+  }
   FAKE_UNEXPECTED(CreateProfile, LPSTR, LPSTR, ULONG_PTR, ULONG)
   FAKE_UNEXPECTED(DeleteProfile, LPSTR, ULONG)
   FAKE_UNEXPECTED(ChangeProfilePassword, LPSTR, LPSTR, LPSTR, ULONG)
