@@ -106,4 +106,6 @@ void DiagnosticReport::On(const events::Unopened& e) {
       e.code);
 }
 
-void DiagnosticReport::On(const events::NoProfileNamed& e) { Say("no profile is named " + Quoted(e.profile)); }
+void DiagnosticReport::On(const events::NoProfileNamed& e) {
+  Say("no profile is named " + Quoted(e.profile));
+}

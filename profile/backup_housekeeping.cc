@@ -56,7 +56,8 @@ std::set<std::string> BackupsARestoreNeeds(const std::string& profileName, ULONG
   backups.Open(administration, newestFirst, [](const std::string&, HRESULT) {});
   for (MAPIUID& uid : lacking) {
     for (const OpenBackup& backup : backups.Opened()) {
-      const AccountSection section = OpenAccountSection(backup.serviceAdmin.get(), &uid, SectionAccess::kReadOnly);
+      const AccountSection section =
+          OpenAccountSection(backup.serviceAdmin.get(), &uid, SectionAccess::kReadOnly);
       if (!section) continue;
       if (ReadProperty(section.get(), tag).answer == PropertyAnswer::kLocated) {
         needed.insert(backup.name);
@@ -90,7 +91,8 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, const 
 
   unsigned long left = static_cast<unsigned long>(newestFirst.size());
   // Obtained only when something is to be deleted, and given back at the end.
-  const bool deletesAny = std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; });
+  const bool deletesAny =
+      std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; });
   std::optional<ProfileAdministration> administration;
   if (deletesAny && (request.effect == Effect::kChange || request.tag)) {
     administration = ProfileAdministration::Obtain();

@@ -14,7 +14,8 @@ namespace {
 // True when the profile table holds a profile of that name.
 bool ProfileExists(const std::string& name) {
   const std::vector<std::string> names = NamedProfiles(ReadProfileTable({}));
-  return std::any_of(names.begin(), names.end(), [&](const std::string& held) { return SameProfileName(held, name); });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& held) { return SameProfileName(held, name); });
 }
 
 // Returns once the clock has passed that second.
@@ -47,7 +48,9 @@ std::string FormatBackupStampAt(__time64_t calendarTime) {
 
 std::string FormatBackupStamp() { return FormatBackupStampAt(_time64(nullptr)); }
 
-std::string BackupNameFor(const std::string& profileName) { return BackupNameAt(profileName, _time64(nullptr)); }
+std::string BackupNameFor(const std::string& profileName) {
+  return BackupNameAt(profileName, _time64(nullptr));
+}
 
 ProfileBackup MakeProfileBackup(RunReport& report, const std::string& profileName) {
   report.Report(events::BackupStart{.profile = profileName});

@@ -52,6 +52,8 @@ class AccountScanEndToEnd : public ProviderFixture {
   }
 };
 
+// The read of the profile table that spells the profile named with -p, first in every run.
+const Lines kTableGivenBack = {"FreeProws", "IMAPITable::Release", "IProfAdmin::Release"};
 const Lines kBackupGivenBack = {"IProfAdmin::Release"};
 const Lines kAccountGivenBack = {"MAPIFreeBuffer", "IProfSect::Release"};
 const Lines kWalkGivenBack = {"FreeProws", "IMAPITable::Release", "IMsgServiceAdmin::Release",
@@ -63,7 +65,15 @@ TEST_F(AccountScanEndToEnd, DeleteRunJournal) {
   EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n" + kDeleted));
   const Lines expected = {
       "MAPIInitialize init=null -> 0x00000000",
-      // First a look, read-only: forced access alone, and nothing changed.
+      // The profile table, which spells the profile.
+      "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
+      "IProfAdmin::GetProfileTable # flags=0x00000000 -> 0x00000000 out=IMAPITable#",
+      "HrQueryAllRows table=IMAPITable# columns=0x3001001E restriction=null sort=null max=0 -> 0x00000000 "
+      "rows=1 out=buffer#",
+      "FreeProws buffer# rows=1",
+      "IMAPITable::Release # refs=0",
+      "IProfAdmin::Release # refs=0",
+      // Then a look, read-only: forced access alone, and nothing changed.
       "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#",
       "IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
       "0x00000000 out=IMsgServiceAdmin#",
@@ -161,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(AccountScanEndToEnd, RefusedForcedAccess, ::testing::Bo
 #else
 // The opener's place is not known in a 64-bit build: a refused forced open skips the account
 // without a message on standard output (standard error says it) and the property stays. The
-// look could not read it either, so the profile is backed up as for a property held.
+// look could not open it either, and the delete could not change it: no backup, a locate run.
 TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = Found();
   section["refuseForceAccess"] = true;
@@ -169,7 +179,8 @@ TEST_F(AccountScanEndToEnd, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   const ToolRun run = Run(true, kFoundTag,
                           "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in "
                           "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
-  EXPECT_EQ(run.output, TextModeBytes(kDeleteHeader + "Examining account Mailbox - Ann\n"));
+  EXPECT_EQ(run.output, TextModeBytes(kLocateHeader + "Examining account Mailbox - Ann\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}), Lines{});
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_NE(opens[0].find("flags=0x00080000 -> 0x80070005"), std::string::npos) << opens[0];
@@ -192,7 +203,7 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
     EXPECT_NE(opens[2 * pass].find(std::string("uid=") + kUid2), std::string::npos);
     EXPECT_NE(opens[2 * pass + 1].find(std::string("uid=") + kUid1), std::string::npos);
   }
-  EXPECT_EQ(GivenBack(run.journal), kAccountGivenBack + kAccountGivenBack + kWalkGivenBack +
+  EXPECT_EQ(GivenBack(run.journal), kTableGivenBack + kAccountGivenBack + kAccountGivenBack + kWalkGivenBack +
                                         kBackupGivenBack + kAccountGivenBack + kAccountGivenBack +
                                         kWalkGivenBack);
   EXPECT_EQ(StoredProperties(kUid1), json::array());
@@ -202,7 +213,7 @@ TEST_F(AccountScanEndToEnd, TwoExchangeAccountsInTableOrder) {
 // What a delete run does, after its read-only look, in each situation of one account.
 enum class Change {
   kNone,      // no account holds the property: a locate run, no backup
-  kBackedUp,  // held, or its state unknown: backed up, but DeleteProps is not called
+  kBackedUp,  // held, or its state unknown (a section read failed): backed up, DeleteProps not called
   kDeleted,   // backed up, and DeleteProps called
 };
 
@@ -301,7 +312,7 @@ TEST_F(AccountScanEndToEnd, EachSituationOfAnAccount) {
        {{kUid1, {{"refuseForceAccess", true}}}},
        {Fault("ISectionOpener::OpenSection", {{"result", "0x80070005"}})},
        "Examining account A\n",
-       Change::kBackedUp,
+       Change::kNone,  // the delete could not open it either
        "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be "
        "opened "
        "(MAPI_E_NO_ACCESS 0x80070005)\n"},
@@ -421,6 +432,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string withheld =
       "\tNothing is deleted without a backup (-b deletes all the same).\n\nExamining account A\n" + kLocated;
   const std::string full = header + backedUp + walk + kDeleted;
+  const std::string located = kLocateHeader + "Examining account A\n" + kLocated;
   // What the look gives back when it reads the section.
   const Lines look = kAccountGivenBack + kWalkGivenBack;
   // What the backup and the delete give back after a look that met a failure.
@@ -438,12 +450,15 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
   const std::string kSectionLine =
       "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be opened";
   const std::vector<InjectedFailure> failures = {
-    // In the look, each failure leaves the state unknown: backed up and deleted as if it were held,
-    // and only the delete's own calls speak on standard error.
+    // In the look, a failure to read the services or a section's property leaves the state
+    // unknown: backed up and deleted as if it were held, and only the delete's own calls speak on
+    // standard error. A section that does not open holds nothing the delete could change: no
+    // backup, and the accounts are located. (MAPIAdminProfiles and HrQueryAllRows are first the
+    // read of the profile table's.)
     {"MAPIAdminProfiles of the look",
-     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}}), full, afterLook},
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}), full, afterLook},
     {"MAPIAdminProfiles of the look, with an object",
-     Fault("MAPIAdminProfiles", {{"occurrence", 1}, {"result", "0x80040605"}, {"withObject", true}}), full,
+     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}), full,
      Lines{"IProfAdmin::Release"} + afterLook},
     {"AdminServices of the look",
      Fault("IProfAdmin::AdminServices", {{"occurrence", 1}, {"result", "0x8004010F"}}), full,
@@ -454,7 +469,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
     {"GetMsgServiceTable of the look",
      Fault("IMsgServiceAdmin::GetMsgServiceTable", {{"occurrence", 1}, {"result", "0x80004005"}}), full,
      Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"} + afterLook},
-    {"HrQueryAllRows of the look", Fault("HrQueryAllRows", {{"occurrence", 1}, {"result", "0x8007000E"}}),
+    {"HrQueryAllRows of the look", Fault("HrQueryAllRows", {{"occurrence", 2}, {"result", "0x8007000E"}}),
      full, kWalkGivenBack + afterLook},
 #if !defined(_WIN64)
     // The internal opener reads the section for the look: held.
@@ -462,53 +477,54 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
      Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"result", "0x80070005"}}), full,
      look + afterLook},
     {"internal opener of the look",
-     Fault("ISectionOpener::OpenSection", {{"occurrence", 1}, {"result", "0x80070005"}}), full,
-     kWalkGivenBack + afterLook},
+     Fault("ISectionOpener::OpenSection", {{"occurrence", 1}, {"result", "0x80070005"}}), located,
+     kWalkGivenBack + look},
 #else
     {"OpenProfileSection of the look",
-     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"result", "0x80070005"}}), full,
-     kWalkGivenBack + afterLook},
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"result", "0x80070005"}}), located,
+     kWalkGivenBack + look},
 #endif
     {"OpenProfileSection of the look, no object",
-     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"noObject", true}}), full,
-     kWalkGivenBack + afterLook},
+     Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"noObject", true}}), located,
+     kWalkGivenBack + look},
     {"GetProps of the look", Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80004005"}}),
      full, Lines{"IProfSect::Release"} + kWalkGivenBack + afterLook},
 
     // The backup: not made, nothing is deleted; forced, the delete goes ahead without it.
     {"MAPIAdminProfiles of the backup",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}), header + withheld,
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}}), header + withheld,
      look + kAccountGivenBack + kWalkGivenBack, kWithheldLine + kCode605},
     {"MAPIAdminProfiles of the backup, forced",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}}), header + walk + kDeleted,
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}}), header + walk + kDeleted,
      look + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + kCode605, true},
     {"MAPIAdminProfiles of the backup, with an object",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}, {"withObject", true}}),
      header + withheld, look + kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
      kWithheldLine + kCode605},
     {"MAPIAdminProfiles of the backup, with an object, forced",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"result", "0x80040605"}, {"withObject", true}}),
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}, {"withObject", true}}),
      header + walk + kDeleted, look + kBackupGivenBack + kAccountGivenBack + kWalkGivenBack,
      kNoBackupLine + kCode605, true},
     {"MAPIAdminProfiles of the backup, no object",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), header + withheld,
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}}), header + withheld,
      look + kAccountGivenBack + kWalkGivenBack, kWithheldLine + "\n"},
     {"MAPIAdminProfiles of the backup, no object, forced",
-     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), header + walk + kDeleted,
+     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"noObject", true}}), header + walk + kDeleted,
      look + kAccountGivenBack + kWalkGivenBack, kNoBackupLine + "\n", true},
+    // A refused copy looks in the profile table for a profile of the backup's name.
     {"CopyProfile", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
-     header + "Profile backup failed 0x8004010F\n" + withheld, look + afterLook,
+     header + "Profile backup failed 0x8004010F\n" + withheld, look + kTableGivenBack + afterLook,
      kWithheldLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n"},
     {"CopyProfile, forced", Fault("IProfAdmin::CopyProfile", {{"result", "0x8004010F"}}),
-     header + "Profile backup failed 0x8004010F\n" + walk + kDeleted, look + afterLook,
+     header + "Profile backup failed 0x8004010F\n" + walk + kDeleted, look + kTableGivenBack + afterLook,
      kNoBackupLine + " (MAPI_E_NOT_FOUND 0x8004010F)\n", true},
 
     // The delete, after a look that found the property and a backup made.
     {"MAPIAdminProfiles of the scan",
-     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}}),
+     Fault("MAPIAdminProfiles", {{"occurrence", 4}, {"result", "0x80040605"}}),
      header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack, kAdministrationLine + kCode605},
     {"MAPIAdminProfiles of the scan, with an object",
-     Fault("MAPIAdminProfiles", {{"occurrence", 3}, {"result", "0x80040605"}, {"withObject", true}}),
+     Fault("MAPIAdminProfiles", {{"occurrence", 4}, {"result", "0x80040605"}, {"withObject", true}}),
      header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + Lines{"IProfAdmin::Release"},
      kAdministrationLine + kCode605},
     {"AdminServices", Fault("IProfAdmin::AdminServices", {{"occurrence", 2}, {"result", "0x8004010F"}}),
@@ -539,14 +555,14 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
      header + backedUp + "\tDeleting Property\n\n",
      look + kBackupGivenBack + Lines{"IMsgServiceAdmin::Release", "IProfAdmin::Release"},
      kServiceTableLine + "\n"},
-    {"HrQueryAllRows", Fault("HrQueryAllRows", {{"occurrence", 2}, {"result", "0x8007000E"}}),
+    {"HrQueryAllRows", Fault("HrQueryAllRows", {{"occurrence", 3}, {"result", "0x8007000E"}}),
      header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + kWalkGivenBack,
      kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
     {"HrQueryAllRows, with rows",
-     Fault("HrQueryAllRows", {{"occurrence", 2}, {"result", "0x8007000E"}, {"withObject", true}}),
+     Fault("HrQueryAllRows", {{"occurrence", 3}, {"result", "0x8007000E"}, {"withObject", true}}),
      header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + kWalkGivenBack,
      kServiceTableLine + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n"},
-    {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"occurrence", 2}, {"noObject", true}}),
+    {"HrQueryAllRows, no rows", Fault("HrQueryAllRows", {{"occurrence", 3}, {"noObject", true}}),
      header + backedUp + "\tDeleting Property\n\n", look + kBackupGivenBack + kWalkGivenBack,
      kServiceTableLine + "\n"},
 #if !defined(_WIN64)
@@ -602,7 +618,7 @@ TEST_F(AccountScanEndToEnd, FailureOfEveryCallOfADeleteRun) {
     WriteStore(WorkStore({Exchange("A", kUid1)}, {{kUid1, section}}, {f.fault}));
     const ToolRun run = Run(true, kFoundTag, f.errors, f.force);
     EXPECT_EQ(run.output, TextModeBytes(f.output));
-    EXPECT_EQ(GivenBack(run.journal), f.givenBack);
+    EXPECT_EQ(GivenBack(run.journal), kTableGivenBack + f.givenBack);
     EXPECT_EQ(Only(run.journal, {"Fault", "StoreWrite"}), Lines{});
     bool faulted = false;
     for (const std::string& line : run.journal) faulted = faulted || line.find(" fault") != std::string::npos;

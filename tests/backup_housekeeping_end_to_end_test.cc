@@ -158,7 +158,6 @@ TEST_F(BackupHousekeeping, OnlyTheProfilesOwnBackupsAreTouched) {
       "Work-KorvaneBackup-2026-03-05-09:07:02 old",
       "Work-KorvaneBackup-old",
       "Work-KorvaneBackup-",
-      "work-KorvaneBackup-2026-03-05-09:07:02",  // not the name byte for byte
       "Work2-KorvaneBackup-2026-03-05-09:07:02",
       "Home-KorvaneBackup-2026-03-05-09:07:02",
       "Home",
@@ -166,24 +165,30 @@ TEST_F(BackupHousekeeping, OnlyTheProfilesOwnBackupsAreTouched) {
   std::vector<json> profiles = {Work()};
   for (const std::string& name : others) profiles.push_back(BackupNamed(name));
   profiles.push_back(BackupNamed(kB3));
+  // A backup of the name in another case is the profile's, as the platform compares names.
+  const std::string otherCase = "work-KorvaneBackup-2026-03-05-09:07:02";
+  profiles.push_back(BackupNamed(otherCase));
   WriteStore(Store(profiles));
   const StatusRun run = RunWithStatus({"-k", "0"});
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 1\n" + Deleted(kB3) +
-                             "Backups kept: 0\n"));
+  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
+                             Deleted(otherCase) + Deleted(kB3) + "Backups kept: 0\n"));
   std::vector<std::string> left = {"Work"};
   left.insert(left.end(), others.begin(), others.end());
   EXPECT_EQ(StoredNames(), left);
 }
 
+// A profile that the table does not hold is said so, and its backups are left as they are.
 TEST_F(BackupHousekeeping, TheBackupsOfAProfileThatNoLongerExists) {
-  WriteStore(Store({Work(), BackupNamed("Gone-KorvaneBackup-2026-03-05-09:07:02"),
-                    BackupNamed("Gone-KorvaneBackup-2026-04-05-09:07:02")}));
-  const StatusRun run = RunWithStatus({"-p", "Gone", "-k", "1", "-e"});
-  EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Gone\nBackups of this profile: 2\n" +
-                             Deleted("Gone-KorvaneBackup-2026-03-05-09:07:02") + "Backups kept: 1\n"));
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}), Lines{}) << "the profile is not opened";
-  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Gone-KorvaneBackup-2026-04-05-09:07:02"}));
+  const json store = Store({Work(), BackupNamed("Gone-KorvaneBackup-2026-03-05-09:07:02"),
+                            BackupNamed("Gone-KorvaneBackup-2026-04-05-09:07:02")});
+  WriteStore(store);
+  const StatusRun run = RunWithStatus({"-p", "Gone", "-k", "1", "-e"}, true);
+  EXPECT_EQ(run.status, 3u);
+  EXPECT_EQ(run.output, Text("Korvane Tool\nNo profile named Gone found\n"));
+  EXPECT_EQ(run.errors, Text("korvane: no profile is named \"Gone\"\n"));
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices", "IProfAdmin::DeleteProfile"}), Lines{})
+      << "the profile is not opened";
+  EXPECT_EQ(ReadStore(), store);
 }
 
 TEST_F(BackupHousekeeping, ABackupInUseIsDeletedAsFarAsTheToolCanTell) {
@@ -365,8 +370,9 @@ TEST_F(BackupHousekeeping, AfterADeleteTheNewBackupIsOneOfThoseKept) {
   EXPECT_EQ(run.output, Text(expected + "\nBackups of this profile: 4\n" + Deleted(kB1) + Deleted(kB2) +
                              "Backups kept: 2\n"));
   // The table is read once, after the backup was made, and only for the housekeeping.
-  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}).size(), 4u)
-      << "the lookup, the services for the look and for the delete, the housekeeping";
+  EXPECT_EQ(Only(run.journal, {"HrQueryAllRows"}).size(), 5u)
+      << "the lookup, the services for the look, for the delete and for the accounts that lack the property "
+         "after it, the housekeeping";
   EXPECT_EQ(Only(run.journal, {kTableQuery}).size(), 1u);
 }
 

@@ -149,9 +149,11 @@ TEST_F(MakeProfileBackupTest, ANameTakenWaitsForTheNextSecondAndOnlyTheSecondFai
   const ProfileBackup made = MakeProfileBackup(recording, "Work");
   EXPECT_EQ(made.name, "");
   EXPECT_EQ(made.code, MAPI_E_NO_ACCESS);
-  EXPECT_EQ(recording.events, (Calls{"BackupStart profile=Work", "BackupRefused profile=Work code=0x80070005"}));
+  EXPECT_EQ(recording.events,
+            (Calls{"BackupStart profile=Work", "BackupRefused profile=Work code=0x80070005"}));
   Calls expected = kRefused;
-  expected.insert(expected.end() - 1, "ProfAdmin.CopyProfile old=\"Work\" password=null ui=0 flags=0x00000000");
+  expected.insert(expected.end() - 1,
+                  "ProfAdmin.CopyProfile old=\"Work\" password=null ui=0 flags=0x00000000");
   EXPECT_EQ(Fake().calls, expected);
   // The second try's name is a later second's.
   const std::string stamp = Fake().copiedTo.substr(std::string("Work-KorvaneBackup-").size());

@@ -17,9 +17,9 @@ const std::string kUsage = TextModeBytes(
     "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
     "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
     "\n"
-    "Usage:  korvane [-p profile | -a] [-d | -r] [-n] [-f] [-e] [-c] <property tag>\n"
-    "        korvane [-p profile | -a] -l [-e] [-c]\n"
-    "        korvane [-p profile | -a] [-d] -k count [-n] [-f] [-e] [-c] [<property tag>]\n"
+    "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
+    "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
+    "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
     "        korvane -v | -?\n"
     "\n"
     "Options:\n"
@@ -37,20 +37,26 @@ const std::string kUsage = TextModeBytes(
     "        -r         Put the property back, where it is missing, from the newest backup that holds it; "
     "not with -d or -l.\n"
     "\n"
-    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 "
-    "no profile.\n"
+    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found or would change, "
+    "2 a "
+    "failure, 3 nothing to examine.\n"
     "\n"
     "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
     "inventories.\n"
     "\n"
-    "        -k count   Keep the newest count backups of each profile examined and delete the older ones; "
-    "alone, or after -d.\n"
+    "        -k count   Keep the newest count backups of each profile examined, and every backup a restore "
+    "of "
+    "the given property needs; delete the older ones.\n"
     "\n"
     "        -v         Show the version and the build's bitness (it must match the mail client's).\n"
     "\n"
     "        -n         Show what -d, -r or -k would change, and change nothing.\n"
     "\n"
-    "        -f         Delete without a backup, or while the mail client runs.\n");
+    "        -f         Change the profile while the mail client runs.\n"
+    "\n"
+    "        -b         Delete even when the profile cannot be backed up.\n"
+    "\n"
+    "        -q         Print one line per profile: each outcome with its count.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
@@ -141,11 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NoRunCase{"DeleteAndList", {"-d", "-l"}, "-l cannot be given with -d"},
                       NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}, "-l cannot be given with -d"},
                       NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}, kAllAndNamed},
-                      // -n and -f need what they act on.
+                      // -n, -f and -b need what they act on.
                       NoRunCase{"WhatIfOfALocate", {"-n", "3001001E"}, "-n needs -d, -r or -k"},
                       NoRunCase{"WhatIfOfAListWithOutcome", {"-e", "-n", "-l"}, "-n needs -d, -r or -k", 2},
                       NoRunCase{"ForceOfALocate", {"-f", "3001001E"}, "-f needs -d or -r"},
-                      NoRunCase{"ForceOfTheHousekeeping", {"-f", "-k", "2"}, "-f needs -d or -r"}),
+                      NoRunCase{"ForceOfTheHousekeeping", {"-f", "-k", "2"}, "-f needs -d or -r"},
+                      NoRunCase{"NoBackupOfALocate", {"-b", "3001001E"}, "-b needs -d"},
+                      NoRunCase{
+                          "NoBackupOfARestoreWithOutcome", {"-e", "-r", "-b", "3001001E"}, "-b needs -d", 2}),
     [](const ::testing::TestParamInfo<NoRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {

@@ -378,8 +378,6 @@ TEST_F(SafeChanges, ASectionThatCannotBeReadIsBackedUpAndDeletedAsBefore) {
       {"GetProps fails", Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80004005"}})},
       {"GetProps answers an error value",
        Fault("IProfSect::GetProps", {{"occurrence", 1}, {"errorValue", "0x8004010A"}})},
-      {"the section is not opened",
-       Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"noObject", true}})},
   };
   for (const UnknownState& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,6 +393,20 @@ TEST_F(SafeChanges, ASectionThatCannotBeReadIsBackedUpAndDeletedAsBefore) {
     EXPECT_EQ(Names(run.store, store), (std::vector<std::string>{"Work", kNewBackup}));
     EXPECT_EQ(Section(run.store, "Work", kUid1), json::array());
   }
+}
+
+// A section that the look cannot open could not be changed by the delete either: where no other
+// account holds the property, no backup, and the accounts are shown as a locate run shows them.
+TEST_F(SafeChanges, ASectionThatIsNotOpenedHoldsNothingToDelete) {
+  const json store =
+      Store({Work(Found(), Other())},
+            {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 1}, {"noObject", true}})});
+  const Observed run = Run(store, {"-p", "Work", "-d", "66000003", "-e"});
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.text, kBanner + Header() + "\n" + Account("A", kLocated) + Account("B", kNotFound));
+  EXPECT_EQ(run.rows, (Rows{AccountRow("A", "located", "42"), AccountRow("B", "not-found")}));
+  EXPECT_EQ(Changes(run.journal), Lines{});
+  EXPECT_EQ(run.store, store);
 }
 
 // --- Not while the mail client runs --------------------------------------------------------------

@@ -196,8 +196,9 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
   EXPECT_EQ(first.status, 2u);  // the unopened account
   EXPECT_EQ(first.text, kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + Deleted("A") +
                             Deleted("B") + Unopened("C") + "\nBackups of this profile: 1\nBackups kept: 1\n");
-  EXPECT_EQ(first.rows, (Rows{ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"),
-                              AccountRow("B", "deleted", "42"), AccountRow("C", "unopened", "", kUnopenedCode)}));
+  EXPECT_EQ(first.rows,
+            (Rows{ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"),
+                  AccountRow("B", "deleted", "42"), AccountRow("C", "unopened", "", kUnopenedCode)}));
   EXPECT_EQ(first.errors,
             "korvane: the Exchange Global Profile section of account \"C\" in profile \"Work\" could not be "
             "opened (MAPI_E_NO_ACCESS 0x80070005)\n");
@@ -217,7 +218,8 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
     EXPECT_EQ(later.status, 2u);
     EXPECT_EQ(later.text, again);
     EXPECT_EQ(later.rows, againRows);
-    EXPECT_EQ(Only(later.journal, {"IProfAdmin::CopyProfile", "IProfAdmin::DeleteProfile", "IProfSect::DeleteProps"}),
+    EXPECT_EQ(Only(later.journal,
+                   {"IProfAdmin::CopyProfile", "IProfAdmin::DeleteProfile", "IProfSect::DeleteProps"}),
               Lines{});
     EXPECT_EQ(later.store, store);
     store = later.store;
@@ -237,11 +239,11 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
   const std::string from = "\tFound in backup " + kOwnBackup +
                            "\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n\n"
                            "\tRestoring Property\n\t\tSucceeded in restoring property.\n";
-  EXPECT_EQ(restored.text, kBanner + kHeaderLines + "Backups of this profile: 1\n\nExamining account A\n" + from +
-                               "Examining account B\n" + from + Unopened("C"));
-  EXPECT_EQ(restored.rows,
-            (Rows{AccountRow("A", "restored", "42", "", kOwnBackup), AccountRow("B", "restored", "42", "", kOwnBackup),
-                  AccountRow("C", "unopened", "", kUnopenedCode)}));
+  EXPECT_EQ(restored.text, kBanner + kHeaderLines + "Backups of this profile: 1\n\nExamining account A\n" +
+                               from + "Examining account B\n" + from + Unopened("C"));
+  EXPECT_EQ(restored.rows, (Rows{AccountRow("A", "restored", "42", "", kOwnBackup),
+                                 AccountRow("B", "restored", "42", "", kOwnBackup),
+                                 AccountRow("C", "unopened", "", kUnopenedCode)}));
   EXPECT_EQ(Names(restored.store), (std::vector<std::string>{"Work", backup}));
   EXPECT_EQ(Properties(restored.store, "Work", kUid1), Found()["properties"]);
   EXPECT_EQ(Properties(restored.store, "Work", kUid2), Found()["properties"]);
@@ -251,10 +253,12 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
 // A section that opens and cannot be read leaves the state unknown: the profile is backed up as
 // before, and the delete goes ahead where it can.
 TEST_F(WayBack, ASectionThatOpensButCannotBeReadStillBacksUp) {
-  const json store = Store({Work(false, true)}, {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80040115"}})});
+  const json store = Store({Work(false, true)},
+                           {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80040115"}})});
   const Observed run = Run(store, {"-p", "Work", "-d", "66000003"});
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.text, kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + NotFound("A") + Deleted("B"));
+  EXPECT_EQ(run.text,
+            kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + NotFound("A") + Deleted("B"));
   EXPECT_EQ(Names(run.store).size(), 2u);
 }
 
@@ -307,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Work", kB1, kB3}},
         NeededCase{"WhatIfOfKeepOneOfTheTag",
                    {"-n", "-p", "Work", "-k", "1", "66000003"},
-                   kWhatIf + "Profile: Work\nBackups of this profile: 3\n" + kKeepB1 + "Deleting backup " + kB2 +
-                       "\n\tWould delete backup.\nBackups kept: 2\n",
+                   kWhatIf + "Profile: Work\nBackups of this profile: 3\n" + kKeepB1 + "Deleting backup " +
+                       kB2 + "\n\tWould delete backup.\nBackups kept: 2\n",
                    {ProfileRow("backup-kept-restorable", kB1), ProfileRow("would-delete-backup", kB2)},
                    {"Work", kB1, kB2, kB3}},
         NeededCase{"KeepNoneOfTheTag",
@@ -334,16 +338,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "\nBackups of this profile: 4\n" + kKeepB1 + "Deleting backup " + kB2 +
                        "\n\tSucceeded in deleting backup.\nDeleting backup " + kB3 +
                        "\n\tSucceeded in deleting backup.\nBackups kept: 2\n",
-                   {ProfileRow("backed-up", kOwnBackup), AccountRow("A", "not-found"), AccountRow("B", "deleted", "42"),
-                    ProfileRow("backup-kept-restorable", kB1), ProfileRow("backup-deleted", kB2),
-                    ProfileRow("backup-deleted", kB3)},
+                   {ProfileRow("backed-up", kOwnBackup), AccountRow("A", "not-found"),
+                    AccountRow("B", "deleted", "42"), ProfileRow("backup-kept-restorable", kB1),
+                    ProfileRow("backup-deleted", kB2), ProfileRow("backup-deleted", kB3)},
                    {"Work", kB1, kOwnBackup}},
         // The same as a what-if: B counts as lacking, and the backup it would make holds it.
         NeededCase{"WhatIfAfterADelete",
                    {"-n", "-p", "Work", "-d", "-k", "1", "66000003"},
-                   kWhatIf + kHeaderLines + "Would back up profile Work\n\tDeleting Property\n\n" + NotFound("A") +
-                       WouldDelete("B") + "\nBackups of this profile: 4\n" + kKeepB1 + "Deleting backup " + kB2 +
-                       "\n\tWould delete backup.\nDeleting backup " + kB3 + "\n\tWould delete backup.\nBackups kept: 2\n",
+                   kWhatIf + kHeaderLines + "Would back up profile Work\n\tDeleting Property\n\n" +
+                       NotFound("A") + WouldDelete("B") + "\nBackups of this profile: 4\n" + kKeepB1 +
+                       "Deleting backup " + kB2 + "\n\tWould delete backup.\nDeleting backup " + kB3 +
+                       "\n\tWould delete backup.\nBackups kept: 2\n",
                    {ProfileRow("would-back-up", kOwnBackup), AccountRow("A", "not-found"),
                     AccountRow("B", "would-delete", "42"), ProfileRow("backup-kept-restorable", kB1),
                     ProfileRow("would-delete-backup", kB2), ProfileRow("would-delete-backup", kB3)},
@@ -414,8 +419,9 @@ TEST_F(WayBack, ANameTakenThisSecondWaitsForTheNext) {
     const std::vector<std::string> before = Names(store);
     EXPECT_EQ(std::count(before.begin(), before.end(), tried), 1);
     const auto first = std::find(run.journal.begin(), run.journal.end(), copies[0]);
-    EXPECT_NE(std::find_if(first, run.journal.end(),
-                           [](const std::string& line) { return line.rfind("IProfAdmin::GetProfileTable", 0) == 0; }),
+    EXPECT_NE(std::find_if(
+                  first, run.journal.end(),
+                  [](const std::string& line) { return line.rfind("IProfAdmin::GetProfileTable", 0) == 0; }),
               run.journal.end());
   }
   EXPECT_TRUE(collided) << "no run met a taken name";
@@ -426,8 +432,8 @@ TEST_F(WayBack, ASecondTakenNameIsReportedAsToday) {
   const Observed run = Run(store, {"-e", "-p", "Work", "-d", "66000003"});
   EXPECT_EQ(run.status, 2u);
   EXPECT_EQ(run.text, kBanner + kHeaderLines + "Backing up profile Work\nProfile backup failed 0x80070005\n" +
-                          "\tNothing is deleted without a backup (-b deletes all the same).\n\n" + Located("A") +
-                          NotFound("B"));
+                          "\tNothing is deleted without a backup (-b deletes all the same).\n\n" +
+                          Located("A") + NotFound("B"));
   EXPECT_EQ(run.rows, (Rows{ProfileRow("backup-failed", "", "0x80070005"), AccountRow("A", "located", "42"),
                             AccountRow("B", "not-found")}));
   EXPECT_EQ(run.errors,
@@ -445,16 +451,17 @@ TEST_F(WayBack, ANameInAnotherCaseIsTheTablesProfile) {
   json store = Store({Work(true, false), BackupOf(Work(true, false, false, "work"), kEarlier)});
 
   const Observed preview = Run(store, {"-n", "-p", "work", "-d", "66000003"});
-  EXPECT_EQ(preview.text,
-            kBanner + kWhatIf + kHeaderLines + "Would back up profile Work\n\tDeleting Property\n\n" +
-                WouldDelete("A") + NotFound("B"));
-  EXPECT_EQ(preview.rows, (Rows{ProfileRow("would-back-up", kOwnBackup), AccountRow("A", "would-delete", "42"),
-                                AccountRow("B", "not-found")}));
+  EXPECT_EQ(preview.text, kBanner + kWhatIf + kHeaderLines +
+                              "Would back up profile Work\n\tDeleting Property\n\n" + WouldDelete("A") +
+                              NotFound("B"));
+  EXPECT_EQ(preview.rows, (Rows{ProfileRow("would-back-up", kOwnBackup),
+                                AccountRow("A", "would-delete", "42"), AccountRow("B", "not-found")}));
   EXPECT_EQ(preview.store, store);
 
   const Observed deleted = Run(store, {"-p", "work", "-d", "66000003"});
   EXPECT_EQ(deleted.status, 0u);
-  EXPECT_EQ(deleted.text, kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + Deleted("A") + NotFound("B"));
+  EXPECT_EQ(deleted.text,
+            kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + Deleted("A") + NotFound("B"));
   EXPECT_EQ(deleted.rows, (Rows{ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"),
                                 AccountRow("B", "not-found")}));
   EXPECT_EQ(Only(deleted.journal, {"IProfAdmin::CopyProfile"}),
@@ -467,7 +474,8 @@ TEST_F(WayBack, ANameInAnotherCaseIsTheTablesProfile) {
   // The restore in a third spelling finds both backups, the earlier version's among them.
   const Observed restored = Run(store, {"-p", "WORK", "-r", "66000003"});
   EXPECT_EQ(restored.status, 0u);
-  EXPECT_EQ(restored.text, kBanner + kHeaderLines + "Backups of this profile: 2\n\nExamining account A\n\tFound in backup " +
+  EXPECT_EQ(restored.text, kBanner + kHeaderLines +
+                               "Backups of this profile: 2\n\nExamining account A\n\tFound in backup " +
                                kOwnBackup +
                                "\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n\n"
                                "\tRestoring Property\n\t\tSucceeded in restoring property.\n" +
@@ -476,10 +484,11 @@ TEST_F(WayBack, ANameInAnotherCaseIsTheTablesProfile) {
 
   // Every profile: the earlier version's backup is skipped as a backup and counted as Work's.
   const Observed housekept = Run(store, {"-a", "-k", "0"});
-  EXPECT_EQ(housekept.text, kBanner + "Profile: Work\nBackups of this profile: 2\nDeleting backup " + kEarlier +
-                                "\n\tSucceeded in deleting backup.\nDeleting backup " + kOwnBackup +
-                                "\n\tSucceeded in deleting backup.\nBackups kept: 0\n");
-  EXPECT_EQ(housekept.rows, (Rows{ProfileRow("backup-deleted", kEarlier), ProfileRow("backup-deleted", kOwnBackup)}));
+  EXPECT_EQ(housekept.text, kBanner + "Profile: Work\nBackups of this profile: 2\nDeleting backup " +
+                                kEarlier + "\n\tSucceeded in deleting backup.\nDeleting backup " +
+                                kOwnBackup + "\n\tSucceeded in deleting backup.\nBackups kept: 0\n");
+  EXPECT_EQ(housekept.rows,
+            (Rows{ProfileRow("backup-deleted", kEarlier), ProfileRow("backup-deleted", kOwnBackup)}));
   EXPECT_EQ(Names(housekept.store), (std::vector<std::string>{"Work"}));
   EXPECT_EQ(WithoutRunStamp(own), kOwnBackup);
 }
@@ -537,8 +546,9 @@ TEST_F(WayBack, MinusFIsForTheMailClientAndMinusBForTheBackup) {
   const json store =
       Store({Work(true, false)}, {Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}})});
   const std::string failed = kHeaderLines + "Backing up profile Work\nProfile backup failed 0x80040111\n";
-  const std::string withheld =
-      failed + "\tNothing is deleted without a backup (-b deletes all the same).\n\n" + Located("A") + NotFound("B");
+  const std::string withheld = failed +
+                               "\tNothing is deleted without a backup (-b deletes all the same).\n\n" +
+                               Located("A") + NotFound("B");
   const std::string without = failed + "\tDeleting Property\n\n" + Deleted("A") + NotFound("B");
   const std::string refused = "The mail client is running: nothing is changed. Close it, or add -f.\n";
   const std::string sayWithheld =
@@ -546,18 +556,16 @@ TEST_F(WayBack, MinusFIsForTheMailClientAndMinusBForTheBackup) {
       "0x80040111)\n";
   const std::string sayWithout =
       "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n";
-  const std::string sayRefused = "korvane: the mail client is running (OUTLOOK.EXE, process <pid>): nothing is changed\n";
+  const std::string sayRefused =
+      "korvane: the mail client is running (OUTLOOK.EXE, process <pid>): nothing is changed\n";
   const std::string sayForced =
-      "korvane: the mail client is running (OUTLOOK.EXE, process <pid>): changing the profile all the same (-f)\n";
+      "korvane: the mail client is running (OUTLOOK.EXE, process <pid>): changing the profile all the same "
+      "(-f)\n";
   const std::vector<ForceCase> cases = {
-      {{}, false, withheld, sayWithheld, false},
-      {{"-f"}, false, withheld, sayWithheld, false},
-      {{"-b"}, false, without, sayWithout, true},
-      {{"-f", "-b"}, false, without, sayWithout, true},
-      {{}, true, refused, sayRefused, false},
-      {{"-f"}, true, withheld, sayForced + sayWithheld, false},
-      {{"-b"}, true, refused, sayRefused, false},
-      {{"-b", "-f"}, true, without, sayForced + sayWithout, true},
+      {{}, false, withheld, sayWithheld, false},  {{"-f"}, false, withheld, sayWithheld, false},
+      {{"-b"}, false, without, sayWithout, true}, {{"-f", "-b"}, false, without, sayWithout, true},
+      {{}, true, refused, sayRefused, false},     {{"-f"}, true, withheld, sayForced + sayWithheld, false},
+      {{"-b"}, true, refused, sayRefused, false}, {{"-b", "-f"}, true, without, sayForced + sayWithout, true},
   };
   for (const bool clientRunning : {false, true}) {
     std::optional<StandInProcess> client;

@@ -53,7 +53,7 @@ struct FakeMessaging {
   bool serviceTableGivesObject = true;
   HRESULT queryResult = S_OK;
   bool queryGivesRows = true;
-  std::vector<FakeRow> rows;  // of the message-service table, or of the profile table
+  std::vector<FakeRow> rows;            // of the message-service table, or of the profile table
   bool serviceAdminHoldsOpener = true;  // false: a null pointer at kSectionOpenerOffset
   std::map<BYTE, FakeAccount> accounts;
 };
