@@ -8,7 +8,7 @@ korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS commo
 # The text conversions: ANSI code pages to UTF-16, and UTF-16 to UTF-8.
 korvane_add_test(text_encoding_test SOURCES text_encoding_test.cc LIBS common)
 # The run's identity in every CSV row: computer, user, start time and version text.
-korvane_add_test(run_identity_test SOURCES run_identity_test.cc LIBS app)
+korvane_add_test(run_identity_test SOURCES run_identity_test.cc LIBS app secur32)
 # In a zone far from UTC (5:45 ahead), so that a local time would not pass for the UTC one.
 set_tests_properties(run_identity_test PROPERTIES ENVIRONMENT "TZ=UTC-5:45")
 
