@@ -128,3 +128,6 @@ korvane_hardened_code(stack_guard_test)
 # where nothing is to be deleted, no change while the mail client runs, and what-if runs (-n).
 korvane_add_test(safe_changes_end_to_end_test SOURCES safe_changes_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider idle_program)
+
+# The run as the system account: the run of each logged-on user over a scripted platform.
+korvane_add_test(system_account_run_test SOURCES system_account_run_test.cc LIBS app testing)
