@@ -20,7 +20,7 @@ korvane_add_test(property_value_text_test SOURCES property_value_text_test.cc LI
 korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS app profile_fakes)
 korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS app profile_fakes)
 
-# The tool is one file: it imports only Windows' own DLLs; its header declares the console
+# The tool is one file: it imports only DLLs that the system takes from its own folder; its header declares the console
 # subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and
 # its code carries the stack protector's and the fortified functions' checks.
 set(KORVANE_IMAGE_FLAGS DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
@@ -29,7 +29,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 add_test(NAME korvane_imports_check
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/imports_check.sh ${KORVANE_OBJDUMP} $<TARGET_FILE:korvane>
-                 6.1 ${KORVANE_IMAGE_FLAGS} --symbol __stack_chk_fail --symbol __chk_fail)
+                 ${KORVANE_C_RUNTIME} 6.1 ${KORVANE_IMAGE_FLAGS} --symbol __stack_chk_fail --symbol __chk_fail)
 
 # The release image is stripped, and its debug file beside it holds what was stripped.
 add_test(NAME korvane_debug_link_check
