@@ -144,7 +144,8 @@ class WindowsUserSessionPlatform final : public UserSessionPlatform {
     const UniqueLibrary wts = SystemLibrary(L"wtsapi32.dll");
     if (!wts) return {{}, GetLastError()};
     const auto enumerate = Export<decltype(&WTSEnumerateSessionsW)>(wts.get(), "WTSEnumerateSessionsW");
-    const auto query = Export<decltype(&WTSQuerySessionInformationW)>(wts.get(), "WTSQuerySessionInformationW");
+    const auto query =
+        Export<decltype(&WTSQuerySessionInformationW)>(wts.get(), "WTSQuerySessionInformationW");
     const auto freeMemory = Export<decltype(&WTSFreeMemory)>(wts.get(), "WTSFreeMemory");
     if (enumerate == nullptr || query == nullptr || freeMemory == nullptr) return {{}, ERROR_PROC_NOT_FOUND};
     WtsMemory<WTS_SESSION_INFOW> sessions(WtsMemoryTraits<WTS_SESSION_INFOW>{.freeMemory = freeMemory});
@@ -196,7 +197,8 @@ class WindowsUserSessionPlatform final : public UserSessionPlatform {
     if (!userenv) return Failed(UserRunStep::kEnvironment, GetLastError());
     const auto create = Export<decltype(&CreateEnvironmentBlock)>(userenv.get(), "CreateEnvironmentBlock");
     const auto destroy = Export<decltype(&DestroyEnvironmentBlock)>(userenv.get(), "DestroyEnvironmentBlock");
-    if (create == nullptr || destroy == nullptr) return Failed(UserRunStep::kEnvironment, ERROR_PROC_NOT_FOUND);
+    if (create == nullptr || destroy == nullptr)
+      return Failed(UserRunStep::kEnvironment, ERROR_PROC_NOT_FOUND);
     // The user's own environment, none of this process's.
     EnvironmentBlock environment(EnvironmentTraits{.destroy = destroy});
     if (!create(environment.Out(), token.get(), FALSE) || !environment) {
@@ -227,8 +229,8 @@ class WindowsUserSessionPlatform final : public UserSessionPlatform {
       return Failed(UserRunStep::kStart, GetLastError());
     }
     const AttributeList list(bytes);
-    if (!UpdateProcThreadAttribute(list.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
-                                   nullptr, nullptr)) {
+    if (!UpdateProcThreadAttribute(list.get(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                   sizeof inherited, nullptr, nullptr)) {
       return Failed(UserRunStep::kStart, GetLastError());
     }
 

@@ -131,3 +131,11 @@ korvane_add_test(safe_changes_end_to_end_test SOURCES safe_changes_end_to_end_te
 
 # The run as the system account: the run of each logged-on user over a scripted platform.
 korvane_add_test(system_account_run_test SOURCES system_account_run_test.cc LIBS app testing)
+# End to end under Wine: the system account and the session list scripted by a probe, the users'
+# runs real; and no DLL planted beside the exe is loaded.
+add_executable(system_run_probe system_run_probe.cc)
+target_link_libraries(system_run_probe PRIVATE app)
+set_target_properties(system_run_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+korvane_add_test(system_account_end_to_end_test SOURCES system_account_end_to_end_test.cc
+                 LIBS app provider_fixture advapi32
+                 DEPENDS korvane simprovider system_run_probe loader_companion)

@@ -110,13 +110,14 @@ struct Merged {
 };
 
 Merged MergedRun(ScriptedSessions& platform, const std::vector<std::string>& given,
-           MergeMode mode = MergeMode::kText) {
+                 MergeMode mode = MergeMode::kText) {
   ScopedSessions installed(&platform);
   ArgumentVector arguments(given);
   const auto command = ParseArguments(arguments.Count(), arguments.Vector());
   CapturedPrinter out, err;
   Merged merged;
-  merged.status = RunForLoggedOnUsers(command, arguments.Count(), arguments.Vector(), mode, out.printer, err.printer);
+  merged.status =
+      RunForLoggedOnUsers(command, arguments.Count(), arguments.Vector(), mode, out.printer, err.printer);
   merged.output = out.stream.bytes;
   merged.errors = err.stream.bytes;
   merged.binary = out.stream.binary;
@@ -168,7 +169,9 @@ TEST(SystemAccountRun, RunsForEachSessionWithALoggedOnUser) {
   const std::string bob = "User: DESK\\bob (session 3)\nKorvane Tool\nNo profile found\n";
   const SessionsCase cases[] = {
       {"one", {Active(1, L"DESK\\ann")}, {1}, ann},
-      {"several, a blank line between", {Active(1, L"DESK\\ann"), Active(3, L"DESK\\bob")}, {1, 3},
+      {"several, a blank line between",
+       {Active(1, L"DESK\\ann"), Active(3, L"DESK\\bob")},
+       {1, 3},
        ann + "\n" + bob},
       {"in session order", {Active(3, L"DESK\\bob"), Active(1, L"DESK\\ann")}, {1, 3}, ann + "\n" + bob},
       {"a disconnected one", {{1, SessionState::kDisconnected, L"DESK\\ann"}}, {1}, ann},
@@ -271,8 +274,9 @@ TEST(SystemAccountRun, AUsersRunThatCannotBeStarted) {
     platform.runs = {{1, Wrote(kAnnsRun, "", 1)}, {2, c.run}, {3, Wrote(kBobsRun, "", 3)}};
     const Merged text = MergedRun(platform, {"-e", kFoundTag});
     EXPECT_EQ(platform.started.size(), 3u);
-    EXPECT_EQ(text.output, "User: DESK\\ann (session 1)\nKorvane Tool\nProfile: Work\n\nUser: DESK\\cy (session "
-                           "3)\nKorvane Tool\nNo profile found\n");
+    EXPECT_EQ(text.output,
+              "User: DESK\\ann (session 1)\nKorvane Tool\nProfile: Work\n\nUser: DESK\\cy (session "
+              "3)\nKorvane Tool\nNo profile found\n");
     EXPECT_EQ(text.errors, c.line);
     EXPECT_EQ(text.status, 2);
 
@@ -314,8 +318,12 @@ TEST(SystemAccountRun, TheStatusIsTheWorstOfTheUsers) {
     int status;
   };
   const Case cases[] = {
-      {{0}, 0},       {{1}, 1},       {{2}, 2},       {{3}, 3},       {{3, 3}, 3},    {{3, 0}, 0},
-      {{0, 3}, 0},    {{0, 1}, 1},    {{1, 0, 3}, 1}, {{3, 1}, 1},    {{1, 2}, 2},    {{2, 3, 1}, 2},
+      {{0}, 0},       {{1}, 1},
+      {{2}, 2},       {{3}, 3},
+      {{3, 3}, 3},    {{3, 0}, 0},
+      {{0, 3}, 0},    {{0, 1}, 1},
+      {{1, 0, 3}, 1}, {{3, 1}, 1},
+      {{1, 2}, 2},    {{2, 3, 1}, 2},
       {{0, 2, 0}, 2}, {{0xC0000005, 0}, 2},  // a run that ended abnormally is a failure
   };
   for (const auto& c : cases) {
@@ -333,20 +341,23 @@ TEST(SystemAccountRun, TheStatusIsTheWorstOfTheUsers) {
 TEST(SystemAccountRun, StandardErrorIsLedByTheUserOnlyWhereSeveralRan) {
   ScriptedSessions platform;
   platform.listed.sessions = {Active(1, L"DESK\\ann")};
-  platform.runs = {{1, Wrote(kAnnsRun, "korvane: one\r\nkorvane: two\r\n")}, {2, Wrote(kBobsRun, "korvane: b\r\n")}};
+  platform.runs = {{1, Wrote(kAnnsRun, "korvane: one\r\nkorvane: two\r\n")},
+                   {2, Wrote(kBobsRun, "korvane: b\r\n")}};
   EXPECT_EQ(MergedRun(platform, {kFoundTag}).errors, "korvane: one\nkorvane: two\n");
   platform.listed.sessions.push_back(Active(2, L"DESK\\bob"));
   platform.listed.sessions.push_back(Active(3, L"DESK\\cy"));  // writes nothing on standard error
-  EXPECT_EQ(MergedRun(platform, {kFoundTag}).errors,
-            "User: DESK\\ann (session 1)\nkorvane: one\nkorvane: two\nUser: DESK\\bob (session 2)\nkorvane: b\n");
+  EXPECT_EQ(
+      MergedRun(platform, {kFoundTag}).errors,
+      "User: DESK\\ann (session 1)\nkorvane: one\nkorvane: two\nUser: DESK\\bob (session 2)\nkorvane: b\n");
 }
 
 TEST(SystemAccountRun, CsvTablesBecomeOneWithEachUsersName) {
-  const std::string annsTable = std::string(kHeader) +
-                                "Work,Mailbox - Ann,0x6620001E,located,\"two\r\nlines, \"\"q\"\"\",,,PC-01,PC-01\\ann,"
-                                "2026-03-05T09:07:02Z,1.0.0 (32-bit)\r\n"
-                                "Work,Mailbox - B,0x6620001E,not-found,,,,PC-01,PC-01\\ann,2026-03-05T09:07:02Z,"
-                                "1.0.0 (32-bit)\r\n";
+  const std::string annsTable =
+      std::string(kHeader) +
+      "Work,Mailbox - Ann,0x6620001E,located,\"two\r\nlines, \"\"q\"\"\",,,PC-01,PC-01\\ann,"
+      "2026-03-05T09:07:02Z,1.0.0 (32-bit)\r\n"
+      "Work,Mailbox - B,0x6620001E,not-found,,,,PC-01,PC-01\\ann,2026-03-05T09:07:02Z,"
+      "1.0.0 (32-bit)\r\n";
   const std::string bobsTable =
       std::string(kHeader) + ",,,no-profile,,,,PC-01,PC-01\\bob,2026-03-05T09:07:03Z,1.0.0 (32-bit)\r\n";
   ScriptedSessions platform;
@@ -354,12 +365,13 @@ TEST(SystemAccountRun, CsvTablesBecomeOneWithEachUsersName) {
   platform.runs = {{1, Wrote(annsTable)}, {2, Wrote(bobsTable, "korvane: no profile\r\n")}};
   const Merged merged = MergedRun(platform, {"-c", kFoundTag}, MergeMode::kCsv);
   EXPECT_TRUE(merged.binary);
-  EXPECT_EQ(merged.output,
-            std::string(kHeader) +
-                "Work,Mailbox - Ann,0x6620001E,located,\"two\r\nlines, \"\"q\"\"\",,,PC-01,DESK\\ann,"
-                "2026-03-05T09:07:02Z,1.0.0 (32-bit)\r\n"
-                "Work,Mailbox - B,0x6620001E,not-found,,,,PC-01,DESK\\ann,2026-03-05T09:07:02Z,1.0.0 (32-bit)\r\n"
-                ",,,no-profile,,,,PC-01,\"DESK\\b, \"\"o\"\"\",2026-03-05T09:07:03Z,1.0.0 (32-bit)\r\n");
+  EXPECT_EQ(
+      merged.output,
+      std::string(kHeader) +
+          "Work,Mailbox - Ann,0x6620001E,located,\"two\r\nlines, \"\"q\"\"\",,,PC-01,DESK\\ann,"
+          "2026-03-05T09:07:02Z,1.0.0 (32-bit)\r\n"
+          "Work,Mailbox - B,0x6620001E,not-found,,,,PC-01,DESK\\ann,2026-03-05T09:07:02Z,1.0.0 (32-bit)\r\n"
+          ",,,no-profile,,,,PC-01,\"DESK\\b, \"\"o\"\"\",2026-03-05T09:07:03Z,1.0.0 (32-bit)\r\n");
   EXPECT_EQ(merged.errors, "User: DESK\\b, \"o\" (session 2)\nkorvane: no profile\n");
 }
 
@@ -380,9 +392,15 @@ TEST(UserOutputMerge, TextModeLineEndsGoBack) {
 TEST(UserOutputMerge, ATableWithoutItsMarkIsLeftAsItIs) {
   EXPECT_EQ(TableRowsOfUser("Korvane Tool\r\n", "DESK\\ann"), "Korvane Tool\r\n");
   // A header without a User column: the rows as they are.
-  EXPECT_EQ(TableRowsOfUser("\xEF\xBB\xBF" "A,B\r\n1,2\r\n", "DESK\\ann"), "1,2\r\n");
+  EXPECT_EQ(TableRowsOfUser("\xEF\xBB\xBF"
+                            "A,B\r\n1,2\r\n",
+                            "DESK\\ann"),
+            "1,2\r\n");
   // A last row without its end keeps having none.
-  EXPECT_EQ(TableRowsOfUser("\xEF\xBB\xBF" "A,User\r\n1,x", "D\\u"), "1,D\\u");
+  EXPECT_EQ(TableRowsOfUser("\xEF\xBB\xBF"
+                            "A,User\r\n1,x",
+                            "D\\u"),
+            "1,D\\u");
 }
 
 }  // namespace
