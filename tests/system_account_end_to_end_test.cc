@@ -46,8 +46,8 @@ class SystemAccountEndToEnd : public ProviderFixture {
  protected:
   void SetUp() override {
     ProviderFixture::SetUp();
-    WriteStore(Store({DefaultProfile("Work", {Exchange("Mailbox - Ann", kUid1), Exchange("Mailbox - B", kUid2)},
-                                     {{kUid1, Found()}})}));
+    WriteStore(Store({DefaultProfile(
+        "Work", {Exchange("Mailbox - Ann", kUid1), Exchange("Mailbox - B", kUid2)}, {{kUid1, Found()}})}));
     // The users' runs get the user's environment, not this process's: the provider's files are
     // named there, as a user's own variables.
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Environment", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
@@ -124,8 +124,8 @@ TEST_F(SystemAccountEndToEnd, NoDllBesideTheProgramIsLoaded) {
   const std::string marker = TestProgramDirectory() + "\\loader_companion.dll";
   const char* const names[] = {"wtsapi32", "userenv", "secur32"};
   UniqueRegistryKey overrides;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, overrides.Out(), nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, overrides.Out(), nullptr),
             ERROR_SUCCESS);
   for (const char* name : names) {
     for (const std::string& folder : {planted, tests}) {
@@ -143,14 +143,15 @@ TEST_F(SystemAccountEndToEnd, NoDllBesideTheProgramIsLoaded) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     DeleteFileA(trace.c_str());
-    const ProcessResult plain =
-        RunProcess(CommandLine(tests + "\\system_run_probe.exe", {"--load", std::string(name) + ".dll"}), environment);
+    const ProcessResult plain = RunProcess(
+        CommandLine(tests + "\\system_run_probe.exe", {"--load", std::string(name) + ".dll"}), environment);
     EXPECT_EQ(plain.exitCode, 0u);
     EXPECT_NE(ReadFile(trace).find(tests + "\\" + name + ".dll"), std::string::npos) << ReadFile(trace);
   }
 
   DeleteFileA(trace.c_str());
-  const ProcessResult run = RunProcess(CommandLine(planted + "\\korvane.exe", {"-e", kFoundTag}), environment);
+  const ProcessResult run =
+      RunProcess(CommandLine(planted + "\\korvane.exe", {"-e", kFoundTag}), environment);
   EXPECT_EQ(run.exitCode, 1u) << run.output << run.errors;
   const ProcessResult system =
       RunProcess(CommandLine(tests + "\\system_run_probe.exe", {"-e", "-c", kFoundTag}), environment);
