@@ -133,3 +133,14 @@ void TextReport::On(const events::NoProperties&) {}
 void TextReport::On(const events::ListFailed& e) {
   out_.Printf("Error (0x%x): Could not list properties.\n", Hex(e.code));
 }
+
+void TextReport::On(const events::NoUserLoggedOn&) {
+  out_.Print("No user is logged on: nothing was examined.\n");
+}
+void TextReport::On(const events::SessionsUnread&) {
+  out_.Print("No user is logged on: nothing was examined.\n");
+}
+// A user's run that could not be started is said on standard error only.
+void TextReport::On(const events::UserTokenUnavailable&) {}
+void TextReport::On(const events::UserEnvironmentUnavailable&) {}
+void TextReport::On(const events::UserRunUnstarted&) {}

@@ -70,6 +70,11 @@ class TextReport final : public RunReport {
   void On(const events::Listed&);
   void On(const events::NoProperties&);
   void On(const events::ListFailed&);
+  void On(const events::NoUserLoggedOn&);
+  void On(const events::SessionsUnread&);
+  void On(const events::UserTokenUnavailable&);
+  void On(const events::UserEnvironmentUnavailable&);
+  void On(const events::UserRunUnstarted&);
 
   // "%s" of a borrowed name.
   void Line(const char* format, std::string_view name);

@@ -84,6 +84,16 @@ const std::vector<TextCase> kProfileOutcomes = {
      std::string("Profile backed up to ") + kBackup + "\n"},
     {"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup},
      "Would back up profile Work\n"},
+    // A run as the system account: its own outcomes; a user's run not started is said on
+    // standard error only.
+    {"NoUserLoggedOn", events::NoUserLoggedOn{}, "No user is logged on: nothing was examined.\n"},
+    {"SessionsUnread", events::SessionsUnread{.code = Code(0x800706BA)},
+     "No user is logged on: nothing was examined.\n"},
+    {"UserTokenUnavailable", events::UserTokenUnavailable{.user = L"DESK\\ann", .session = 2, .code = S_OK},
+     ""},
+    {"UserEnvironmentUnavailable",
+     events::UserEnvironmentUnavailable{.user = L"DESK\\ann", .session = 2, .code = S_OK}, ""},
+    {"UserRunUnstarted", events::UserRunUnstarted{.user = L"DESK\\ann", .session = 2, .code = S_OK}, ""},
     {"ClientRunning", events::ClientRunning{.processId = 4242},
      "The mail client is running: nothing is changed. Close it, or add -f.\n"},
     {"BackupRefused", events::BackupRefused{.profile = "Work", .code = Code(0x8004010F)},
