@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "app/file_bytes.h"
 #include "app/process_token_user.h"
 #include "common/platform_slot.h"
 #include "common/unique_handle.h"
@@ -165,21 +166,12 @@ class WindowsUserSessionPlatform final : public UserSessionPlatform {
   }
 
   std::wstring RunningProgramPath() override {
-    const CandidatePath path = ModuleFilePath(nullptr);
-    return path.value_or(std::wstring());
+    return ModuleFilePath(nullptr).value_or(std::wstring());
   }
 
   bool ReadFileBytes(const std::wstring& path, unsigned long offset, void* buffer,
                      unsigned long size) override {
-    const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    LARGE_INTEGER position;
-    position.QuadPart = offset;
-    if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN)) return false;
-    DWORD read = 0;
-    return ReadFile(file.get(), buffer, size, &read, nullptr) && read == size;
+    return ReadFileBytesAt(path, offset, buffer, size);
   }
 
   UserRun RunAsSessionUser(unsigned long session, const std::wstring& program,
