@@ -318,7 +318,8 @@ TEST_F(HandOverEndToEnd, TheArgumentsArriveIntact) {
 }
 
 // What this build prints when it binds the system directory's "mapi32.dll" (today's run).
-const std::string kPlatformsAnswer = TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
+const std::string kPlatformsAnswer =
+    TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
 
 std::string FailedStartLine(const std::string& note) {
   return "korvane: MAPI could not be initialised by the messaging provider; this is the " +

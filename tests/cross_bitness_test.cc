@@ -52,7 +52,8 @@ bool Registered(REGSAM view) {
 
 // What the tool prints when it has bound the system directory's "mapi32.dll" (the platform's
 // own messaging runtime, without a mail client behind it).
-const std::string kPlatformsAnswer = TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
+const std::string kPlatformsAnswer =
+    TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
 // What it prints when it has bound the simulated provider with an empty store.
 const std::string kBoundTheProvider = TextModeBytes(kBanner + "No profile found\n");
 
