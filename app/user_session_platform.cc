@@ -165,9 +165,7 @@ class WindowsUserSessionPlatform final : public UserSessionPlatform {
     return list;
   }
 
-  std::wstring RunningProgramPath() override {
-    return ModuleFilePath(nullptr).value_or(std::wstring());
-  }
+  std::wstring RunningProgramPath() override { return ModuleFilePath(nullptr).value_or(std::wstring()); }
 
   bool ReadFileBytes(const std::wstring& path, unsigned long offset, void* buffer,
                      unsigned long size) override {

@@ -21,6 +21,8 @@
 #include "testing/command_line.h"
 #include "tests/support/argument_vector.h"
 #include "tests/support/captured_stream.h"
+#include "tests/support/expected_text.h"
+#include "tests/support/text_mode_bytes.h"
 
 namespace {
 
@@ -127,8 +129,8 @@ Merged MergedRun(ScriptedSessions& platform, const std::vector<std::string>& giv
 UserSession Active(unsigned long id, const wchar_t* user) { return {id, SessionState::kActive, user}; }
 
 constexpr char kFoundTag[] = "6620001E";
-const std::string kAnnsRun = "Korvane Tool\r\nProfile: Work\r\n";
-const std::string kBobsRun = "Korvane Tool\r\nNo profile found\r\n";
+const std::string kAnnsRun = TextModeBytes(kBanner + "Profile: Work\n");
+const std::string kBobsRun = TextModeBytes(kBanner + "No profile found\n");
 
 TEST(SystemAccountRun, AnyOtherAccountRunsAsToday) {
   ScriptedSessions platform;
@@ -165,8 +167,8 @@ struct SessionsCase {
 };
 
 TEST(SystemAccountRun, RunsForEachSessionWithALoggedOnUser) {
-  const std::string ann = "User: DESK\\ann (session 1)\nKorvane Tool\nProfile: Work\n";
-  const std::string bob = "User: DESK\\bob (session 3)\nKorvane Tool\nNo profile found\n";
+  const std::string ann = "User: DESK\\ann (session 1)\n" + kBanner + "Profile: Work\n";
+  const std::string bob = "User: DESK\\bob (session 3)\n" + kBanner + "No profile found\n";
   const SessionsCase cases[] = {
       {"one", {Active(1, L"DESK\\ann")}, {1}, ann},
       {"several, a blank line between",
@@ -274,9 +276,9 @@ TEST(SystemAccountRun, AUsersRunThatCannotBeStarted) {
     platform.runs = {{1, Wrote(kAnnsRun, "", 1)}, {2, c.run}, {3, Wrote(kBobsRun, "", 3)}};
     const Merged text = MergedRun(platform, {"-e", kFoundTag});
     EXPECT_EQ(platform.started.size(), 3u);
-    EXPECT_EQ(text.output,
-              "User: DESK\\ann (session 1)\nKorvane Tool\nProfile: Work\n\nUser: DESK\\cy (session "
-              "3)\nKorvane Tool\nNo profile found\n");
+    EXPECT_EQ(text.output, "User: DESK\\ann (session 1)\n" + kBanner +
+                               "Profile: Work\n\nUser: DESK\\cy (session 3)\n" + kBanner +
+                               "No profile found\n");
     EXPECT_EQ(text.errors, c.line);
     EXPECT_EQ(text.status, 2);
 
@@ -390,7 +392,7 @@ TEST(UserOutputMerge, TextModeLineEndsGoBack) {
 }
 
 TEST(UserOutputMerge, ATableWithoutItsMarkIsLeftAsItIs) {
-  EXPECT_EQ(TableRowsOfUser("Korvane Tool\r\n", "DESK\\ann"), "Korvane Tool\r\n");
+  EXPECT_EQ(TableRowsOfUser(TextModeBytes(kBanner), "DESK\\ann"), TextModeBytes(kBanner));
   // A header without a User column: the rows as they are.
   EXPECT_EQ(TableRowsOfUser("\xEF\xBB\xBF"
                             "A,B\r\n1,2\r\n",

@@ -12,6 +12,7 @@
 #include "tests/fakes/fake_messaging.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/every_event_kind.h"
+#include "tests/support/expected_text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct TextCase {
 };
 
 const std::vector<TextCase> kSteps = {
-    {"Banner", events::Banner{}, "Korvane Tool\n"},
+    {"Banner", events::Banner{}, kBanner},
     {"ProfileSeparator", events::ProfileSeparator{}, "\n"},
     {"ProfileStart", events::ProfileStart{.profile = "Work"}, "Profile: Work\n"},
     {"ProfileStartLongName", events::ProfileStart{.profile = kLongName}, "Profile: " + kLongName + "\n"},
@@ -206,14 +207,14 @@ TEST(TextReport, ADeleteRunLineForLine) {
       events::AccountStart{.account = "Broken"},
       events::NotExchange{.where = kAnn},
   });
-  EXPECT_EQ(text,
-            "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n"
-            "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n"
-            "\tDeleting Property\n\n"
-            "Examining account Mailbox - Ann\n\tLocated property\n" +
-                kLongLines + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n" +
-                "Examining account Locked\nExamining account Broken\n"
-                "\tDoes not appear to be an Exchange account.\n");
+  EXPECT_EQ(text, kBanner +
+                      "Profile: Work\nProperty: 0x66000003\n"
+                      "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n"
+                      "\tDeleting Property\n\n"
+                      "Examining account Mailbox - Ann\n\tLocated property\n" +
+                      kLongLines + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n" +
+                      "Examining account Locked\nExamining account Broken\n"
+                      "\tDoes not appear to be an Exchange account.\n");
 }
 
 }  // namespace
