@@ -143,6 +143,22 @@ TEST_F(BackupHousekeeping, KeepingMoreThanThereAreDeletesNothing) {
   EXPECT_EQ(ReadStore(), store);
 }
 
+// A what-if deletes nothing, so it obtains no administration object beyond the table's read,
+// whatever it would delete.
+TEST_F(BackupHousekeeping, AWhatIfObtainsNoAdministrationToDelete) {
+  const json store = Store({Work(), BackupNamed(kB2), BackupNamed(kB1), BackupNamed(kB3)});
+  WriteStore(store);
+  const StatusRun run =
+      RunWithStatus({"-n", "-p", "Work", "-k", "1"},
+                    {BackupRow("would-delete-backup", kB1), BackupRow("would-delete-backup", kB2)});
+  EXPECT_EQ(run.output, Text(kBanner + "What if: nothing is changed.\nProfile: Work\nBackups of this profile: 3\n" +
+                             "Deleting backup " + kB1 + "\n\tWould delete backup.\n" + "Deleting backup " + kB2 +
+                             "\n\tWould delete backup.\nBackups kept: 1\n"));
+  EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
+            (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
+  EXPECT_EQ(ReadStore(), store);
+}
+
 TEST_F(BackupHousekeeping, NoBackupDeletesNothing) {
   WriteStore(Store({Work(), Home(), BackupNamed("Home-KorvaneBackup-2026-03-05-09:07:02")}));
   const StatusRun run = RunWithStatus({"-k", "0"}, {BackupRow("no-backup", "")});
