@@ -151,9 +151,10 @@ TEST_F(BackupHousekeeping, AWhatIfObtainsNoAdministrationToDelete) {
   const StatusRun run =
       RunWithStatus({"-n", "-p", "Work", "-k", "1"},
                     {BackupRow("would-delete-backup", kB1), BackupRow("would-delete-backup", kB2)});
-  EXPECT_EQ(run.output, Text(kBanner + "What if: nothing is changed.\nProfile: Work\nBackups of this profile: 3\n" +
-                             "Deleting backup " + kB1 + "\n\tWould delete backup.\n" + "Deleting backup " + kB2 +
-                             "\n\tWould delete backup.\nBackups kept: 1\n"));
+  EXPECT_EQ(run.output,
+            Text(kBanner + "What if: nothing is changed.\nProfile: Work\nBackups of this profile: 3\n" +
+                 "Deleting backup " + kB1 + "\n\tWould delete backup.\n" + "Deleting backup " + kB2 +
+                 "\n\tWould delete backup.\nBackups kept: 1\n"));
   EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
             (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
   EXPECT_EQ(ReadStore(), store);
