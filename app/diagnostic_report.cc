@@ -2,6 +2,7 @@
 
 #include "common/hex_text.h"
 #include "common/result_code_names.h"
+#include "common/text_encoding.h"
 
 namespace {
 
@@ -13,6 +14,12 @@ std::string Quoted(std::string_view name) {
   std::string quoted(1, '"');
   quoted.append(name).push_back('"');
   return quoted;
+}
+
+// The start of the line of a user's run that could not be started.
+std::string UserRunLine(std::wstring_view user, unsigned long session) {
+  return "the run of " + AnsiFromWide(user) + " (session " + std::to_string(session) +
+         ") could not be started";
 }
 
 }  // namespace
@@ -108,4 +115,19 @@ void DiagnosticReport::On(const events::Unopened& e) {
 
 void DiagnosticReport::On(const events::NoProfileNamed& e) {
   Say("no profile is named " + Quoted(e.profile));
+}
+void DiagnosticReport::On(const events::NoUserLoggedOn&) {
+  Say("run as the system account, and no user is logged on");
+}
+void DiagnosticReport::On(const events::SessionsUnread& e) {
+  Say("run as the system account, and the sessions could not be listed", e.code);
+}
+void DiagnosticReport::On(const events::UserTokenUnavailable& e) {
+  Say(UserRunLine(e.user, e.session) + ": the user's token could not be taken", e.code);
+}
+void DiagnosticReport::On(const events::UserEnvironmentUnavailable& e) {
+  Say(UserRunLine(e.user, e.session) + ": the user's environment could not be made", e.code);
+}
+void DiagnosticReport::On(const events::UserRunUnstarted& e) {
+  Say(UserRunLine(e.user, e.session) + ": its process could not be created", e.code);
 }

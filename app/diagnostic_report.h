@@ -35,6 +35,11 @@ class DiagnosticReport final : public RunReport {
   void On(const events::NoBackupTableUnread&);
   void On(const events::Unopened&);
   void On(const events::NoProfileNamed&);
+  void On(const events::NoUserLoggedOn&);
+  void On(const events::SessionsUnread&);
+  void On(const events::UserTokenUnavailable&);
+  void On(const events::UserEnvironmentUnavailable&);
+  void On(const events::UserRunUnstarted&);
 
   void Say(const std::string& what, HRESULT code = S_OK);
 

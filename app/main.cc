@@ -5,7 +5,8 @@
 // standard output shows as text or as CSV; the exit status is 0 on every path unless -e asks for
 // it to tell the outcome. What failed is said on standard error beside either view; an argument
 // list that describes no run gets the usage text and its mistake on standard error; -v shows the
-// version alone. Where the mail client is of the other bitness, the run is the other build's.
+// version alone. Where the mail client is of the other bitness, the run is the other build's; as
+// the system account, the run is each logged-on user's.
 #include <new>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "app/profile_run.h"
 #include "app/report_views.h"
 #include "app/run_options.h"
+#include "app/system_account_run.h"
 #include "app/text_report.h"
 #include "common/stream_printer.h"
 
@@ -63,6 +65,8 @@ int main(int argc, char* argv[]) {
       if (!command->mistake.empty()) err.Print(DiagnosticLine(command->mistake, S_OK));
       return command->usageStatus;
     }
+    const MergeMode merge = command->options.csvOutput ? MergeMode::kCsv : MergeMode::kText;
+    if (const auto status = RunForLoggedOnUsers(*command, argc, argv, merge, out, err)) return *status;
     HandOver handOver = HandOverToOtherBuild(argc, argv);
     if (handOver.exitStatus) return *handOver.exitStatus;
     views.emplace(out, err, command->options, std::move(handOver.otherBuildNote), tally, current);

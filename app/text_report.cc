@@ -138,3 +138,13 @@ void TextReport::On(const events::NoProfileNamed& e) { Line("No profile named %s
 void TextReport::On(const events::BackupKeptRestorable& e) {
   Line("Keeping backup %s: a restore of the property needs it.\n", e.backup);
 }
+void TextReport::On(const events::NoUserLoggedOn&) {
+  out_.Print("No user is logged on: nothing was examined.\n");
+}
+void TextReport::On(const events::SessionsUnread&) {
+  out_.Print("No user is logged on: nothing was examined.\n");
+}
+// A user's run that could not be started is said on standard error only.
+void TextReport::On(const events::UserTokenUnavailable&) {}
+void TextReport::On(const events::UserEnvironmentUnavailable&) {}
+void TextReport::On(const events::UserRunUnstarted&) {}

@@ -35,6 +35,7 @@ inline constexpr unsigned kNoColumns = 0;
 inline constexpr unsigned kValue = 1;   // the payload's `value`
 inline constexpr unsigned kCode = 2;    // the payload's `code`
 inline constexpr unsigned kBackup = 4;  // the payload's `backup`
+inline constexpr unsigned kUser = 8;    // the payload's `user`, in place of the run's own
 }  // namespace csv_columns
 
 // What an outcome means for the exit status.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/other_build.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
@@ -51,15 +52,16 @@ bool Registered(REGSAM view) {
 
 // What the tool prints when it has bound the system directory's "mapi32.dll" (the platform's
 // own messaging runtime, without a mail client behind it).
-const char kPlatformsAnswer[] = "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n";
+const std::string kPlatformsAnswer =
+    TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
 // What it prints when it has bound the simulated provider with an empty store.
-const char kBoundTheProvider[] = "Korvane Tool\r\nNo profile found\r\n";
+const std::string kBoundTheProvider = TextModeBytes(kBanner + "No profile found\n");
 
 struct Case {
   const char* name;
   bool otherBitnessProvider;  // the other build's simprovider.dll, else this build's
   bool otherView;             // registered in the other view, else in this build's
-  const char* output;
+  std::string output;
   bool otherBuildNamed;  // standard error names the other build, which would have run it
 };
 
@@ -98,7 +100,7 @@ TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
       " build, which must match the installed mail client's bitness" +
       (c.otherBuildNamed ? "; " + otherBuild + " was not found beside this one" : std::string()) +
       " (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
-  EXPECT_EQ(run.errors, std::string(c.output) == kPlatformsAnswer ? platformsAnswered : "");
+  EXPECT_EQ(run.errors, c.output == kPlatformsAnswer ? platformsAnswered : "");
   EXPECT_EQ(run.exitCode, 0u);
 }
 

@@ -19,6 +19,8 @@
 #include "tests/support/registry_key.h"
 #include "tests/support/remove_folder.h"
 #include "tests/support/run_process.h"
+#include "tests/support/expected_text.h"
+#include "tests/support/text_mode_bytes.h"
 
 namespace {
 
@@ -214,7 +216,7 @@ TEST_F(LoaderRoutesTest, EachRouteBindsItsCandidate) {
 TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
   ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"3001001E"}));
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.output, "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n");
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n"));
   EXPECT_EQ(run.errors, "korvane: MAPI could not be initialised by the messaging provider; this is the " +
                             std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
                             " build, which must match the installed mail client's bitness "
@@ -312,7 +314,7 @@ TEST_F(LoaderRoutesTest, AProvidersCompanionIsFoundBesideItNeverBesideTheProgram
   ASSERT_TRUE(CopyFileA((BuildDirectory() + "\\korvane.exe").c_str(), tool.c_str(), FALSE));
   ProcessResult toolRun = RunProcess(CommandLine(tool, {"-p", "Work", "3001001E"}), environment);
   ASSERT_TRUE(toolRun.started);
-  EXPECT_EQ(toolRun.output, "Korvane Tool\r\nProfile: Work\r\nProperty: 0x3001001E\r\n\r\n");
+  EXPECT_EQ(toolRun.output, TextModeBytes(kBanner + "Profile: Work\nProperty: 0x3001001E\n\n"));
   EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(companionBesideProvider)});
 }
 

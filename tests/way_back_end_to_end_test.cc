@@ -3,8 +3,9 @@
 // run makes no backup where no section it can open holds the property; a backup name taken in
 // the same second waits for the next one; a profile named in any case is the table's profile,
 // and one the table does not hold is said so; -f only lets a run go ahead beside the mail client
-// and -b deletes without a backup. Each run as text and with -c, each from the same store: the
-// bytes, standard error, the exit status, the provider's journal and the store it leaves.
+// and -b deletes without a backup. Each run as text, checked by the fixture against the same run
+// with -c: the bytes, the table, standard error, the exit status, the provider's journal and the
+// store it leaves.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/csv_rows.h"
+#include "tests/support/expected_text.h"
 #include "tests/support/journal_text.h"
 #include "tests/support/stand_in_process.h"
 #include "tests/support/status_run.h"
@@ -29,10 +31,6 @@ namespace {
 
 using nlohmann::json;
 
-// Profile, Account, Tag, Outcome, Value, Code, Backup: the columns before the run's identity.
-using Rows = std::vector<CsvRow>;
-
-const CsvRow kHeader = {"Profile", "Account", "Tag", "Outcome", "Value", "Code", "Backup"};
 const std::string kTag = "0x66000003";
 
 // The code of an account whose section opens in neither build: its forced open refused, and no
@@ -59,11 +57,10 @@ std::string WithoutRunStamp(const std::string& text) {
   return result;
 }
 
-// One run as text and the same run with -c, each from the same store.
+// One run as text; the fixture has checked the same run with -c.
 struct Observed {
   DWORD status = 0;
   std::string text;  // "\n" line ends, backup stamps replaced
-  Rows rows;         // the table's rows after its header, stamps replaced
   std::string errors;
   Lines journal;  // the text run's; object numbers and stamps replaced
   json store;     // as the text run left it
@@ -105,16 +102,17 @@ std::string NotFound(const char* account) {
 }
 std::string Unopened(const char* account) { return std::string("Examining account ") + account + "\n"; }
 
-CsvRow ProfileRow(const std::string& outcome, const std::string& backup = "", const std::string& code = "",
-                  const std::string& profile = "Work") {
-  return {profile, "", "", outcome, "", code, backup};
+// The table's rows: Profile, Account, Tag, Outcome, Value, Code, Backup.
+std::string ProfileRow(const std::string& outcome, const std::string& backup = "",
+                       const std::string& code = "", const std::string& profile = "Work") {
+  return profile + ",,," + outcome + ",," + code + "," + backup;
 }
-CsvRow AccountRow(const std::string& account, const std::string& outcome, const std::string& value = "",
-                  const std::string& code = "", const std::string& backup = "") {
-  return {"Work", account, kTag, outcome, value, code, backup};
+std::string AccountRow(const std::string& account, const std::string& outcome, const std::string& value = "",
+                       const std::string& code = "", const std::string& backup = "") {
+  return "Work," + account + "," + kTag + "," + outcome + "," + value + "," + code + "," + backup;
 }
+using Rows = std::vector<std::string>;
 
-const std::string kBanner = "Korvane Tool\n";
 const std::string kWhatIf = "What if: nothing is changed.\n";
 const std::string kHeaderLines = "Profile: Work\nProperty: 0x66000003\n";
 const std::string kBackedUp = "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n";
@@ -136,34 +134,17 @@ std::string StampAt(__time64_t when) {
 
 class WayBack : public StatusRunFixture {
  protected:
-  Observed Run(const json& store, std::vector<std::string> arguments) const {
+  // The run from the store, its table with -c as rows.
+  Observed Run(const json& store, const std::vector<std::string>& arguments,
+               const ExpectedTable& rows) const {
     Observed observed;
     WriteStore(store);
-    const StatusRun text = RunWithStatus(arguments, true);
+    const StatusRun text = RunWithStatus(arguments, rows, true);
     observed.status = text.status;
     observed.text = WithoutRunStamp(Unix(text.output));
     observed.errors = Unix(text.errors);
     for (const std::string& line : text.journal) observed.journal.push_back(WithoutRunStamp(line));
     observed.store = ReadStore();
-
-    WriteStore(store);
-    arguments.push_back("-c");
-    RunWindow window;
-    window.started = UtcNow();
-    const StatusRun table = RunWithStatus(arguments, true);
-    window.ended = UtcNow();
-    EXPECT_EQ(table.status, text.status);
-    EXPECT_EQ(Unix(table.errors), observed.errors);
-    std::vector<CsvRow> rows;
-    EXPECT_TRUE(TableWithoutIdentity(table.output, ExpectedIdentity(ToolPath()), window, &rows));
-    if (!rows.empty() && rows.front() == kHeader) {
-      for (size_t i = 1; i < rows.size(); ++i) {
-        for (std::string& field : rows[i]) field = WithoutRunStamp(field);
-        observed.rows.push_back(rows[i]);
-      }
-    } else {
-      ADD_FAILURE() << "the table has no header";
-    }
     return observed;
   }
 
@@ -192,13 +173,13 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
   const std::vector<std::string> recipe = {"-e", "-p", "Work", "-d", "-k", "3", "66000003"};
   json store = Store({Work(true, true, true)});
 
-  const Observed first = Run(store, recipe);
+  const Observed first =
+      Run(store, recipe,
+          {ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"),
+           AccountRow("B", "deleted", "42"), AccountRow("C", "unopened", "", kUnopenedCode)});
   EXPECT_EQ(first.status, 2u);  // the unopened account
   EXPECT_EQ(first.text, kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + Deleted("A") +
                             Deleted("B") + Unopened("C") + "\nBackups of this profile: 1\nBackups kept: 1\n");
-  EXPECT_EQ(first.rows,
-            (Rows{ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"),
-                  AccountRow("B", "deleted", "42"), AccountRow("C", "unopened", "", kUnopenedCode)}));
   EXPECT_EQ(first.errors,
             "korvane: the Exchange Global Profile section of account \"C\" in profile \"Work\" could not be "
             "opened (MAPI_E_NO_ACCESS 0x80070005)\n");
@@ -214,10 +195,9 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
                           AccountRow("C", "unopened", "", kUnopenedCode)};
   for (int run = 2; run <= 4; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    const Observed later = Run(store, recipe);
+    const Observed later = Run(store, recipe, againRows);
     EXPECT_EQ(later.status, 2u);
     EXPECT_EQ(later.text, again);
-    EXPECT_EQ(later.rows, againRows);
     EXPECT_EQ(Only(later.journal,
                    {"IProfAdmin::CopyProfile", "IProfAdmin::DeleteProfile", "IProfSect::DeleteProps"}),
               Lines{});
@@ -228,22 +208,21 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
   // The what-if of the same run: the same lines after its own, nothing changed.
   std::vector<std::string> whatIf = recipe;
   whatIf.push_back("-n");
-  const Observed preview = Run(store, whatIf);
+  const Observed preview = Run(store, whatIf, againRows);
   EXPECT_EQ(preview.status, 2u);
   EXPECT_EQ(preview.text, kBanner + kWhatIf + again.substr(kBanner.size()));
-  EXPECT_EQ(preview.rows, againRows);
   EXPECT_EQ(preview.store, store);
 
-  const Observed restored = Run(store, {"-p", "Work", "-r", "66000003"});
+  const Observed restored = Run(
+      store, {"-p", "Work", "-r", "66000003"},
+      {AccountRow("A", "restored", "42", "", kOwnBackup), AccountRow("B", "restored", "42", "", kOwnBackup),
+       AccountRow("C", "unopened", "", kUnopenedCode)});
   EXPECT_EQ(restored.status, 0u);
   const std::string from = "\tFound in backup " + kOwnBackup +
                            "\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n\n"
                            "\tRestoring Property\n\t\tSucceeded in restoring property.\n";
   EXPECT_EQ(restored.text, kBanner + kHeaderLines + "Backups of this profile: 1\n\nExamining account A\n" +
                                from + "Examining account B\n" + from + Unopened("C"));
-  EXPECT_EQ(restored.rows, (Rows{AccountRow("A", "restored", "42", "", kOwnBackup),
-                                 AccountRow("B", "restored", "42", "", kOwnBackup),
-                                 AccountRow("C", "unopened", "", kUnopenedCode)}));
   EXPECT_EQ(Names(restored.store), (std::vector<std::string>{"Work", backup}));
   EXPECT_EQ(Properties(restored.store, "Work", kUid1), Found()["properties"]);
   EXPECT_EQ(Properties(restored.store, "Work", kUid2), Found()["properties"]);
@@ -255,7 +234,9 @@ TEST_F(WayBack, TheRemediationCycleKeepsTheBackupThatRestores) {
 TEST_F(WayBack, ASectionThatOpensButCannotBeReadStillBacksUp) {
   const json store = Store({Work(false, true)},
                            {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80040115"}})});
-  const Observed run = Run(store, {"-p", "Work", "-d", "66000003"});
+  const Observed run = Run(
+      store, {"-p", "Work", "-d", "66000003"},
+      {ProfileRow("backed-up", kOwnBackup), AccountRow("A", "not-found"), AccountRow("B", "deleted", "42")});
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.text,
             kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + NotFound("A") + Deleted("B"));
@@ -286,10 +267,9 @@ class BackupsARestoreNeeds : public WayBack, public ::testing::WithParamInterfac
 
 TEST_P(BackupsARestoreNeeds, AreKeptPastTheCount) {
   const NeededCase& c = GetParam();
-  const Observed run = Run(NeededStore(), c.arguments);
+  const Observed run = Run(NeededStore(), c.arguments, c.rows);
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.text, kBanner + c.text);
-  EXPECT_EQ(run.rows, c.rows);
   EXPECT_EQ(run.errors, "");
   std::vector<std::string> left = Names(run.store);
   for (std::string& name : left) name = WithoutRunStamp(name);
@@ -359,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WayBack, ALiveSectionThatCannotBeReadProtectsNothing) {
   const Observed run =
       Run(NeededStore({Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80040115"}})}),
-          {"-p", "Work", "-k", "1", "66000003"});
+          {"-p", "Work", "-k", "1", "66000003"},
+          {ProfileRow("backup-deleted", kB1), ProfileRow("backup-deleted", kB2)});
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.text, kBanner + "Profile: Work\nBackups of this profile: 3\nDeleting backup " + kB1 +
                           "\n\tSucceeded in deleting backup.\nDeleting backup " + kB2 +
@@ -393,7 +374,8 @@ TEST_F(WayBack, ANameTakenThisSecondWaitsForTheNext) {
     WriteStore(store);
     RunWindow window;
     window.started = UtcNow();
-    const StatusRun run = RunWithStatus({"-e", "-c", "-p", "Work", "-d", "66000003"});
+    const StatusRun run =
+        RunWithStatus({"-e", "-c", "-p", "Work", "-d", "66000003"}, ExpectedTable::OfATableRun());
     window.ended = UtcNow();
     EXPECT_EQ(run.status, 0u);
     std::vector<CsvRow> rows;
@@ -401,8 +383,10 @@ TEST_F(WayBack, ANameTakenThisSecondWaitsForTheNext) {
     const json left = ReadStore();
     ASSERT_EQ(Names(left).size(), Names(store).size() + 1);
     const std::string made = Names(left).back();
-    EXPECT_EQ(rows, (Rows{kHeader, ProfileRow("backed-up", made), AccountRow("A", "deleted", "42"),
-                          AccountRow("B", "not-found")}));
+    EXPECT_EQ(rows, (std::vector<CsvRow>{{"Profile", "Account", "Tag", "Outcome", "Value", "Code", "Backup"},
+                                         {"Work", "", "", "backed-up", "", "", made},
+                                         {"Work", "A", kTag, "deleted", "42", "", ""},
+                                         {"Work", "B", kTag, "not-found", "", "", ""}}));
     const Lines copies = Only(run.journal, {"IProfAdmin::CopyProfile"});
     ASSERT_FALSE(copies.empty());
     EXPECT_EQ(copies.back(), "IProfAdmin::CopyProfile # old=\"Work\" password=null new=\"" + made +
@@ -429,13 +413,13 @@ TEST_F(WayBack, ANameTakenThisSecondWaitsForTheNext) {
 
 TEST_F(WayBack, ASecondTakenNameIsReportedAsToday) {
   const json store = TakenSeconds(false);
-  const Observed run = Run(store, {"-e", "-p", "Work", "-d", "66000003"});
+  const Observed run = Run(store, {"-e", "-p", "Work", "-d", "66000003"},
+                           {ProfileRow("backup-failed", "", "0x80070005"), AccountRow("A", "located", "42"),
+                            AccountRow("B", "not-found")});
   EXPECT_EQ(run.status, 2u);
   EXPECT_EQ(run.text, kBanner + kHeaderLines + "Backing up profile Work\nProfile backup failed 0x80070005\n" +
                           "\tNothing is deleted without a backup (-b deletes all the same).\n\n" +
                           Located("A") + NotFound("B"));
-  EXPECT_EQ(run.rows, (Rows{ProfileRow("backup-failed", "", "0x80070005"), AccountRow("A", "located", "42"),
-                            AccountRow("B", "not-found")}));
   EXPECT_EQ(run.errors,
             "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_NO_ACCESS "
             "0x80070005)\n");
@@ -450,20 +434,20 @@ const std::string kEarlier = "work-KorvaneBackup-2000-01-01-00:00:00";  // an ea
 TEST_F(WayBack, ANameInAnotherCaseIsTheTablesProfile) {
   json store = Store({Work(true, false), BackupOf(Work(true, false, false, "work"), kEarlier)});
 
-  const Observed preview = Run(store, {"-n", "-p", "work", "-d", "66000003"});
+  const Observed preview = Run(store, {"-n", "-p", "work", "-d", "66000003"},
+                               {ProfileRow("would-back-up", kOwnBackup),
+                                AccountRow("A", "would-delete", "42"), AccountRow("B", "not-found")});
   EXPECT_EQ(preview.text, kBanner + kWhatIf + kHeaderLines +
                               "Would back up profile Work\n\tDeleting Property\n\n" + WouldDelete("A") +
                               NotFound("B"));
-  EXPECT_EQ(preview.rows, (Rows{ProfileRow("would-back-up", kOwnBackup),
-                                AccountRow("A", "would-delete", "42"), AccountRow("B", "not-found")}));
   EXPECT_EQ(preview.store, store);
 
-  const Observed deleted = Run(store, {"-p", "work", "-d", "66000003"});
+  const Observed deleted = Run(
+      store, {"-p", "work", "-d", "66000003"},
+      {ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"), AccountRow("B", "not-found")});
   EXPECT_EQ(deleted.status, 0u);
   EXPECT_EQ(deleted.text,
             kBanner + kHeaderLines + kBackedUp + "\tDeleting Property\n\n" + Deleted("A") + NotFound("B"));
-  EXPECT_EQ(deleted.rows, (Rows{ProfileRow("backed-up", kOwnBackup), AccountRow("A", "deleted", "42"),
-                                AccountRow("B", "not-found")}));
   EXPECT_EQ(Only(deleted.journal, {"IProfAdmin::CopyProfile"}),
             (Lines{"IProfAdmin::CopyProfile # old=\"Work\" password=null new=\"" + kOwnBackup +
                    "\" ui=0x00000000 flags=0x00000000 -> 0x00000000"}));
@@ -472,7 +456,10 @@ TEST_F(WayBack, ANameInAnotherCaseIsTheTablesProfile) {
   store = deleted.store;
 
   // The restore in a third spelling finds both backups, the earlier version's among them.
-  const Observed restored = Run(store, {"-p", "WORK", "-r", "66000003"});
+  // The table's Profile column spells the profile as the table does.
+  const Observed restored =
+      Run(store, {"-p", "WORK", "-r", "66000003"},
+          {AccountRow("A", "restored", "42", "", kOwnBackup), AccountRow("B", "in-no-backup")});
   EXPECT_EQ(restored.status, 0u);
   EXPECT_EQ(restored.text, kBanner + kHeaderLines +
                                "Backups of this profile: 2\n\nExamining account A\n\tFound in backup " +
@@ -483,12 +470,12 @@ TEST_F(WayBack, ANameInAnotherCaseIsTheTablesProfile) {
   EXPECT_EQ(Properties(restored.store, "Work", kUid1), Found()["properties"]);
 
   // Every profile: the earlier version's backup is skipped as a backup and counted as Work's.
-  const Observed housekept = Run(store, {"-a", "-k", "0"});
+  const Observed housekept =
+      Run(store, {"-a", "-k", "0"},
+          {ProfileRow("backup-deleted", kEarlier), ProfileRow("backup-deleted", kOwnBackup)});
   EXPECT_EQ(housekept.text, kBanner + "Profile: Work\nBackups of this profile: 2\nDeleting backup " +
                                 kEarlier + "\n\tSucceeded in deleting backup.\nDeleting backup " +
                                 kOwnBackup + "\n\tSucceeded in deleting backup.\nBackups kept: 0\n");
-  EXPECT_EQ(housekept.rows,
-            (Rows{ProfileRow("backup-deleted", kEarlier), ProfileRow("backup-deleted", kOwnBackup)}));
   EXPECT_EQ(Names(housekept.store), (std::vector<std::string>{"Work"}));
   EXPECT_EQ(WithoutRunStamp(own), kOwnBackup);
 }
@@ -516,10 +503,9 @@ TEST_F(WayBack, AProfileNotInTheTableIsSaidSoAndNothingIsExamined) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
     std::vector<std::string> arguments = c.arguments;
     arguments.push_back("-e");
-    const Observed run = Run(store, arguments);
+    const Observed run = Run(store, arguments, {ProfileRow("no-profile", "", "", "Wrok")});
     EXPECT_EQ(run.status, 3u);
     EXPECT_EQ(run.text, kBanner + (c.whatIf ? kWhatIf : "") + "No profile named Wrok found\n");
-    EXPECT_EQ(run.rows, (Rows{ProfileRow("no-profile", "", "", "Wrok")}));
     EXPECT_EQ(run.errors, "korvane: no profile is named \"Wrok\"\n");
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::GetProfileTable", "IProfAdmin::AdminServices",
                                  "IProfAdmin::CopyProfile", "IProfAdmin::DeleteProfile"}),
@@ -528,7 +514,8 @@ TEST_F(WayBack, AProfileNotInTheTableIsSaidSoAndNothingIsExamined) {
   }
 
   // A locate run reads the profile as it always did.
-  const Observed located = Run(store, {"-p", "Wrok", "66000003"});
+  const Observed located =
+      Run(store, {"-p", "Wrok", "66000003"}, {ProfileRow("profile-unread", "", "0x8004010F", "Wrok")});
   EXPECT_EQ(located.text, kBanner + "Profile: Wrok\nProperty: 0x66000003\n\n");
 }
 
@@ -540,6 +527,7 @@ struct ForceCase {
   std::string text;    // after the banner
   std::string errors;  // with "<pid>"
   bool deletes;
+  Rows rows;
 };
 
 TEST_F(WayBack, MinusFIsForTheMailClientAndMinusBForTheBackup) {
@@ -561,11 +549,20 @@ TEST_F(WayBack, MinusFIsForTheMailClientAndMinusBForTheBackup) {
   const std::string sayForced =
       "korvane: the mail client is running (OUTLOOK.EXE, process <pid>): changing the profile all the same "
       "(-f)\n";
+  const Rows withheldRows = {ProfileRow("backup-failed", "", "0x80040111"), AccountRow("A", "located", "42"),
+                             AccountRow("B", "not-found")};
+  const Rows withoutRows = {ProfileRow("backup-failed", "", "0x80040111"), AccountRow("A", "deleted", "42"),
+                            AccountRow("B", "not-found")};
+  const Rows refusedRows = {",,,client-running,,,"};
   const std::vector<ForceCase> cases = {
-      {{}, false, withheld, sayWithheld, false},  {{"-f"}, false, withheld, sayWithheld, false},
-      {{"-b"}, false, without, sayWithout, true}, {{"-f", "-b"}, false, without, sayWithout, true},
-      {{}, true, refused, sayRefused, false},     {{"-f"}, true, withheld, sayForced + sayWithheld, false},
-      {{"-b"}, true, refused, sayRefused, false}, {{"-b", "-f"}, true, without, sayForced + sayWithout, true},
+      {{}, false, withheld, sayWithheld, false, withheldRows},
+      {{"-f"}, false, withheld, sayWithheld, false, withheldRows},
+      {{"-b"}, false, without, sayWithout, true, withoutRows},
+      {{"-f", "-b"}, false, without, sayWithout, true, withoutRows},
+      {{}, true, refused, sayRefused, false, refusedRows},
+      {{"-f"}, true, withheld, sayForced + sayWithheld, false, withheldRows},
+      {{"-b"}, true, refused, sayRefused, false, refusedRows},
+      {{"-b", "-f"}, true, without, sayForced + sayWithout, true, withoutRows},
   };
   for (const bool clientRunning : {false, true}) {
     std::optional<StandInProcess> client;
@@ -581,7 +578,7 @@ TEST_F(WayBack, MinusFIsForTheMailClientAndMinusBForTheBackup) {
       std::vector<std::string> arguments = {"-e", "-p", "Work", "-d"};
       arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
       arguments.push_back("66000003");
-      const Observed run = Run(store, arguments);
+      const Observed run = Run(store, arguments, c.rows);
       EXPECT_EQ(run.status, 2u);
       EXPECT_EQ(run.text, kBanner + c.text);
       std::string errors = c.errors;
