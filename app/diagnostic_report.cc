@@ -2,6 +2,7 @@
 
 #include "common/hex_text.h"
 #include "common/result_code_names.h"
+#include "common/text_encoding.h"
 
 namespace {
 
@@ -13,6 +14,12 @@ std::string Quoted(std::string_view name) {
   std::string quoted(1, '"');
   quoted.append(name).push_back('"');
   return quoted;
+}
+
+// "account "<name>" in profile "<profile>"", or an account without a name.
+std::string AccountNamed(const AccountPlace& where) {
+  return (where.account ? "account " + Quoted(*where.account) : std::string("an account without a name")) +
+         " in profile " + Quoted(where.profile);
 }
 
 }  // namespace
@@ -45,6 +52,10 @@ void DiagnosticReport::On(const events::ClientRunningForced& e) {
 }
 
 void DiagnosticReport::On(const events::MapiFailed& e) {
+  if (!e.otherBitness) {
+    Say("the messaging provider could not be started", e.code);
+    return;
+  }
   const std::string note = otherBuildNote_.empty() ? std::string() : "; " + otherBuildNote_;
   if (e.noProvider) {
     Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient +
@@ -60,11 +71,11 @@ void DiagnosticReport::On(const events::MapiFailed& e) {
 void DiagnosticReport::On(const events::NoProfile& e) {
   if (e.defaultRows > 1) {
     Say("the default profile lookup found " + std::to_string(e.defaultRows) + " default profiles, not one");
-  } else if (e.defaultRows == 0 && e.profiles > 0) {
-    Say("the default profile lookup found no default profile among " + std::to_string(e.profiles) +
-        " profiles");
   } else if (e.defaultRows == 1) {
     Say("the default profile has no name that can be read");
+  } else if (e.recountFailure) {
+    // The profiles were counted to tell an empty table from one without a default.
+    Say("the profile table could not be read", *e.recountFailure);
   }
 }
 
@@ -99,9 +110,29 @@ void DiagnosticReport::On(const events::NoBackupTableUnread& e) {
 }
 
 void DiagnosticReport::On(const events::Unopened& e) {
-  Say("the Exchange Global Profile section of " +
-          (e.where.account ? "account " + Quoted(*e.where.account)
-                           : std::string("an account without a name")) +
-          " in profile " + Quoted(e.where.profile) + " could not be opened",
-      e.code);
+  Say("the Exchange Global Profile section of " + AccountNamed(e.where) + " could not be opened", e.code);
+}
+
+void DiagnosticReport::On(const events::UsageError& e) { Say(std::string(e.text)); }
+
+void DiagnosticReport::On(const events::NoDefaultProfile& e) {
+  Say("the default profile lookup found no default profile among " + std::to_string(e.profiles) +
+      (e.profiles == 1 ? " profile" : " profiles"));
+}
+
+void DiagnosticReport::On(const events::NoMailClient& e) {
+  if (e.moduleWithoutInitialize) {
+    Say("no mail client with the messaging interface is installed (the registered one, " +
+        AnsiFromWide(*e.moduleWithoutInitialize) + ", has no MAPIInitialize)");
+  } else {
+    Say("no mail client with the messaging interface is installed (no messaging provider is registered)");
+  }
+}
+
+void DiagnosticReport::On(const events::InNoBackupOfNone& e) {
+  Say("the property is missing from " + AccountNamed(e.where) + ", and the profile has no backup");
+}
+
+void DiagnosticReport::On(const events::HousekeepingAdminUnavailable& e) {
+  Say("the profile administration could not be opened for the housekeeping", e.code);
 }

@@ -34,6 +34,11 @@ class DiagnosticReport final : public RunReport {
   void On(const events::OutOfMemory&);
   void On(const events::NoBackupTableUnread&);
   void On(const events::Unopened&);
+  void On(const events::UsageError&);
+  void On(const events::NoDefaultProfile&);
+  void On(const events::NoMailClient&);
+  void On(const events::InNoBackupOfNone&);
+  void On(const events::HousekeepingAdminUnavailable&);
 
   void Say(const std::string& what, HRESULT code = S_OK);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/print_usage.h"
 #include "app/property_value_text.h"
 
 namespace {
@@ -133,3 +134,14 @@ void TextReport::On(const events::NoProperties&) {}
 void TextReport::On(const events::ListFailed& e) {
   out_.Printf("Error (0x%x): Could not list properties.\n", Hex(e.code));
 }
+
+void TextReport::On(const events::UsageError&) { PrintSynopsis(out_); }
+void TextReport::On(const events::NoDefaultProfile&) { out_.Print("No default profile found\n"); }
+void TextReport::On(const events::NoMailClient&) {
+  out_.Print("No mail client is installed: nothing was examined.\n");
+}
+void TextReport::On(const events::InNoBackupOfNone&) {
+  out_.Print("\tThis property is in no backup of this account.\n");
+}
+// Each backup that is not deleted has its line.
+void TextReport::On(const events::HousekeepingAdminUnavailable&) {}

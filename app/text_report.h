@@ -70,6 +70,11 @@ class TextReport final : public RunReport {
   void On(const events::Listed&);
   void On(const events::NoProperties&);
   void On(const events::ListFailed&);
+  void On(const events::UsageError&);
+  void On(const events::NoDefaultProfile&);
+  void On(const events::NoMailClient&);
+  void On(const events::InNoBackupOfNone&);
+  void On(const events::HousekeepingAdminUnavailable&);
 
   // "%s" of a borrowed name.
   void Line(const char* format, std::string_view name);

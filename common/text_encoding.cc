@@ -100,3 +100,13 @@ std::string Utf8FromWide(std::wstring_view text) {
 }
 
 std::string Utf8FromAnsi(std::string_view bytes) { return Utf8FromWide(WideFromAnsi(bytes)); }
+
+std::string AnsiFromWide(std::wstring_view text) {
+  if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string bytes(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}

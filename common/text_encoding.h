@@ -22,5 +22,8 @@ bool WideFromAnsiInto(std::string_view bytes, wchar_t* output, size_t capacity);
 // surrogate becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 
+// UTF-16 in the ANSI code page; a character that it lacks becomes "?".
+std::string AnsiFromWide(std::wstring_view text);
+
 // The ANSI code page's bytes as UTF-8: WideFromAnsi, then Utf8FromWide.
 std::string Utf8FromAnsi(std::string_view bytes);

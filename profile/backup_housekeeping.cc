@@ -47,6 +47,9 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, const 
   if (request.effect == Effect::kChange &&
       std::any_of(toDelete.begin(), toDelete.end(), [](const Doomed& d) { return !d.isDefault; })) {
     administration = ProfileAdministration::Obtain();
+    if (!administration->Available()) {
+      report.Report(events::HousekeepingAdminUnavailable{.code = administration->Code()});
+    }
   }
   for (const Doomed& backup : toDelete) {
     if (backup.isDefault) {

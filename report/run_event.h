@@ -35,6 +35,7 @@ inline constexpr unsigned kNoColumns = 0;
 inline constexpr unsigned kValue = 1;   // the payload's `value`
 inline constexpr unsigned kCode = 2;    // the payload's `code`
 inline constexpr unsigned kBackup = 4;  // the payload's `backup`
+inline constexpr unsigned kText = 8;    // the payload's `text`, in Value
 }  // namespace csv_columns
 
 // What an outcome means for the exit status.
@@ -42,9 +43,7 @@ enum class ExitClass {
   kNone,
   kFound,         // the property was located
   kFailure,       // something could not be read, opened, made, deleted or restored
-  kNoProfile,     // there was no profile to examine
-  kHasBackups,    // a restore's profile has backups
-  kLacksBackups,  // a profile has no backup
+  kNoProfile,     // there was nothing to examine: no profile, or no mail client to hold one
   kWouldChange,   // a what-if run would change something
 };
 
