@@ -225,6 +225,8 @@ const std::vector<RowCase> kAccountRows = {
     RowCase{"RestoreFailed", events::RestoreFailed{.where = kAnn, .code = Code(0x80070005)},
             "Work,Mailbox - Ann,0x66000003,restore-failed,,0x80070005,"},
     RowCase{"InNoBackup", events::InNoBackup{.where = kAnn}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
+    RowCase{"InNoBackupOfNone", events::InNoBackupOfNone{.where = kAnn},
+            "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
     RowCase{"BackupUnread", events::BackupUnread{.where = kAnn, .backup = kBackup, .code = Code(0x80040115)},
             std::string("Work,Mailbox - Ann,0x66000003,backup-unread,,0x80040115,") + kBackup}};
 
@@ -271,9 +273,18 @@ const std::vector<RowCase> kRunRows = {
             ",,,mapi-failed,,0x80040605,"},
     RowCase{"NoProfile", events::NoProfile{}, ",,,no-profile,,,"},
     RowCase{"ClientRunning", events::ClientRunning{.processId = 4242}, ",,,client-running,,,"},
-    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 0, .profiles = 3}, ",,,no-profile,,,"},
+    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2}, ",,,no-profile,,,"},
+    RowCase{"NoProfileRecountFailed", events::NoProfile{.recountFailure = Code(0x80040115)}, ",,,no-profile,,,"},
     RowCase{"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x80040115)},
-            ",,,no-profile,,0x80040115,"}};
+            ",,,no-profile,,0x80040115,"},
+    RowCase{"NoDefaultProfile", events::NoDefaultProfile{.profiles = 3}, ",,,no-default-profile,,,"},
+    RowCase{"NoMailClient", events::NoMailClient{}, ",,,no-mail-client,,,"},
+    RowCase{"NoMailClientWithoutInitialize", events::NoMailClient{.moduleWithoutInitialize = L"C:\\w.dll"},
+            ",,,no-mail-client,,,"},
+    // The mistake's text, quoted where it must be, in UTF-8.
+    RowCase{"UsageError", events::UsageError{.text = "\"-x\" is not a switch of this tool"},
+            ",,,usage-error,\"\"\"-x\"\" is not a switch of this tool\",,"},
+    RowCase{"UsageErrorOfAnAnsiArgument", events::UsageError{.text = "-\xE9"}, ",,,usage-error,-\xC3\xA9,,"}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, RunRow, ::testing::ValuesIn(kRunRows), kCaseName);
 
@@ -470,7 +481,7 @@ TEST(CsvReport, TextFieldsAreUtf8) {
 // --- The tally ------------------------------------------------------------------------------
 
 // What one event counts as for the exit status.
-enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWithBackup, kWithoutBackup, kWouldChange };
+enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWouldChange };
 
 struct TallyCase {
   const char* name;
@@ -488,8 +499,6 @@ TEST_P(TallyOfEachEvent, CountsWhatTheExitStatusTells) {
   EXPECT_EQ(outcome.failed, c.counts == Counts::kFailure);
   EXPECT_EQ(outcome.propertyFound, c.counts == Counts::kFound);
   EXPECT_EQ(outcome.noProfile, c.counts == Counts::kNoProfile);
-  EXPECT_EQ(outcome.profilesWithBackup, c.counts == Counts::kWithBackup ? 1u : 0u);
-  EXPECT_EQ(outcome.profilesWithoutBackup, c.counts == Counts::kWithoutBackup ? 1u : 0u);
   EXPECT_EQ(outcome.wouldChange, c.counts == Counts::kWouldChange);
 }
 
@@ -521,6 +530,11 @@ const std::vector<TallyCase> kFailures = {
     {"RestoreFailed", events::RestoreFailed{}, Counts::kFailure},
     {"BackupUnread", events::BackupUnread{}, Counts::kFailure},
     {"ListFailed", events::ListFailed{}, Counts::kFailure},
+    // The state is unknown: which profile would be examined, whether a restore could ever put the
+    // property back; and a refused argument list.
+    {"NoDefaultProfile", events::NoDefaultProfile{.profiles = 2}, Counts::kFailure},
+    {"InNoBackupOfNone", events::InNoBackupOfNone{.where = kAnn}, Counts::kFailure},
+    {"UsageError", events::UsageError{.text = "no property tag was given"}, Counts::kFailure},
 };
 
 const std::vector<TallyCase> kOthers = {
@@ -531,10 +545,13 @@ const std::vector<TallyCase> kOthers = {
     {"WouldDeleteBackup", events::WouldDeleteBackup{.profile = "Work", .backup = kBackup},
      Counts::kWouldChange},
     {"NoProfile", events::NoProfile{}, Counts::kNoProfile},
-    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .profiles = 3}, Counts::kNoProfile},
-    {"NoBackup", events::NoBackup{}, Counts::kWithoutBackup},
-    // One profile with backups, however many.
-    {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kWithBackup},
+    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2}, Counts::kNoProfile},
+    {"NoProfileRecountFailed", events::NoProfile{.recountFailure = Code(0x8007000E)}, Counts::kNoProfile},
+    // Nothing to examine, as with no profile.
+    {"NoMailClient", events::NoMailClient{}, Counts::kNoProfile},
+    // A restore's profile without a backup: its accounts tell the outcome.
+    {"NoBackup", events::NoBackup{}, Counts::kNothing},
+    {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kNothing},
     {"Located", events::Located{.where = kAnn, .value = &kLong}, Counts::kFound},
     // A delete run's located property: the exit status tells "found" of a locate run only.
     {"LocatedToDelete", events::LocatedToDelete{.value = &kLong}, Counts::kNothing},
@@ -572,6 +589,9 @@ const std::vector<TallyCase> kSteps = {
     {"BackupsCounted", events::BackupsCounted{.count = 2}, Counts::kNothing},
     {"BackupDeleting", events::BackupDeleting{.backup = kBackup}, Counts::kNothing},
     {"BackupsKept", events::BackupsKept{.count = 1}, Counts::kNothing},
+    // Each backup that then cannot go has its failed row.
+    {"HousekeepingAdminUnavailable", events::HousekeepingAdminUnavailable{.code = Code(0x80040605)},
+     Counts::kNothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, TallyOfEachEvent, ::testing::ValuesIn(kFailures), kCaseName);
@@ -595,8 +615,6 @@ TEST(OutcomeTally, AddsUpOverARun) {
            events::NotFound{.where = kAnn}}) {
     tally.Report(event);
   }
-  EXPECT_EQ(tally.Outcome().profilesWithBackup, 2u);
-  EXPECT_EQ(tally.Outcome().profilesWithoutBackup, 1u);
   EXPECT_TRUE(tally.Outcome().propertyFound);
   EXPECT_FALSE(tally.Outcome().failed);
   EXPECT_FALSE(tally.Outcome().noProfile);
@@ -628,23 +646,58 @@ class DiagnosticOfEachEvent : public ::testing::TestWithParam<DiagnosticCase> {}
 TEST_P(DiagnosticOfEachEvent, SaysWhatFailed) { EXPECT_EQ(Diagnostics(GetParam().events), GetParam().line); }
 
 const std::vector<DiagnosticCase> kDiagnostics = {
+    // The bitness is named only where the provider is of the other one.
     {"MapiFailed",
-     {events::MapiFailed{.code = kUnnamed, .noProvider = false}},
+     {events::MapiFailed{.code = kUnnamed, .noProvider = false, .otherBitness = false}},
+     "korvane: the messaging provider could not be started (code 0x80001234)\n"},
+    {"MapiFailedOfTheOtherBitness",
+     {events::MapiFailed{.code = kUnnamed, .noProvider = false, .otherBitness = true}},
      "korvane: MAPI could not be initialised by the messaging provider; " + kBuild + " (code 0x80001234)\n"},
     {"MapiFailedWithoutProvider",
-     {events::MapiFailed{.code = kUnnamed, .noProvider = true}},
+     {events::MapiFailed{.code = kUnnamed, .noProvider = true, .otherBitness = true}},
      "korvane: MAPI could not be initialised: no messaging provider was found; " + kBuild +
          " (code 0x80001234)\n"},
     {"NoProfileOfTwoDefaults",
-     {events::NoProfile{.defaultRows = 2, .profiles = 3}},
+     {events::NoProfile{.defaultRows = 2}},
      "korvane: the default profile lookup found 2 default profiles, not one\n"},
-    {"NoProfileNoDefault",
-     {events::NoProfile{.defaultRows = 0, .profiles = 3}},
-     "korvane: the default profile lookup found no default profile among 3 profiles\n"},
     {"NoProfileDefaultWithoutName",
-     {events::NoProfile{.defaultRows = 1, .profiles = 1}},
+     {events::NoProfile{.defaultRows = 1}},
      "korvane: the default profile has no name that can be read\n"},
-    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .profiles = 0}}, ""},
+    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0}}, ""},
+    {"NoProfileRecountFailed",
+     {events::NoProfile{.defaultRows = 0, .recountFailure = kUnnamed}},
+     "korvane: the profile table could not be read (code 0x80001234)\n"},
+    {"NoProfileRecountFailedWithoutCode",
+     {events::NoProfile{.defaultRows = 0, .recountFailure = S_OK}},
+     "korvane: the profile table could not be read\n"},
+    {"NoDefaultProfile",
+     {events::NoDefaultProfile{.profiles = 3}},
+     "korvane: the default profile lookup found no default profile among 3 profiles\n"},
+    {"NoDefaultProfileAmongOne",
+     {events::NoDefaultProfile{.profiles = 1}},
+     "korvane: the default profile lookup found no default profile among 1 profile\n"},
+    {"NoMailClient",
+     {events::NoMailClient{}},
+     "korvane: no mail client with the messaging interface is installed (no messaging provider is "
+     "registered)\n"},
+    {"NoMailClientWithoutInitialize",
+     {events::NoMailClient{.moduleWithoutInitialize = L"C:\\windows\\system32\\winemapi.dll"}},
+     "korvane: no mail client with the messaging interface is installed (the registered one, "
+     "C:\\windows\\system32\\winemapi.dll, has no MAPIInitialize)\n"},
+    {"UsageError",
+     {events::UsageError{.text = "\"-x\" is not a switch of this tool"}},
+     "korvane: \"-x\" is not a switch of this tool\n"},
+    {"InNoBackupOfNone",
+     {events::InNoBackupOfNone{.where = kAnn}},
+     "korvane: the property is missing from account \"Mailbox - Ann\" in profile \"Work\", and the profile "
+     "has no backup\n"},
+    {"InNoBackupOfNoneWithoutAName",
+     {events::InNoBackupOfNone{.where = {.profile = "Work", .account = std::nullopt, .tag = 0x66000003}}},
+     "korvane: the property is missing from an account without a name in profile \"Work\", and the "
+     "profile has no backup\n"},
+    {"HousekeepingAdminUnavailable",
+     {events::HousekeepingAdminUnavailable{.code = kUnnamed}},
+     "korvane: the profile administration could not be opened for the housekeeping (code 0x80001234)\n"},
     {"NoProfileTableUnread",
      {events::NoProfileTableUnread{.code = kUnnamed}},
      "korvane: the profile table could not be read (code 0x80001234)\n"},
