@@ -63,7 +63,7 @@ TRY_BUILD := build/$(TRY)
 try: configure
 	@cmake --build $(TRY_BUILD) --target korvane simprovider -j $(JOBS) >$(TRY_BUILD)/build.log 2>&1 || \
 	    { cat $(TRY_BUILD)/build.log; exit 1; }
-	@bash tools/try.sh $(TRY_BUILD) $(ARGS)
+	@bash tools/try.sh $(TRY_BUILD) $(ARGS) || true
 
 # Both suites run, one after the other, each closing with its own summary, then the
 # reproducibility check and the formatting check; the target fails when any of them fails. The

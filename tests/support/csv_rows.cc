@@ -176,6 +176,14 @@ class TextReading {
       ProfileRow("no-profile", kCodeOrNone);
       return true;
     }
+    if (line == "No default profile found") {
+      ProfileRow("no-default-profile");
+      return true;
+    }
+    if (line == "No mail client is installed: nothing was examined.") {
+      ProfileRow("no-mail-client");
+      return true;
+    }
     if (StartsWith(line, "Backing up profile ")) {
       if (NextStarts("Profile backed up to ")) {
         ProfileRow("backed-up", "", lines_[at_++].substr(std::string("Profile backed up to ").size()));
@@ -189,8 +197,9 @@ class TextReading {
       return true;
     }
     if (line == "No backup of this profile found") {
-      // Right after the property's line: a restore without backups, which walks no accounts.
-      if (at_ >= 2 && StartsWith(lines_[at_ - 2], "Property: ")) walked_ = false;
+      // Right after the property's line and not before an empty one: a restore that could not
+      // read the profile table, which walks no accounts.
+      if (at_ >= 2 && StartsWith(lines_[at_ - 2], "Property: ") && !Next("")) walked_ = false;
       ProfileRow("no-backup", kCodeOrNone);
       return true;
     }

@@ -68,10 +68,12 @@ nlohmann::json ProviderFixture::ReadStore() const {
 
 namespace {
 
-// Whether an argument is the switch -c (any lead character, any case).
+// Whether an argument is the switch -c, or -q, which cannot go with it (any lead character, any
+// case).
 bool NamesTableSwitch(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) {
-    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'c' || a[1] == 'C'))
+    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') &&
+        (a[1] == 'c' || a[1] == 'C' || a[1] == 'q' || a[1] == 'Q'))
       return true;
   }
   return false;
@@ -144,6 +146,18 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
       << shown;
   bool found = false;
   EXPECT_EQ(WithoutStamp(tableStore), WithoutStamp(ReadFileBytes(storePath_, &found))) << shown;
+  // A refused list: the table holds its one usage-error row, the mistake of standard error's line.
+  if (text.output.rfind("Usage:  korvane ", 0) == 0) {
+    std::string mistake = text.errors;
+    if (mistake.rfind("korvane: ", 0) == 0) mistake.erase(0, 9);
+    while (!mistake.empty() && (mistake.back() == '\n' || mistake.back() == '\r')) mistake.pop_back();
+    std::vector<CsvRow> rows;
+    EXPECT_TRUE(TableWithoutIdentity(table.output, ExpectedIdentity(ToolPath()), window, &rows)) << shown;
+    EXPECT_EQ(rows, (std::vector<CsvRow>{{"Profile", "Account", "Tag", "Outcome", "Value", "Code", "Backup"},
+                                         {"", "", "", "usage-error", mistake, "", ""}}))
+        << shown;
+    return text;
+  }
   // The usage text and the version line are the same with -c.
   if (text.output.rfind("Korvane - Korvane Examination Tool\r\n", 0) == 0 ||
       (text.output.rfind("Korvane ", 0) == 0 && text.output.rfind("Korvane Tool\r\n", 0) != 0)) {
