@@ -265,6 +265,7 @@ struct NoAdministrationCase {
   json answer;       // MAPIAdminProfiles' answer for the deletes, without an object
   const char* code;  // the code each deletion fails with: that call's own
   const char* line;  // its journal line
+  const char* said;  // what standard error's line ends with: the code, where one goes with it
 };
 
 void PrintTo(const NoAdministrationCase& c, std::ostream* os) { *os << c.name; }
@@ -278,8 +279,11 @@ TEST_P(NoAdministrationForTheDeletes, EachFailsWithThatCallsCodeAndBothBackupsSt
   json answer = c.answer;
   answer["occurrence"] = 2;
   WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {Fault("MAPIAdminProfiles", answer)}));
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"});
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"}, true);
   EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.errors,
+            Text(std::string("korvane: the profile administration could not be opened for the housekeeping") +
+                 c.said + "\n"));
   EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
                              DeleteFailed(kB1, c.code) + DeleteFailed(kB2, c.code) + "Backups kept: 2\n"));
   EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
@@ -292,17 +296,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoAdministrationCase{"Refused",
                                            {{"result", "0x80040111"}},
                                            "0x80040111",
-                                           "MAPIAdminProfiles flags=0x00000000 -> 0x80040111 out=null fault"},
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x80040111 out=null fault",
+                                           " (MAPI_E_LOGON_FAILED 0x80040111)"},
                       NoAdministrationCase{"SucceedingWithoutAnObject",
                                            {{"noObject", true}},
                                            "0x00000000",
-                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=null fault"},
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=null fault",
+                                           ""},
                       // A success code of its own, so that the code comes from the call.
                       NoAdministrationCase{
                           "WarningWithoutAnObject",
                           {{"result", "0x00040380"}, {"noObject", true}},
                           "0x00040380",
-                          "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault"}),
+                          "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault",
+                          " (code 0x00040380)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AllDefaultCase {
@@ -549,17 +556,20 @@ void PrintTo(const NoRunCase& c, std::ostream* os) { *os << ::testing::PrintToSt
 class HousekeepingDescribingNoRun : public BackupHousekeeping,
                                     public ::testing::WithParamInterface<NoRunCase> {};
 
-TEST_P(HousekeepingDescribingNoRun, PrintsTheUsageTextAndItsMistakeWithTheStatusOfE) {
+// The usage text's "Usage:" lines, then where the rest is; with or without -e, status 2.
+TEST_P(HousekeepingDescribingNoRun, PrintsTheSynopsisAndItsMistakeAndFails) {
   const NoRunCase& c = GetParam();
   WriteStore(Store({Work(), BackupNamed(kB1)}));
   const StatusRun usage = RunWithStatus({"-?"});
   ASSERT_EQ(usage.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
+  const size_t from = usage.output.find("Usage:");
+  const size_t to = usage.output.find("\r\n\r\nOptions:");
+  ASSERT_NE(to, std::string::npos);
   const StatusRun run = RunWithStatus(c.arguments, true);
-  EXPECT_EQ(run.output, usage.output);
+  EXPECT_EQ(run.output, usage.output.substr(from, to + 2 - from) + "Run korvane -? for every option.\r\n");
   EXPECT_EQ(run.errors, Text("korvane: " + c.mistake + "\n"));
   EXPECT_EQ(run.journal, Lines{}) << "the provider was loaded";
-  const bool outcome = std::find(c.arguments.begin(), c.arguments.end(), "-e") != c.arguments.end();
-  EXPECT_EQ(run.status, outcome ? 2u : 0u);
+  EXPECT_EQ(run.status, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

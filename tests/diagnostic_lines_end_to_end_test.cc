@@ -61,6 +61,7 @@ struct Case {
   std::string line;         // what standard error says, before text mode
   Scenario twin;            // the same standard output, nothing on standard error; null store: none
   std::string output = "";  // the output itself where there is no twin, before text mode
+  DWORD status = 0;         // a refused argument list's is 2
 };
 
 class DiagnosticLines : public ProviderFixture {
@@ -79,7 +80,7 @@ class DiagnosticLines : public ProviderFixture {
         SCOPED_TRACE(std::string(c.what) + (csv ? " (-c)" : ""));
         const ProcessResult run = Start(c.run, csv);
         EXPECT_EQ(run.errors, TextModeBytes(c.line));
-        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.exitCode, c.status);
         // The CSV has a row with the code for most failures: its bytes are the CSV's tests' to check.
         if (csv) continue;
         if (!c.twin.store.is_null()) {
@@ -154,7 +155,8 @@ TEST_F(DiagnosticLines, TheDefaultProfileLookup) {
       {"none among several profiles",
        {{{"profiles", {{{"name", "Work"}}, {{"name", "Home"}}, {{"name", "Third"}}}}}, {kTag}},
        "korvane: the default profile lookup found no default profile among 3 profiles\n",
-       noProfiles},
+       kNoTwin,
+       "Korvane Tool\nNo default profile found\n"},
       {"a default profile without a name",
        {{{"profiles", {{{"default", true}}, {{"name", "Home"}}}}}, {kTag}},
        "korvane: the default profile has no name that can be read\n",
@@ -172,10 +174,12 @@ TEST_F(DiagnosticLines, TheProfileTableOfEveryProfileAndOfARestore) {
        {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-a", kTag}},
        "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
        {kNoProfiles, {"-a", kTag}}},
+      // Whether a backup exists is not known: the accounts are not examined.
       {"-r",
        {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-r", "-p", "Work", kTag}},
        "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
-       {{{"profiles", {Work()}}}, {"-r", "-p", "Work", kTag}}},
+       kNoTwin,
+       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nNo backup of this profile found\n"},
   });
 }
 
@@ -223,15 +227,15 @@ TEST_F(DiagnosticLines, MapiNotInitialised) {
   Check({
       {"the provider refuses",
        {WithFault(Fault("MAPIInitialize", "0x80040605")), {kTag}},
-       "korvane: MAPI could not be initialised by the messaging provider; this is the " + kBitness +
-           " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED "
-           "0x80040605)\n",
+       // Of this build's bitness: the bitness is not named.
+       "korvane: the messaging provider could not be started (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
        kNoTwin,
        "Korvane Tool\nError initializing MAPI. HRESULT = 0x80040605\n"},
   });
 }
 
-TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
+// Nothing bound at all, not even the system directory's module: no mail client.
+TEST_F(DiagnosticLines, NoMessagingProviderAtAllIsNoMailClient) {
   UnregisterProvider();
   // Wine's own mapi32.dll, the system directory's candidate, turned off for korvane.exe.
   const ScopedDllOverrides withoutSystemProvider(L"korvane.exe", {L"mapi32"}, L"");
@@ -239,38 +243,41 @@ TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
     SCOPED_TRACE(csv ? "-c" : "text");
     const ProcessResult run = csv ? RunTool({"-c", kTag}) : RunTool({kTag});
     EXPECT_EQ(run.errors,
-              TextModeBytes("korvane: MAPI could not be initialised: no messaging provider was found; "
-                            "this is the " +
-                            kBitness +
-                            " build, which must match the installed mail "
-                            "client's bitness (MAPI_E_CALL_FAILED 0x80004005)\n"));
+              TextModeBytes("korvane: no mail client with the messaging interface is installed (no messaging "
+                            "provider is registered)\n"));
     EXPECT_EQ(run.exitCode, 0u);
     if (!csv) {
-      EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x80004005\n"));
+      EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nNo mail client is installed: nothing was examined.\n"));
     }
   }
 }
 
-// An argument list that describes no run: the usage text, as -? prints it, and the one line of
-// its mistake.
+// An argument list that describes no run: the synopsis, the one line of its mistake, status 2.
 TEST_F(DiagnosticLines, AMistakeOfTheCommandLine) {
   const json store = {{"profiles", {Work()}}};
-  const Scenario usage{store, {"-?"}};
+  const std::string synopsis =
+      "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
+      "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
+      "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
+      "        korvane -v | -?\n"
+      "Run korvane -? for every option.\n";
   auto notATag = [](const std::string& argument) {
     return "korvane: \"" + argument +
            "\" is not a property tag: one to eight hexadecimal digits, with or without 0x\n";
   };
   Check({
-      {"a typo", {store, {"zzz"}}, notATag("zzz"), usage},
-      {"a trailing blank", {store, {"1E "}}, notATag("1E "), usage},
-      {"a digit that is not hexadecimal", {store, {"3001001G"}}, notATag("3001001G"), usage},
-      {"past 32 bits", {store, {"100000000"}}, notATag("100000000"), usage},
-      {"in a delete run", {store, {"-d", "zzz"}}, notATag("zzz"), usage},
+      {"a typo", {store, {"zzz"}}, notATag("zzz"), kNoTwin, synopsis, 2},
+      {"a trailing blank", {store, {"1E "}}, notATag("1E "), kNoTwin, synopsis, 2},
+      {"a digit that is not hexadecimal", {store, {"3001001G"}}, notATag("3001001G"), kNoTwin, synopsis, 2},
+      {"past 32 bits", {store, {"100000000"}}, notATag("100000000"), kNoTwin, synopsis, 2},
+      {"in a delete run", {store, {"-d", "zzz"}}, notATag("zzz"), kNoTwin, synopsis, 2},
       {"a switch of more than one letter",
        {store, {"-delete", kTag}},
        "korvane: \"-delete\" is not a switch of this tool\n",
-       usage},
-      {"no tag", {store, {"-d"}}, "korvane: no property tag was given\n", usage},
+       kNoTwin,
+       synopsis,
+       2},
+      {"no tag", {store, {"-d"}}, "korvane: no property tag was given\n", kNoTwin, synopsis, 2},
   });
 }
 

@@ -1,6 +1,7 @@
-// korvane.exe's exit status under Wine: 0 on every path without -e; with -e, 0 when nothing
-// failed (and a locate run found nothing), 1 when a locate run found the property, 2 when
-// anything failed, 3 when there was no profile to examine. The output is the same either way.
+// korvane.exe's exit status under Wine: 0 on every path without -e (2 for an argument list that
+// describes no run); with -e, 0 when nothing failed (and a locate run found nothing), 1 when a
+// locate run found the property, 2 when anything failed or the state is unknown, 3 when there was
+// nothing to examine. The output is the same either way.
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ TEST_P(ExitStatus, WithAndWithoutTheSwitch) {
   WriteStore(c.store);
   // The failures' lines on standard error are checked elsewhere; here only that a clean run has none.
   const StatusRun without = RunWithStatus(c.arguments, true);
-  EXPECT_EQ(without.status, 0u) << "without -e";
+  // A refused argument list fails with or without the switch.
+  const bool refused = without.output.rfind("Usage:", 0) == 0;
+  EXPECT_EQ(without.status, refused ? 2u : 0u) << "without -e";
 
   // The same store again: a delete run changed it.
   WriteStore(c.store);
@@ -117,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NoProfile, ExitStatus,
     ::testing::Values(
-        StatusCase{"NoDefaultProfile", Store({Work(Found(), Found(), false)}), {kFoundTag}, 3},
+        // Profiles, none of them the default: the state is unknown.
+        StatusCase{"NoDefaultProfile", Store({Work(Found(), Found(), false)}), {kFoundTag}, 2},
         StatusCase{"TwoDefaultProfiles",
                    Store({Work(Found(), Found()),
                           [] {
@@ -229,10 +233,17 @@ INSTANTIATE_TEST_SUITE_P(
                             json::object()),
                    {"-r", kFoundTag},
                    2},
+        // Home lacks the property and has no backup to put it back from.
         StatusCase{"EveryProfileOneWithABackup",
                    Store({Work(Missing(), Found()), Home(Missing()), Backup(kBackupName, Found())}),
                    {"-a", "-r", kFoundTag},
+                   2},
+        StatusCase{"EveryProfileOneWithABackupTheOtherComplete",
+                   Store({Work(Missing(), Found()), Home(Found()), Backup(kBackupName, Found())}),
+                   {"-a", "-r", kFoundTag},
                    0},
+        // Where the property was never deleted there is nothing to restore.
+        StatusCase{"NoBackupNothingMissing", Store({Work(Found(), Found())}), {"-r", kFoundTag}, 0},
         StatusCase{"EveryProfileNoneWithABackup",
                    Store({Work(Missing(), Found()), Home(Missing())}),
                    {"-a", "-r", kFoundTag},
@@ -260,10 +271,11 @@ INSTANTIATE_TEST_SUITE_P(
                             {{"occurrence", 2}}),
                    {"-k", "0"},
                    2},
+        // Profiles, none of them the default: the state is unknown.
         StatusCase{"NoDefaultProfile",
                    Store({Work(Found(), Found(), false), Backup(kBackupName, Found())}),
                    {"-k", "0"},
-                   3},
+                   2},
         StatusCase{"EveryProfileOfOnlyBackups", Store({Backup(kBackupName, Found())}), {"-a", "-k", "0"}, 3},
         StatusCase{"AfterADelete", kWorkAndBackup, {"-d", "-k", "1", kFoundTag}, 0},
         StatusCase{"AfterADeleteWithoutBackup",

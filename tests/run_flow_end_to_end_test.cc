@@ -17,9 +17,9 @@ const std::string kUsage = TextModeBytes(
     "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
     "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
     "\n"
-    "Usage:  korvane [-p profile | -a] [-d | -r] [-n] [-f] [-e] [-c] <property tag>\n"
-    "        korvane [-p profile | -a] -l [-e] [-c]\n"
-    "        korvane [-p profile | -a] [-d] -k count [-n] [-f] [-e] [-c] [<property tag>]\n"
+    "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
+    "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
+    "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
     "        korvane -v | -?\n"
     "\n"
     "Options:\n"
@@ -37,20 +37,32 @@ const std::string kUsage = TextModeBytes(
     "        -r         Put the property back, where it is missing, from the newest backup that holds it; "
     "not with -d or -l.\n"
     "\n"
-    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found, 2 a failure, 3 "
-    "no profile.\n"
+    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found or would change, 2 "
+    "a failure, 3 nothing to examine.\n"
     "\n"
     "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
     "inventories.\n"
     "\n"
-    "        -k count   Keep the newest count backups of each profile examined and delete the older ones; "
-    "alone, or after -d.\n"
+    "        -k count   Keep the newest count backups of each profile examined, and every backup a restore "
+    "of the given property needs; delete the older ones.\n"
     "\n"
     "        -v         Show the version and the build's bitness (it must match the mail client's).\n"
     "\n"
     "        -n         Show what -d, -r or -k would change, and change nothing.\n"
     "\n"
-    "        -f         Delete without a backup, or while the mail client runs.\n");
+    "        -f         Change the profile while the mail client runs.\n"
+    "\n"
+    "        -b         Delete even when the profile cannot be backed up.\n"
+    "\n"
+    "        -q         Print one line per profile: each outcome with its count.\n");
+
+// What a refused argument list prints: the usage text's "Usage:" lines and where the rest is.
+const std::string kSynopsis = TextModeBytes(
+    "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
+    "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
+    "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
+    "        korvane -v | -?\n"
+    "Run korvane -? for every option.\n");
 
 std::string Header(const std::string& profile, const std::string& tag) {
   return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
@@ -71,7 +83,6 @@ struct NoRunCase {
   const char* name;
   std::vector<std::string> arguments;
   std::string mistake;  // the standard error line's text after "korvane: "; empty for -?
-  DWORD status = 0;
 };
 
 void PrintTo(const NoRunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
@@ -83,9 +94,10 @@ TEST_P(ArgumentsThatDescribeNoRun, PrintTheUsageTextNameTheMistakeAndTouchNothin
   WriteStore(kOneDefaultProfile);
   ProcessResult run = RunTool(c.arguments);
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.output, kUsage);
+  // Asked for, the usage text; else the synopsis and a failure, with or without -e.
+  EXPECT_EQ(run.output, c.mistake.empty() ? kUsage : kSynopsis);
   EXPECT_EQ(run.errors, c.mistake.empty() ? "" : TextModeBytes("korvane: " + c.mistake + "\n"));
-  EXPECT_EQ(run.exitCode, c.status);
+  EXPECT_EQ(run.exitCode, c.mistake.empty() ? 0u : 2u);
   EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
 }
 
@@ -118,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoRunCase{"LongVersionWord", {"-version"}, NotASwitch("-version")},
                       // A mistyped tag searches for nothing and, with -d, backs nothing up.
                       NoRunCase{"TagTypo", {"zzz"}, NotATag("zzz")},
-                      NoRunCase{"TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz"), 2},
+                      NoRunCase{"TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz")},
                       NoRunCase{"TagTypoInADelete", {"-d", "zzz"}, NotATag("zzz")},
                       NoRunCase{"TagWithATrailingBlank", {"6620001E "}, NotATag("6620001E ")},
                       NoRunCase{"TagWithALeadingBlank", {" 6620001E"}, NotATag(" 6620001E")},
@@ -143,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}, kAllAndNamed},
                       // -n and -f need what they act on.
                       NoRunCase{"WhatIfOfALocate", {"-n", "3001001E"}, "-n needs -d, -r or -k"},
-                      NoRunCase{"WhatIfOfAListWithOutcome", {"-e", "-n", "-l"}, "-n needs -d, -r or -k", 2},
+                      NoRunCase{"WhatIfOfAListWithOutcome", {"-e", "-n", "-l"}, "-n needs -d, -r or -k"},
                       NoRunCase{"ForceOfALocate", {"-f", "3001001E"}, "-f needs -d or -r"},
                       NoRunCase{"ForceOfTheHousekeeping", {"-f", "-k", "2"}, "-f needs -d or -r"}),
     [](const ::testing::TestParamInfo<NoRunCase>& info) { return std::string(info.param.name); });
@@ -242,8 +254,9 @@ TEST_F(RunFlow, InitialisationResults) {
   }
 }
 
-// The default lookup's answers: the one default profile's name byte for byte, else "No profile
-// found" (after which the messaging subsystem is still uninitialised).
+// The default lookup's answers: the one default profile's name byte for byte, else "No default
+// profile found" where profiles have none, else "No profile found" (after which the messaging
+// subsystem is still uninitialised).
 TEST_F(RunFlow, DefaultProfileLookup) {
   const std::string kNoProfile = TextModeBytes("Korvane Tool\nNo profile found\n");
   struct Case {
@@ -255,7 +268,7 @@ TEST_F(RunFlow, DefaultProfileLookup) {
       {"no profiles", nlohmann::json::parse(R"({"profiles": []})"), kNoProfile},
       {"none is the default",
        {{"profiles", {{{"name", "Work"}}, {{"name", "Home"}, {"default", false}}}}},
-       kNoProfile},
+       TextModeBytes("Korvane Tool\nNo default profile found\n")},
       {"two defaults",
        {{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
        kNoProfile},
