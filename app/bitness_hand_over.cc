@@ -70,6 +70,7 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
   std::vector<std::wstring> arguments = {other};
   for (int i = 1; i < argumentCount; ++i) arguments.push_back(WideFromAnsi(argumentVector[i]));
   const std::optional<unsigned long> status = platform.RunMarked(other, JoinCommandLine(arguments));
-  if (!status) return {std::nullopt, std::string(kOtherBuild) + " beside this one could not be started", true};
+  if (!status)
+    return {std::nullopt, std::string(kOtherBuild) + " beside this one could not be started", true};
   return {static_cast<int>(*status), {}, true};
 }

@@ -10,8 +10,8 @@ enum class CommandKind { kRun, kUsage, kHelp, kVersion };
 
 struct CommandLine {
   CommandKind kind = CommandKind::kUsage;
-  RunOptions options;   // filled for kRun
-  std::string mistake;  // kUsage: the standard error line's text after "korvane: ", no line end
+  RunOptions options;       // filled for kRun
+  std::string mistake;      // kUsage: the standard error line's text after "korvane: ", no line end
   bool tableAsked = false;  // kUsage: -c stands as a switch (not as the argument of -p or -k)
 };
 

@@ -23,6 +23,6 @@ class QuietReport final : public RunReport {
 
  private:
   StreamPrinter& out_;
-  std::optional<std::string> profile_;                  // the profile in progress
+  std::optional<std::string> profile_;                   // the profile in progress
   std::vector<std::pair<const char*, unsigned>> words_;  // its words, first occurrence first
 };

@@ -143,9 +143,9 @@ void RestoreProperty(RunReport& report, const std::string& profileName, const Re
     administration.emplace(ProfileAdministration::Obtain());
     backups.Open(report, profileName, *administration, backupNames);
   }
-  WalkReportedAccounts(
-      report, profileName, request.tag, [&](const ExchangeAccount& account, const AccountPlace& place) {
-        RestoreAccountSection(report, account, place, request.tag, administration ? &backups.Opened() : nullptr,
-                              request.effect);
-      });
+  WalkReportedAccounts(report, profileName, request.tag,
+                       [&](const ExchangeAccount& account, const AccountPlace& place) {
+                         RestoreAccountSection(report, account, place, request.tag,
+                                               administration ? &backups.Opened() : nullptr, request.effect);
+                       });
 }

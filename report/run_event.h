@@ -41,10 +41,10 @@ inline constexpr unsigned kText = 8;    // the payload's `text`, in Value
 // What an outcome means for the exit status.
 enum class ExitClass {
   kNone,
-  kFound,         // the property was located
-  kFailure,       // something could not be read, opened, made, deleted or restored
-  kNoProfile,     // there was nothing to examine: no profile, or no mail client to hold one
-  kWouldChange,   // a what-if run would change something
+  kFound,        // the property was located
+  kFailure,      // something could not be read, opened, made, deleted or restored
+  kNoProfile,    // there was nothing to examine: no profile, or no mail client to hold one
+  kWouldChange,  // a what-if run would change something
 };
 
 namespace events {

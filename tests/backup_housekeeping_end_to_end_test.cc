@@ -304,12 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
                                            "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=null fault",
                                            ""},
                       // A success code of its own, so that the code comes from the call.
-                      NoAdministrationCase{
-                          "WarningWithoutAnObject",
-                          {{"result", "0x00040380"}, {"noObject", true}},
-                          "0x00040380",
-                          "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault",
-                          " (code 0x00040380)"}),
+                      NoAdministrationCase{"WarningWithoutAnObject",
+                                           {{"result", "0x00040380"}, {"noObject", true}},
+                                           "0x00040380",
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault",
+                                           " (code 0x00040380)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AllDefaultCase {

@@ -196,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
     NoProfile, SilentFailure,
     ::testing::Values(
         SilentCase{"NoProfiles", Store({}), {kFoundTag}, ",,,no-profile,,,\r\n", 0},
-        SilentCase{"NoDefault", Store({Profile("Home", {}, json::object())}), {kFoundTag},
+        SilentCase{"NoDefault",
+                   Store({Profile("Home", {}, json::object())}),
+                   {kFoundTag},
                    ",,,no-default-profile,,,\r\n"},
         SilentCase{"OnlyBackups", Store({BackupOfWork()}), {"-a", kFoundTag}, ",,,no-profile,,,\r\n", 0},
         SilentCase{"TableUnopened",
@@ -217,8 +219,11 @@ INSTANTIATE_TEST_SUITE_P(
     NoBackup, SilentFailure,
     ::testing::Values(
         // The accounts are examined all the same.
-        SilentCase{"None", Store({Work()}), {"-p", "Work", "-r", kFoundTag},
-                   "Work,,,no-backup,,,\r\nWork,A,0x66000003,present,,,\r\n", 0},
+        SilentCase{"None",
+                   Store({Work()}),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,,,no-backup,,,\r\nWork,A,0x66000003,present,,,\r\n",
+                   0},
         SilentCase{"TableUnopened",
                    Store({Work(), BackupOfWork()},
                          {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),

@@ -247,7 +247,8 @@ TEST_F(DiagnosticLines, NoMessagingProviderAtAllIsNoMailClient) {
                             "provider is registered)\n"));
     EXPECT_EQ(run.exitCode, 0u);
     if (!csv) {
-      EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nNo mail client is installed: nothing was examined.\n"));
+      EXPECT_EQ(run.output,
+                TextModeBytes("Korvane Tool\nNo mail client is installed: nothing was examined.\n"));
     }
   }
 }

@@ -133,16 +133,20 @@ TEST_P(RefusedArguments, FailWithTheSynopsisOrTheirRow) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, RefusedArguments,
     ::testing::Values(
-        RefusedCase{"ATypoOfTheTag",
-                    {"-d", "6620001EE"},
-                    "\"6620001EE\" is not a property tag: one to eight hexadecimal digits, with or without 0x"},
-        RefusedCase{"AMistypedOutcomeSwitch", {"-exit", "6620001E"}, "\"-exit\" is not a switch of this tool"},
+        RefusedCase{
+            "ATypoOfTheTag",
+            {"-d", "6620001EE"},
+            "\"6620001EE\" is not a property tag: one to eight hexadecimal digits, with or without 0x"},
+        RefusedCase{
+            "AMistypedOutcomeSwitch", {"-exit", "6620001E"}, "\"-exit\" is not a switch of this tool"},
         RefusedCase{"AnOutcomeSwitchWithADigit", {"-e1", "6620001E"}, "\"-e1\" is not a switch of this tool"},
-        RefusedCase{"AWordOfAnotherTool", {"-a", "-dryrun", "6620001E"}, "\"-dryrun\" is not a switch of this tool"},
+        RefusedCase{
+            "AWordOfAnotherTool", {"-a", "-dryrun", "6620001E"}, "\"-dryrun\" is not a switch of this tool"},
         RefusedCase{"NoTag", {}, "no property tag was given"},
         RefusedCase{"ACombination", {"-r", "-d", "6620001E"}, "-r cannot be given with -d"},
         // The Value field quoted: a comma and quotes.
-        RefusedCase{"AMistakeWithACommaAndQuotes", {"1", "2"}, "two property tags were given, \"1\" and \"2\""}),
+        RefusedCase{
+            "AMistakeWithACommaAndQuotes", {"1", "2"}, "two property tags were given, \"1\" and \"2\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // -q with -c describes no run: the table of its row.
@@ -175,8 +179,9 @@ TEST_F(EngineStatuses, TheUsageTextAskedForStillExitsZero) {
     const StatusRun run = RunWithStatus(arguments);
     EXPECT_EQ(run.status, 0u);
     EXPECT_EQ(run.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
-    EXPECT_NE(run.output.find("        -q         Print one line per profile: each outcome with its count.\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.output.find("        -q         Print one line per profile: each outcome with its count.\r\n"),
+        std::string::npos);
   }
 }
 
@@ -189,7 +194,8 @@ TEST_F(EngineStatuses, NoDefaultProfileAmongProfiles) {
                  {{"", "", "", "no-default-profile", "", "", ""}});
   // Three of them, the backup among them.
   WriteStore(Store({Work(Found(), Missing(), false), Home(), BackupCopy(Home(), "Home-KorvaneBackup-x")}));
-  CheckEveryForm({"-n", "-d", kFoundTag}, "Korvane Tool\nWhat if: nothing is changed.\nNo default profile found\n",
+  CheckEveryForm({"-n", "-d", kFoundTag},
+                 "Korvane Tool\nWhat if: nothing is changed.\nNo default profile found\n",
                  "no-default-profile\n", 2,
                  "korvane: the default profile lookup found no default profile among 3 profiles\n",
                  {{"", "", "", "no-default-profile", "", "", ""}});
@@ -249,7 +255,8 @@ TEST_F(EngineStatuses, AMailClientWithoutMapiInitialize) {
 // of this build's.
 TEST_F(EngineStatuses, AProviderThatCannotBeStarted) {
   WriteStore(Store({Work(Found(), Missing())}, {Fault("MAPIInitialize", {{"result", "0x80040605"}})}));
-  CheckEveryForm({kFoundTag}, "Korvane Tool\nError initializing MAPI. HRESULT = 0x80040605\n", "mapi-failed\n", 2,
+  CheckEveryForm({kFoundTag}, "Korvane Tool\nError initializing MAPI. HRESULT = 0x80040605\n",
+                 "mapi-failed\n", 2,
                  "korvane: the messaging provider could not be started (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
                  {{"", "", "", "mapi-failed", "", "0x80040605", ""}});
 }
@@ -325,9 +332,10 @@ TEST_F(EngineStatuses, AThirtyAccountDetectionFitsInTwoKilobytes) {
   json work = Profile("Work", services, sections);
   work["default"] = true;
   // The 32-bit build tries its internal opener after a refused open: refused too.
-  WriteStore(Store({work, Home()},
-                   {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 30}, {"result", "0x80070005"}}),
-                    Fault("ISectionOpener::OpenSection", {{"occurrence", 1}, {"result", "0x80070005"}})}));
+  WriteStore(
+      Store({work, Home()},
+            {Fault("IMsgServiceAdmin::OpenProfileSection", {{"occurrence", 30}, {"result", "0x80070005"}}),
+             Fault("ISectionOpener::OpenSection", {{"occurrence", 1}, {"result", "0x80070005"}})}));
   const StatusRun text = RunWithStatus({"-e", "-a", kFoundTag}, true);
   EXPECT_GT(text.output.size(), 2048u) << "the text is not longer than the engine keeps";
   const StatusRun quiet = RunWithStatus({"-e", "-a", "-q", kFoundTag}, true);
@@ -335,9 +343,10 @@ TEST_F(EngineStatuses, AThirtyAccountDetectionFitsInTwoKilobytes) {
   EXPECT_EQ(quiet.output, TextModeBytes("Work: 10 located, 19 not-found, 1 unopened\nHome: 1 located\n"));
   EXPECT_LE(quiet.output.size(), 2048u);
   EXPECT_EQ(quiet.errors, text.errors);
-  EXPECT_EQ(quiet.errors,
-            TextModeBytes("korvane: the Exchange Global Profile section of account \"Mailbox - Account 30\" in "
-                          "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n"));
+  EXPECT_EQ(
+      quiet.errors,
+      TextModeBytes("korvane: the Exchange Global Profile section of account \"Mailbox - Account 30\" in "
+                    "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n"));
 }
 
 // --- Standard error says what it means ----------------------------------------------------------

@@ -242,14 +242,16 @@ TEST_F(PropertyRestore, NoBackupExaminesTheAccountsAndWritesNothing) {
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + Header() + "No backup of this profile found\n\n" +
                                       kAnn + kInNoBackup + kDesk + kInNoBackup));
-  EXPECT_EQ(run.errors,
-            TextModeBytes("korvane: the property is missing from account \"Mailbox - Ann\" in profile \"Work\", "
-                          "and the profile has no backup\n"
-                          "korvane: the property is missing from account \"Mailbox - Desk\" in profile "
-                          "\"Work\", and the profile has no backup\n"));
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}),
-            Lines{"IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
-                  "0x00000000 out=IMsgServiceAdmin#"});
+  EXPECT_EQ(
+      run.errors,
+      TextModeBytes("korvane: the property is missing from account \"Mailbox - Ann\" in profile \"Work\", "
+                    "and the profile has no backup\n"
+                    "korvane: the property is missing from account \"Mailbox - Desk\" in profile "
+                    "\"Work\", and the profile has no backup\n"));
+  EXPECT_EQ(
+      Only(run.journal, {"IProfAdmin::AdminServices"}),
+      Lines{"IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
+            "0x00000000 out=IMsgServiceAdmin#"});
   for (const std::string& line : Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"})) {
     EXPECT_NE(line.find(" flags=0x00080000 "), std::string::npos) << line;
   }

@@ -193,9 +193,9 @@ const char kInitialize[] = "MAPIInitialize@4";
 
 struct MailClientCase {
   const char* name;
-  bool registered;        // DllPathEx names C:\client.dll, which loads as kFirst
-  bool loaded;            // olmapi32.dll is loaded already, as kSecond
-  bool withInitialize;    // the client's module exports MAPIInitialize
+  bool registered;      // DllPathEx names C:\client.dll, which loads as kFirst
+  bool loaded;          // olmapi32.dll is loaded already, as kSecond
+  bool withInitialize;  // the client's module exports MAPIInitialize
   MailClientFinding finding;
   std::wstring path;
 };
@@ -222,9 +222,8 @@ TEST_F(ProviderBindingTest, FindMailClientTellsWhatTheBindFound) {
     platform.loadableFiles = {{kSystemMapi, kSystem}};
     platform.loadedModules.clear();
     platform.exports = {{{kSystem, kInitialize}, kExport}};
-    platform.moduleFileNames = {{kFirst, L"C:\\client.dll"},
-                                {kSecond, L"C:\\Office\\olmapi32.dll"},
-                                {kSystem, kSystemMapi}};
+    platform.moduleFileNames = {
+        {kFirst, L"C:\\client.dll"}, {kSecond, L"C:\\Office\\olmapi32.dll"}, {kSystem, kSystemMapi}};
     if (c.registered) {
       platform.AddKey(kClient);
       platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\client.dll");
@@ -239,9 +238,9 @@ TEST_F(ProviderBindingTest, FindMailClientTellsWhatTheBindFound) {
     EXPECT_EQ(found.path, c.path);
     // It binds what an entry point would, and looks at nothing but MAPIInitialize.
     EXPECT_EQ(PeekProviderModule(), c.loaded ? kSecond : c.registered ? kFirst : kSystem);
-    const std::vector<std::string> lookups =
-        c.finding == MailClientFinding::kNoneRegistered ? std::vector<std::string>{}
-                                                        : std::vector<std::string>{kInitialize};
+    const std::vector<std::string> lookups = c.finding == MailClientFinding::kNoneRegistered
+                                                 ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{kInitialize};
     EXPECT_EQ(platform.lookups, lookups);
   }
 }

@@ -177,7 +177,8 @@ const auto kCaseName = [](const auto& info) { return std::string(info.param.name
 INSTANTIATE_TEST_SUITE_P(Steps, TextOfEachEvent, ::testing::ValuesIn(kSteps), kCaseName);
 INSTANTIATE_TEST_SUITE_P(ProfileOutcomes, TextOfEachEvent, ::testing::ValuesIn(kProfileOutcomes), kCaseName);
 INSTANTIATE_TEST_SUITE_P(AccountOutcomes, TextOfEachEvent, ::testing::ValuesIn(kAccountOutcomes), kCaseName);
-INSTANTIATE_TEST_SUITE_P(NothingToExamine, TextOfEachEvent, ::testing::ValuesIn(kNothingToExamine), kCaseName);
+INSTANTIATE_TEST_SUITE_P(NothingToExamine, TextOfEachEvent, ::testing::ValuesIn(kNothingToExamine),
+                         kCaseName);
 
 // A kind added to the table has its text stated here too, silence included.
 TEST(TextReport, EveryKindOfTheTableHasACase) {
