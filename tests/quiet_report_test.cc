@@ -42,9 +42,10 @@ const std::vector<QuietCase> kCases = {
     {"ADeleteRun",
      {events::Banner{}, events::ProfileStart{.profile = "Work"}, events::PropertyHeader{.tag = 0x6620001E},
       events::BackupStart{.profile = "Work"}, events::BackedUp{.profile = "Work", .backup = "W-b"},
-      events::WalkStart{}, events::AccountStart{.account = "A"}, events::Deleted{.where = At("Work", "A")},
-      events::AccountStart{.account = "B"}, events::Unopened{.where = At("Work", "B"), .code = kDenied},
-      events::AccountStart{.account = "C"}, events::Deleted{.where = At("Work", "C")}},
+      events::WalkStart{}, events::AccountStart{.account = "A"},
+      events::Deleted{.where = At("Work", "A"), .value = nullptr}, events::AccountStart{.account = "B"},
+      events::Unopened{.where = At("Work", "B"), .code = kDenied}, events::AccountStart{.account = "C"},
+      events::Deleted{.where = At("Work", "C"), .value = nullptr}},
      "Work: 1 backed-up, 2 deleted, 1 unopened\n"},
     // The words of rows that share one (two kinds of backup-failed) count together.
     {"KindsOfOneWord",
@@ -58,8 +59,8 @@ const std::vector<QuietCase> kCases = {
     {"EveryProfile",
      {events::Banner{}, events::ProfileStart{.profile = "Work"}, events::NotFound{.where = At("Work", "A")},
       events::ProfileSeparator{}, events::ProfileStart{.profile = "Home"},
-      events::Located{.where = At("Home", "A")}, events::NotFound{.where = At("Home", "B")},
-      events::Located{.where = At("Home", "C")}, events::ProfileSeparator{},
+      events::Located{.where = At("Home", "A"), .value = nullptr}, events::NotFound{.where = At("Home", "B")},
+      events::Located{.where = At("Home", "C"), .value = nullptr}, events::ProfileSeparator{},
       events::ProfileStart{.profile = "Empty"}},
      "Work: 1 not-found\nHome: 2 located, 1 not-found\nEmpty: nothing\n"},
     // A name is printed as it is, ANSI bytes and a colon of its own included.
@@ -72,7 +73,9 @@ const std::vector<QuietCase> kCases = {
     {"ClientRunning",
      {events::Banner{}, events::WhatIfStart{}, events::ClientRunning{.processId = 7}},
      "client-running\n"},
-    {"MapiFailed", {events::Banner{}, events::MapiFailed{.code = kDenied}}, "mapi-failed\n"},
+    {"MapiFailed",
+     {events::Banner{}, events::MapiFailed{.code = kDenied, .noProvider = false, .otherBitness = false}},
+     "mapi-failed\n"},
     {"NothingAtAll", {events::Banner{}}, ""},
 };
 

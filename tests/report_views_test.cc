@@ -267,14 +267,17 @@ TEST_P(RunRow, WithoutAProfile) {
 }
 
 const std::vector<RowCase> kRunRows = {
-    RowCase{"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false},
+    RowCase{"MapiFailed",
+            events::MapiFailed{.code = Code(0x8004011D), .noProvider = false, .otherBitness = false},
             ",,,mapi-failed,,0x8004011D,"},
-    RowCase{"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+    RowCase{"MapiFailedWithoutProvider",
+            events::MapiFailed{.code = Code(0x80040605), .noProvider = true, .otherBitness = false},
             ",,,mapi-failed,,0x80040605,"},
     RowCase{"NoProfile", events::NoProfile{}, ",,,no-profile,,,"},
     RowCase{"ClientRunning", events::ClientRunning{.processId = 4242}, ",,,client-running,,,"},
-    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2}, ",,,no-profile,,,"},
-    RowCase{"NoProfileRecountFailed", events::NoProfile{.recountFailure = Code(0x80040115)},
+    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt},
+            ",,,no-profile,,,"},
+    RowCase{"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x80040115)},
             ",,,no-profile,,,"},
     RowCase{"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x80040115)},
             ",,,no-profile,,0x80040115,"},
@@ -505,8 +508,10 @@ TEST_P(TallyOfEachEvent, CountsWhatTheExitStatusTells) {
 
 const std::vector<TallyCase> kFailures = {
     {"ClientRunning", events::ClientRunning{.processId = 0x1234}, Counts::kFailure},
-    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false}, Counts::kFailure},
-    {"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false, .otherBitness = false},
+     Counts::kFailure},
+    {"MapiFailedWithoutProvider",
+     events::MapiFailed{.code = Code(0x80040605), .noProvider = true, .otherBitness = false},
      Counts::kFailure},
     // The profile table unread is a failure, which the exit status tells before "no profile" or
     // "no backup".
@@ -546,8 +551,10 @@ const std::vector<TallyCase> kOthers = {
     {"WouldDeleteBackup", events::WouldDeleteBackup{.profile = "Work", .backup = kBackup},
      Counts::kWouldChange},
     {"NoProfile", events::NoProfile{}, Counts::kNoProfile},
-    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2}, Counts::kNoProfile},
-    {"NoProfileRecountFailed", events::NoProfile{.recountFailure = Code(0x8007000E)}, Counts::kNoProfile},
+    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt},
+     Counts::kNoProfile},
+    {"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x8007000E)},
+     Counts::kNoProfile},
     // Nothing to examine, as with no profile.
     {"NoMailClient", events::NoMailClient{}, Counts::kNoProfile},
     // A restore's profile without a backup: its accounts tell the outcome.
@@ -659,12 +666,12 @@ const std::vector<DiagnosticCase> kDiagnostics = {
      "korvane: MAPI could not be initialised: no messaging provider was found; " + kBuild +
          " (code 0x80001234)\n"},
     {"NoProfileOfTwoDefaults",
-     {events::NoProfile{.defaultRows = 2}},
+     {events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt}},
      "korvane: the default profile lookup found 2 default profiles, not one\n"},
     {"NoProfileDefaultWithoutName",
-     {events::NoProfile{.defaultRows = 1}},
+     {events::NoProfile{.defaultRows = 1, .recountFailure = std::nullopt}},
      "korvane: the default profile has no name that can be read\n"},
-    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0}}, ""},
+    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .recountFailure = std::nullopt}}, ""},
     {"NoProfileRecountFailed",
      {events::NoProfile{.defaultRows = 0, .recountFailure = kUnnamed}},
      "korvane: the profile table could not be read (code 0x80001234)\n"},

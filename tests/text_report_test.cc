@@ -73,12 +73,14 @@ const std::vector<TextCase> kSteps = {
 };
 
 const std::vector<TextCase> kProfileOutcomes = {
-    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false},
+    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false, .otherBitness = false},
      "Error initializing MAPI. HRESULT = 0x8004011D\n"},
-    {"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+    {"MapiFailedWithoutProvider",
+     events::MapiFailed{.code = Code(0x80040605), .noProvider = true, .otherBitness = false},
      "Error initializing MAPI. HRESULT = 0x80040605\n"},
     {"NoProfile", events::NoProfile{}, "No profile found\n"},
-    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2}, "No profile found\n"},
+    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt},
+     "No profile found\n"},
     {"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x8007000E)},
      "No profile found\n"},
     {"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x8007000E)}, "No profile found\n"},
