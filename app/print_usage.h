@@ -2,8 +2,6 @@
 // describe no run.
 #pragma once
 
-#include <string_view>
-
 class StreamPrinter;
 
 // Prints the usage text.
