@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "app/hand_over_platform.h"
+#include "app/image_machine.h"
 #include "common/command_line_quoting.h"
 #include "common/text_encoding.h"
 
@@ -24,18 +24,11 @@ constexpr char kOtherBitness[] = "64-bit";
 constexpr char kOtherBuild[] = "the 64-bit build korvane64.exe";
 #endif
 
-// The machine field of a PE file's header, read as bytes; none for a file that cannot be read or
-// is no PE image.
+// The machine of the file's PE header, read through the platform.
 std::optional<uint16_t> ImageMachine(HandOverPlatform& platform, const std::wstring& path) {
-  unsigned char dos[64];
-  if (!platform.ReadFileBytes(path, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
-    return std::nullopt;
-  uint32_t header = 0;
-  std::memcpy(&header, dos + 0x3C, sizeof header);
-  unsigned char signature[6];
-  if (!platform.ReadFileBytes(path, header, signature, sizeof signature)) return std::nullopt;
-  if (std::memcmp(signature, "PE\0\0", 4) != 0) return std::nullopt;
-  return static_cast<uint16_t>(signature[4] | signature[5] << 8);
+  return ::ImageMachine([&](unsigned long offset, void* buffer, unsigned long size) {
+    return platform.ReadFileBytes(path, offset, buffer, size);
+  });
 }
 
 // Paths compared as the file system does, without case.

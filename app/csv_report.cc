@@ -1,5 +1,6 @@
 #include "app/csv_report.h"
 
+#include <initializer_list>
 #include <type_traits>
 
 #include "app/property_value_text.h"
@@ -11,6 +12,16 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string Code(HRESULT code) { return Hex32(static_cast<std::uint32_t>(code)); }
+
+// ",<field>", each field of the run's identity as the table holds it.
+std::string IdentityFields(std::initializer_list<const std::string*> fields) {
+  std::string text;
+  for (const std::string* field : fields) {
+    text += ',';
+    text += CsvField(*field);
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -27,12 +38,11 @@ std::string CsvField(std::string_view text) {
   return field;
 }
 
-CsvReport::CsvReport(StreamPrinter& out, const RunIdentity& identity) : out_(out) {
-  for (const std::string* field : {&identity.computer, &identity.user, &identity.time, &identity.version}) {
-    identity_ += ',';
-    identity_ += CsvField(*field);
-  }
-}
+CsvReport::CsvReport(StreamPrinter& out, const RunIdentity& identity)
+    : out_(out),
+      computer_(IdentityFields({&identity.computer})),
+      user_(IdentityFields({&identity.user})),
+      timeAndVersion_(IdentityFields({&identity.time, &identity.version})) {}
 
 void CsvReport::Report(const RunEvent& event) {
   std::visit([this](const auto& e) { On(e); }, event);
@@ -76,7 +86,14 @@ void CsvReport::On(const E& e) {
     if constexpr ((info.columns & kCode) != 0) line += Code(e.code);
     line += ',';
     if constexpr ((info.columns & kBackup) != 0) line += CsvField(Utf8FromAnsi(e.backup));
-    line += identity_;
+    line += computer_;
+    if constexpr ((info.columns & kUser) != 0) {
+      line += ',';
+      line += CsvField(Utf8FromWide(e.user));
+    } else {
+      line += user_;
+    }
+    line += timeAndVersion_;
     line += "\r\n";
     out_.WriteBytes(line);
   }

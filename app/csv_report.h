@@ -27,6 +27,9 @@ class CsvReport final : public RunReport {
   void On(const E& event);
 
   StreamPrinter& out_;
-  // ",<computer>,<user>,<time>,<version>", the same at the end of every row.
-  std::string identity_;
+  // ",<computer>", ",<user>" and ",<time>,<version>": the end of every row, where a row that
+  // names a user of its own has that user's.
+  std::string computer_;
+  std::string user_;
+  std::string timeAndVersion_;
 };

@@ -22,6 +22,12 @@ std::string AccountNamed(const AccountPlace& where) {
          " in profile " + Quoted(where.profile);
 }
 
+// The start of the line of a user's run that could not be started.
+std::string UserRunLine(std::wstring_view user, unsigned long session) {
+  return "the run of " + AnsiFromWide(user) + " (session " + std::to_string(session) +
+         ") could not be started";
+}
+
 }  // namespace
 
 std::string DiagnosticLine(const std::string& what, HRESULT code) {
@@ -135,4 +141,20 @@ void DiagnosticReport::On(const events::InNoBackupOfNone& e) {
 
 void DiagnosticReport::On(const events::HousekeepingAdminUnavailable& e) {
   Say("the profile administration could not be opened for the housekeeping", e.code);
+}
+
+void DiagnosticReport::On(const events::NoUserLoggedOn&) {
+  Say("run as the system account, and no user is logged on");
+}
+void DiagnosticReport::On(const events::SessionsUnread& e) {
+  Say("run as the system account, and the sessions could not be listed", e.code);
+}
+void DiagnosticReport::On(const events::UserTokenUnavailable& e) {
+  Say(UserRunLine(e.user, e.session) + ": the user's token could not be taken", e.code);
+}
+void DiagnosticReport::On(const events::UserEnvironmentUnavailable& e) {
+  Say(UserRunLine(e.user, e.session) + ": the user's environment could not be made", e.code);
+}
+void DiagnosticReport::On(const events::UserRunUnstarted& e) {
+  Say(UserRunLine(e.user, e.session) + ": its process could not be created", e.code);
 }

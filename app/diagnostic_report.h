@@ -39,6 +39,11 @@ class DiagnosticReport final : public RunReport {
   void On(const events::NoMailClient&);
   void On(const events::InNoBackupOfNone&);
   void On(const events::HousekeepingAdminUnavailable&);
+  void On(const events::NoUserLoggedOn&);
+  void On(const events::SessionsUnread&);
+  void On(const events::UserTokenUnavailable&);
+  void On(const events::UserEnvironmentUnavailable&);
+  void On(const events::UserRunUnstarted&);
 
   void Say(const std::string& what, HRESULT code = S_OK);
 

@@ -6,7 +6,8 @@
 // path unless -e asks for it to tell the outcome. What failed is said on standard error beside
 // each view. An argument list that describes no run gets the synopsis (with -c, a table of its
 // one usage-error row), its mistake on standard error and the status 2; -v shows the version
-// alone. Where the mail client is of the other bitness, the run is the other build's.
+// alone. Where the mail client is of the other bitness, the run is the other build's; as the
+// system account, the run is each logged-on user's.
 #include <new>
 #include <optional>
 
@@ -23,6 +24,7 @@
 #include "app/quiet_report.h"
 #include "app/report_views.h"
 #include "app/run_options.h"
+#include "app/system_account_run.h"
 #include "app/text_report.h"
 #include "common/stream_printer.h"
 
@@ -90,6 +92,10 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     if (command->kind == CommandKind::kUsage) return RefuseArguments(out, err, *command, tally, current);
+    if (const auto status =
+            RunForLoggedOnUsers(*command, argc, argv, MergeModeOf(command->options.output), out, err)) {
+      return *status;
+    }
     HandOver handOver = HandOverToOtherBuild(argc, argv);
     if (handOver.exitStatus) return *handOver.exitStatus;
     views.emplace(out, err, command->options.output, std::move(handOver.otherBuildNote), tally, current);

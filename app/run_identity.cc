@@ -1,12 +1,11 @@
 #include "app/run_identity.h"
 
 #include <windows.h>
-#define SECURITY_WIN32
-#include <security.h>
 
 #include <cstdio>
 #include <cwchar>
 
+#include "app/process_token_user.h"
 #include "app/version_text.h"
 #include "common/text_encoding.h"
 
@@ -34,15 +33,38 @@ std::wstring ComputerName() {
       [](wchar_t* buffer, unsigned long* size) { return GetComputerNameW(buffer, size) != FALSE; });
 }
 
-std::wstring UserName() {
-  std::wstring name = NameFrom([](wchar_t* buffer, unsigned long* size) {
-    return GetUserNameExW(NameSamCompatible, buffer, size) != FALSE;
-  });
-  if (!name.empty()) return name;
+std::wstring PlainUserName() {
   return NameFrom([](wchar_t* buffer, unsigned long* size) { return GetUserNameW(buffer, size) != FALSE; });
 }
 
 }  // namespace
+
+std::wstring AccountNameOf(PSID sid) {
+  if (sid == nullptr) return {};
+  std::wstring name(64, L'\0');
+  std::wstring domain(64, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    DWORD nameSize = static_cast<DWORD>(name.size());
+    DWORD domainSize = static_cast<DWORD>(domain.size());
+    SID_NAME_USE use;
+    if (LookupAccountSidW(nullptr, sid, name.data(), &nameSize, domain.data(), &domainSize, &use)) {
+      name.resize(wcsnlen(name.data(), name.size()));
+      domain.resize(wcsnlen(domain.data(), domain.size()));
+      if (name.empty() || domain.empty()) return name;
+      return domain + L"\\" + name;
+    }
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) break;
+    // The sizes asked for count the terminating null.
+    name.assign(nameSize > name.size() ? nameSize : name.size(), L'\0');
+    domain.assign(domainSize > domain.size() ? domainSize : domain.size(), L'\0');
+  }
+  return {};
+}
+
+std::wstring RunUserName(FunctionRef<std::wstring()> accountName, FunctionRef<std::wstring()> plainName) {
+  std::wstring name = accountName();
+  return name.empty() ? plainName() : name;
+}
 
 std::string UtcTimeText(std::uint64_t fileTime) {
   FILETIME time;
@@ -62,7 +84,9 @@ RunIdentity ReadRunIdentity() {
   RunIdentity identity;
   identity.time = UtcTimeText(static_cast<std::uint64_t>(now.dwHighDateTime) << 32 | now.dwLowDateTime);
   identity.computer = Utf8FromWide(ComputerName());
-  identity.user = Utf8FromWide(UserName());
+  const ProcessTokenUser tokenUser;
+  identity.user = Utf8FromWide(
+      RunUserName([&] { return AccountNameOf(tokenUser.Sid()); }, [] { return PlainUserName(); }));
   identity.version = VersionText();
   return identity;
 }

@@ -145,3 +145,13 @@ void TextReport::On(const events::InNoBackupOfNone&) {
 }
 // Each backup that is not deleted has its line.
 void TextReport::On(const events::HousekeepingAdminUnavailable&) {}
+void TextReport::On(const events::NoUserLoggedOn&) {
+  out_.Print("No user is logged on: nothing was examined.\n");
+}
+void TextReport::On(const events::SessionsUnread&) {
+  out_.Print("No user is logged on: nothing was examined.\n");
+}
+// A user's run that could not be started is said on standard error only.
+void TextReport::On(const events::UserTokenUnavailable&) {}
+void TextReport::On(const events::UserEnvironmentUnavailable&) {}
+void TextReport::On(const events::UserRunUnstarted&) {}

@@ -75,6 +75,11 @@ class TextReport final : public RunReport {
   void On(const events::NoMailClient&);
   void On(const events::InNoBackupOfNone&);
   void On(const events::HousekeepingAdminUnavailable&);
+  void On(const events::NoUserLoggedOn&);
+  void On(const events::SessionsUnread&);
+  void On(const events::UserTokenUnavailable&);
+  void On(const events::UserEnvironmentUnavailable&);
+  void On(const events::UserRunUnstarted&);
 
   // "%s" of a borrowed name.
   void Line(const char* format, std::string_view name);

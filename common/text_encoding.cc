@@ -99,14 +99,14 @@ std::string Utf8FromWide(std::wstring_view text) {
   return bytes;
 }
 
-std::string Utf8FromAnsi(std::string_view bytes) { return Utf8FromWide(WideFromAnsi(bytes)); }
-
 std::string AnsiFromWide(std::wstring_view text) {
   if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
-  std::string bytes(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string bytes(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), size, nullptr, nullptr);
   return bytes;
 }
+
+std::string Utf8FromAnsi(std::string_view bytes) { return Utf8FromWide(WideFromAnsi(bytes)); }

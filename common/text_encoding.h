@@ -22,7 +22,8 @@ bool WideFromAnsiInto(std::string_view bytes, wchar_t* output, size_t capacity);
 // surrogate becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
 
-// UTF-16 in the ANSI code page; a character that it lacks becomes "?".
+// UTF-16 in the ANSI code page, for the text that the tool prints; a character that the code page
+// lacks becomes the code page's default character.
 std::string AnsiFromWide(std::wstring_view text);
 
 // The ANSI code page's bytes as UTF-8: WideFromAnsi, then Utf8FromWide.

@@ -46,7 +46,8 @@ using OperationRequest =
     std::variant<LocateRequest, DeleteRequest, RestoreRequest, ListRequest, HousekeepingRequest>;
 
 enum class Operation { kLocate, kDelete, kRestore, kList, kHousekeeping };
-static_assert(std::variant_size_v<OperationRequest> == static_cast<std::size_t>(Operation::kHousekeeping) + 1);
+static_assert(std::variant_size_v<OperationRequest> ==
+              static_cast<std::size_t>(Operation::kHousekeeping) + 1);
 
 inline Operation OperationOf(const OperationRequest& request) {
   return static_cast<Operation>(request.index());

@@ -50,7 +50,8 @@ void DeleteProperty(RunReport& report, const std::string& profileName, const Del
     ExamineExchangeAccounts(report, profileName, request.tag, AccountChange::kNone, request.effect);
     if (!request.keepCount) return;
     report.Report(events::HousekeepingStart{});
-    KeepNewestBackups(report, profileName, {.keepCount = *request.keepCount, .effect = request.effect}, table, {});
+    KeepNewestBackups(report, profileName, {.keepCount = *request.keepCount, .effect = request.effect}, table,
+                      {});
     return;
   }
   backup = BackUpAndDelete(report, profileName, request, table);
@@ -61,5 +62,6 @@ void DeleteProperty(RunReport& report, const std::string& profileName, const Del
     report.Report(events::BackupsUntouched{.profile = profileName});
     return;
   }
-  KeepNewestBackups(report, profileName, {.keepCount = *request.keepCount, .effect = request.effect}, table, backup);
+  KeepNewestBackups(report, profileName, {.keepCount = *request.keepCount, .effect = request.effect}, table,
+                    backup);
 }

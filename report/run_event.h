@@ -35,7 +35,8 @@ inline constexpr unsigned kNoColumns = 0;
 inline constexpr unsigned kValue = 1;   // the payload's `value`
 inline constexpr unsigned kCode = 2;    // the payload's `code`
 inline constexpr unsigned kBackup = 4;  // the payload's `backup`
-inline constexpr unsigned kText = 8;    // the payload's `text`, in Value
+inline constexpr unsigned kUser = 8;    // the payload's `user`, in place of the run's own
+inline constexpr unsigned kText = 16;   // the payload's `text`, in Value
 }  // namespace csv_columns
 
 // What an outcome means for the exit status.

@@ -8,7 +8,7 @@ korvane_add_test(standard_stream_test SOURCES standard_stream_test.cc LIBS commo
 # The text conversions: ANSI code pages to UTF-16, and UTF-16 to UTF-8.
 korvane_add_test(text_encoding_test SOURCES text_encoding_test.cc LIBS common)
 # The run's identity in every CSV row: computer, user, start time and version text.
-korvane_add_test(run_identity_test SOURCES run_identity_test.cc LIBS app)
+korvane_add_test(run_identity_test SOURCES run_identity_test.cc LIBS app secur32)
 # In a zone far from UTC (5:45 ahead), so that a local time would not pass for the UTC one.
 set_tests_properties(run_identity_test PROPERTIES ENVIRONMENT "TZ=UTC-5:45")
 
@@ -22,7 +22,7 @@ korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS app profile_f
 korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS app profile_fakes)
 korvane_add_test(quiet_report_test SOURCES quiet_report_test.cc LIBS app)
 
-# The tool is one file: it imports only Windows' own DLLs; its header declares the console
+# The tool is one file: it imports only DLLs that the system takes from its own folder; its header declares the console
 # subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and
 # its code carries the stack protector's and the fortified functions' checks.
 set(KORVANE_IMAGE_FLAGS DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE)
@@ -31,7 +31,7 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 endif()
 add_test(NAME korvane_imports_check
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/imports_check.sh ${KORVANE_OBJDUMP} $<TARGET_FILE:korvane>
-                 6.1 ${KORVANE_IMAGE_FLAGS} --symbol __stack_chk_fail --symbol __chk_fail)
+                 ${KORVANE_C_RUNTIME} 6.1 ${KORVANE_IMAGE_FLAGS} --symbol __stack_chk_fail --symbol __chk_fail)
 
 # The release image is stripped, and its debug file beside it holds what was stripped.
 add_test(NAME korvane_debug_link_check
@@ -130,3 +130,14 @@ korvane_hardened_code(stack_guard_test)
 # where nothing is to be deleted, no change while the mail client runs, and what-if runs (-n).
 korvane_add_test(safe_changes_end_to_end_test SOURCES safe_changes_end_to_end_test.cc
                  LIBS provider_fixture DEPENDS korvane simprovider idle_program)
+
+# The run as the system account: the run of each logged-on user over a scripted platform.
+korvane_add_test(system_account_run_test SOURCES system_account_run_test.cc LIBS app testing)
+# End to end under Wine: the system account and the session list scripted by a probe, the users'
+# runs real; and no DLL planted beside the exe is loaded.
+add_executable(system_run_probe system_run_probe.cc)
+target_link_libraries(system_run_probe PRIVATE app)
+set_target_properties(system_run_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVANE_TEST_DIR})
+korvane_add_test(system_account_end_to_end_test SOURCES system_account_end_to_end_test.cc
+                 LIBS app provider_fixture advapi32
+                 DEPENDS korvane simprovider system_run_probe loader_companion)

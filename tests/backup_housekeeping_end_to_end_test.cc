@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/csv_rows.h"
 #include "tests/support/status_run.h"
 #include "tests/support/store_json.h"
@@ -44,6 +45,14 @@ std::string DeleteLine(const std::string& backup, const std::string& result = "0
   return "IProfAdmin::DeleteProfile # profile=\"" + backup + "\" flags=0x00000000 -> " + result;
 }
 
+// The table's row of a profile's backup.
+std::string BackupRow(const std::string& outcome, const std::string& backup, const std::string& code = "",
+                      const std::string& profile = "Work") {
+  return profile + ",,," + outcome + ",," + code + "," + backup;
+}
+const std::string kNewBackupRow = BackupRow("backed-up", "Work-KorvaneBackup-<stamp>");
+const std::string kAnnDeletedRow = "Work,Mailbox - Ann,0x66000003,deleted,42,,";
+
 // The one read of the profile table, with the default-profile flag as its second column.
 const std::string kTableQuery =
     "HrQueryAllRows table=IMAPITable# columns=0x3001001E,0x3D04000B restriction=null sort=null max=0 -> "
@@ -56,7 +65,7 @@ class BackupHousekeeping : public StatusRunFixture {
   StatusRun RunTable(const std::vector<std::string>& arguments, bool callerChecksErrors = false) const {
     RunWindow window;
     window.started = UtcNow();
-    StatusRun run = RunWithStatus(arguments, callerChecksErrors);
+    StatusRun run = RunWithStatus(arguments, ExpectedTable::OfATableRun(), callerChecksErrors);
     window.ended = UtcNow();
     std::vector<CsvRow> rows;
     std::string table;
@@ -79,9 +88,11 @@ TEST_F(BackupHousekeeping, FiveBackupsKeepTwoDeletesTheOldestThreeOldestFirst) {
   // Table order is neither time order nor text order.
   WriteStore(Store({BackupNamed(kB3), Work(), BackupNamed(kB5), BackupNamed(kB1), Home(), BackupNamed(kB4),
                     BackupNamed(kB2)}));
-  const StatusRun run = RunWithStatus({"-k", "2"});
+  const StatusRun run = RunWithStatus(
+      {"-k", "2"},
+      {BackupRow("backup-deleted", kB1), BackupRow("backup-deleted", kB2), BackupRow("backup-deleted", kB3)});
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 5\n" + Deleted(kB1) +
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 5\n" + Deleted(kB1) +
                              Deleted(kB2) + Deleted(kB3) + "Backups kept: 2\n"));
   // The default-profile lookup, then the one read of the table, given back before the first
   // delete; the profile itself is never opened.
@@ -114,8 +125,9 @@ TEST_F(BackupHousekeeping, FiveBackupsKeepTwoDeletesTheOldestThreeOldestFirst) {
 
 TEST_F(BackupHousekeeping, KeepingNoneDeletesEveryBackup) {
   WriteStore(Store({Work(), BackupNamed(kB2), BackupNamed(kB1)}));
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0"});
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0"},
+                                      {BackupRow("backup-deleted", kB1), BackupRow("backup-deleted", kB2)});
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
                              Deleted(kB2) + "Backups kept: 0\n"));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work"}));
 }
@@ -123,9 +135,26 @@ TEST_F(BackupHousekeeping, KeepingNoneDeletesEveryBackup) {
 TEST_F(BackupHousekeeping, KeepingMoreThanThereAreDeletesNothing) {
   const json store = Store({Work(), BackupNamed(kB2), BackupNamed(kB1), BackupNamed(kB3)});
   WriteStore(store);
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "9999"});
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 3\nBackups kept: 3\n"));
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "9999"}, {});
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 3\nBackups kept: 3\n"));
   // Nothing to delete: no administration object beyond the table's read.
+  EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
+            (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
+  EXPECT_EQ(ReadStore(), store);
+}
+
+// A what-if deletes nothing, so it obtains no administration object beyond the table's read,
+// whatever it would delete.
+TEST_F(BackupHousekeeping, AWhatIfObtainsNoAdministrationToDelete) {
+  const json store = Store({Work(), BackupNamed(kB2), BackupNamed(kB1), BackupNamed(kB3)});
+  WriteStore(store);
+  const StatusRun run =
+      RunWithStatus({"-n", "-p", "Work", "-k", "1"},
+                    {BackupRow("would-delete-backup", kB1), BackupRow("would-delete-backup", kB2)});
+  EXPECT_EQ(run.output,
+            Text(kBanner + "What if: nothing is changed.\nProfile: Work\nBackups of this profile: 3\n" +
+                 "Deleting backup " + kB1 + "\n\tWould delete backup.\n" + "Deleting backup " + kB2 +
+                 "\n\tWould delete backup.\nBackups kept: 1\n"));
   EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
             (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
   EXPECT_EQ(ReadStore(), store);
@@ -133,8 +162,8 @@ TEST_F(BackupHousekeeping, KeepingMoreThanThereAreDeletesNothing) {
 
 TEST_F(BackupHousekeeping, NoBackupDeletesNothing) {
   WriteStore(Store({Work(), Home(), BackupNamed("Home-KorvaneBackup-2026-03-05-09:07:02")}));
-  const StatusRun run = RunWithStatus({"-k", "0"});
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nNo backup of this profile found\n"));
+  const StatusRun run = RunWithStatus({"-k", "0"}, {BackupRow("no-backup", "")});
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nNo backup of this profile found\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
   EXPECT_EQ(StoredNames().size(), 3u);
 }
@@ -143,11 +172,13 @@ TEST_F(BackupHousekeeping, ABackupThatIsTheDefaultProfileIsKept) {
   json defaultBackup = BackupNamed(kB2);
   defaultBackup["default"] = true;
   WriteStore(Store({Work(false), BackupNamed(kB3), defaultBackup, BackupNamed(kB1), BackupNamed(kB4)}));
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "1", "-e"});
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "1", "-e"}, {BackupRow("backup-deleted", kB1),
+                                                                        BackupRow("backup-kept-default", kB2),
+                                                                        BackupRow("backup-deleted", kB3)});
   EXPECT_EQ(run.status, 0u) << "a backup kept as the default is no failure";
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 4\n" + Deleted(kB1) +
-                             "Keeping backup " + kB2 + ": it is the default profile.\n" + Deleted(kB3) +
-                             "Backups kept: 2\n"));
+  EXPECT_EQ(run.output,
+            Text(kBanner + "Profile: Work\nBackups of this profile: 4\n" + Deleted(kB1) + "Keeping backup " +
+                 kB2 + ": it is the default profile.\n" + Deleted(kB3) + "Backups kept: 2\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(kB1), DeleteLine(kB3)}));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB2, kB4}));
 }
@@ -167,8 +198,8 @@ TEST_F(BackupHousekeeping, OnlyTheProfilesOwnBackupsAreTouched) {
   for (const std::string& name : others) profiles.push_back(BackupNamed(name));
   profiles.push_back(BackupNamed(kB3));
   WriteStore(Store(profiles));
-  const StatusRun run = RunWithStatus({"-k", "0"});
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 1\n" + Deleted(kB3) +
+  const StatusRun run = RunWithStatus({"-k", "0"}, {BackupRow("backup-deleted", kB3)});
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 1\n" + Deleted(kB3) +
                              "Backups kept: 0\n"));
   std::vector<std::string> left = {"Work"};
   left.insert(left.end(), others.begin(), others.end());
@@ -178,9 +209,11 @@ TEST_F(BackupHousekeeping, OnlyTheProfilesOwnBackupsAreTouched) {
 TEST_F(BackupHousekeeping, TheBackupsOfAProfileThatNoLongerExists) {
   WriteStore(Store({Work(), BackupNamed("Gone-KorvaneBackup-2026-03-05-09:07:02"),
                     BackupNamed("Gone-KorvaneBackup-2026-04-05-09:07:02")}));
-  const StatusRun run = RunWithStatus({"-p", "Gone", "-k", "1", "-e"});
+  const StatusRun run =
+      RunWithStatus({"-p", "Gone", "-k", "1", "-e"},
+                    {BackupRow("backup-deleted", "Gone-KorvaneBackup-2026-03-05-09:07:02", "", "Gone")});
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Gone\nBackups of this profile: 2\n" +
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Gone\nBackups of this profile: 2\n" +
                              Deleted("Gone-KorvaneBackup-2026-03-05-09:07:02") + "Backups kept: 1\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}), Lines{}) << "the profile is not opened";
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", "Gone-KorvaneBackup-2026-04-05-09:07:02"}));
@@ -190,9 +223,9 @@ TEST_F(BackupHousekeeping, ABackupInUseIsDeletedAsFarAsTheToolCanTell) {
   json inUse = BackupNamed(kB1);
   inUse["inUse"] = true;
   WriteStore(Store({Work(), inUse, BackupNamed(kB2)}));
-  const StatusRun run = RunWithStatus({"-k", "1", "-e"});
+  const StatusRun run = RunWithStatus({"-k", "1", "-e"}, {BackupRow("backup-deleted", kB1)});
   EXPECT_EQ(run.status, 0u);
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
                              "Backups kept: 1\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), (Lines{DeleteLine(kB1) + " pending"}));
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Work", kB2}));
@@ -204,14 +237,15 @@ TEST_F(BackupHousekeeping, ADeleteFailingForOneOfThree) {
   const json store =
       Store({Work(), BackupNamed(kB3), BackupNamed(kB1), BackupNamed(kB2)},
             {Fault("IProfAdmin::DeleteProfile", {{"occurrence", 2}, {"result", "0x80040111"}})});
-  const std::string expected =
-      Text("Korvane Tool\nProfile: Work\nBackups of this profile: 3\n" + Deleted(kB1) +
-           DeleteFailed(kB2, "0x80040111") + Deleted(kB3) + "Backups kept: 1\n");
+  const std::string expected = Text(kBanner + "Profile: Work\nBackups of this profile: 3\n" + Deleted(kB1) +
+                                    DeleteFailed(kB2, "0x80040111") + Deleted(kB3) + "Backups kept: 1\n");
   for (const bool outcome : {false, true}) {
     WriteStore(store);
     std::vector<std::string> arguments = {"-k", "0"};
     if (outcome) arguments.push_back("-e");
-    const StatusRun run = RunWithStatus(arguments);
+    const StatusRun run = RunWithStatus(
+        arguments, {BackupRow("backup-deleted", kB1), BackupRow("backup-delete-failed", kB2, "0x80040111"),
+                    BackupRow("backup-deleted", kB3)});
     EXPECT_EQ(run.status, outcome ? 2u : 0u);
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}),
@@ -234,9 +268,10 @@ class UnreadableTable : public BackupHousekeeping, public ::testing::WithParamIn
 TEST_P(UnreadableTable, NoBackupFoundAndNothingDeleted) {
   const UnreadCase& c = GetParam();
   WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {c.fault}));
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"}, true);
+  const StatusRun run =
+      RunWithStatus({"-p", "Work", "-k", "0", "-e"}, {BackupRow("no-backup", "", c.code)}, true);
   EXPECT_EQ(run.status, 2u);
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nNo backup of this profile found\n"));
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nNo backup of this profile found\n"));
   EXPECT_EQ(run.errors,
             Text("korvane: the profile table could not be read (" + std::string(c.reason) + ")\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::DeleteProfile"}), Lines{});
@@ -279,12 +314,14 @@ TEST_P(NoAdministrationForTheDeletes, EachFailsWithThatCallsCodeAndBothBackupsSt
   json answer = c.answer;
   answer["occurrence"] = 2;
   WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {Fault("MAPIAdminProfiles", answer)}));
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", "0", "-e"}, true);
+  const StatusRun run = RunWithStatus(
+      {"-p", "Work", "-k", "0", "-e"},
+      {BackupRow("backup-delete-failed", kB1, c.code), BackupRow("backup-delete-failed", kB2, c.code)}, true);
   EXPECT_EQ(run.status, 2u);
   EXPECT_EQ(run.errors,
             Text(std::string("korvane: the profile administration could not be opened for the housekeeping") +
                  c.said + "\n"));
-  EXPECT_EQ(run.output, Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" +
+  EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 2\n" +
                              DeleteFailed(kB1, c.code) + DeleteFailed(kB2, c.code) + "Backups kept: 2\n"));
   EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
             (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#", c.line}));
@@ -315,7 +352,8 @@ struct AllDefaultCase {
   const char* name;
   std::vector<bool> defaults;  // of kB1 and kB2, oldest first
   std::string keep;
-  std::string kept;  // the lines between the count and the total kept
+  std::string kept;               // the lines between the count and the total kept
+  std::vector<std::string> rows;  // and the table's
 };
 
 void PrintTo(const AllDefaultCase& c, std::ostream* os) { *os << c.name; }
@@ -331,10 +369,10 @@ TEST_P(EveryBackupPastTheCountIsTheDefault, NoAdministrationIsObtainedForTheDele
   b2["default"] = c.defaults[1];
   const json store = Store({Work(false), b2, b1});
   WriteStore(store);
-  const StatusRun run = RunWithStatus({"-p", "Work", "-k", c.keep, "-e"});
+  const StatusRun run = RunWithStatus({"-p", "Work", "-k", c.keep, "-e"}, c.rows);
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.output,
-            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + c.kept + "Backups kept: 2\n"));
+            Text(kBanner + "Profile: Work\nBackups of this profile: 2\n" + c.kept + "Backups kept: 2\n"));
   // The table's read is the only administration object of the run.
   EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
             (Lines{"MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=IProfAdmin#"}));
@@ -346,21 +384,30 @@ const std::string kKeptDefault2 = "Keeping backup " + kB2 + ": it is the default
 
 INSTANTIATE_TEST_SUITE_P(
     Backups, EveryBackupPastTheCountIsTheDefault,
-    ::testing::Values(AllDefaultCase{"TheOldestPastOne", {true, false}, "1", kKeptDefault1},
-                      AllDefaultCase{"BothPastNone", {true, true}, "0", kKeptDefault1 + kKeptDefault2}),
+    ::testing::Values(
+        AllDefaultCase{
+            "TheOldestPastOne", {true, false}, "1", kKeptDefault1, {BackupRow("backup-kept-default", kB1)}},
+        AllDefaultCase{"BothPastNone",
+                       {true, true},
+                       "0",
+                       kKeptDefault1 + kKeptDefault2,
+                       {BackupRow("backup-kept-default", kB1), BackupRow("backup-kept-default", kB2)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- After a delete run ---------------------------------------------------------------------
 
 const std::string kDeleteRun =
-    "Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
+    kBanner +
+    "Profile: Work\nProperty: 0x66000003\nBacking up profile Work\n"
     "Profile backed up to <stamp>\n\tDeleting Property\n\n"
     "Examining account Mailbox - Ann\n\tLocated property\n\t\tProperty tag: 0x66000003\n\t\tValue: 42\n"
     "\t\tAlternate value: 0x2A\n\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
 
 TEST_F(BackupHousekeeping, AfterADeleteTheNewBackupIsOneOfThoseKept) {
   WriteStore(Store({Work(), BackupNamed(kB2), BackupNamed(kB1), BackupNamed(kB3)}));
-  const StatusRun run = RunWithStatus({"-d", "-k", "2", kFoundTag, "-e"});
+  const StatusRun run = RunWithStatus(
+      {"-d", "-k", "2", kFoundTag, "-e"},
+      {kNewBackupRow, kAnnDeletedRow, BackupRow("backup-deleted", kB1), BackupRow("backup-deleted", kB2)});
   EXPECT_EQ(run.status, 0u);
   const std::vector<std::string> names = StoredNames();
   ASSERT_EQ(names.size(), 3u);
@@ -381,7 +428,8 @@ TEST_F(BackupHousekeeping, TheNewBackupIsKeptWhateverTheClockSays) {
   const std::string later = "Work-KorvaneBackup-2999-01-01-00:00:00";
   const std::string latest = "Work-KorvaneBackup-2999-02-01-00:00:00";
   WriteStore(Store({Work(), BackupNamed(later), BackupNamed(latest)}));
-  const StatusRun run = RunWithStatus({"-d", "-k", "2", kFoundTag});
+  const StatusRun run = RunWithStatus({"-d", "-k", "2", kFoundTag},
+                                      {kNewBackupRow, kAnnDeletedRow, BackupRow("backup-deleted", later)});
   const std::vector<std::string> names = StoredNames();
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names, (std::vector<std::string>{"Work", latest, names[2]}));
@@ -392,6 +440,7 @@ TEST_F(BackupHousekeeping, TheNewBackupIsKeptWhateverTheClockSays) {
 struct NoBackupCase {
   const char* name;
   json fault;
+  std::string code;         // the backup-failed row's
   std::string backupLines;  // after "Backing up profile Work"
   std::string errors;       // on standard error
   bool force = false;       // -f: the delete goes ahead without the backup
@@ -409,7 +458,7 @@ TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
       "\nExamining account Mailbox - Ann\n\tLocated property\n"
       "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
   const std::string expected =
-      Text("Korvane Tool\nProfile: Work\nProperty: 0x66000003\nBacking up profile Work\n" + c.backupLines +
+      Text(kBanner + "Profile: Work\nProperty: 0x66000003\nBacking up profile Work\n" + c.backupLines +
            (c.force ? "\tDeleting Property\n" + located +
                           "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n"
                     : "\tNothing is deleted without a backup (-f deletes all the same).\n" + located) +
@@ -419,7 +468,12 @@ TEST_P(DeleteRunWithoutBackup, LeavesTheBackupsAsTheyAre) {
     std::vector<std::string> arguments = {"-p", "Work", "-d", "-k", "1", kFoundTag};
     if (c.force) arguments.push_back("-f");
     if (outcome) arguments.push_back("-e");
-    const StatusRun run = RunWithStatus(arguments, true);
+    const StatusRun run =
+        RunWithStatus(arguments,
+                      {BackupRow("backup-failed", "", c.code),
+                       c.force ? kAnnDeletedRow : "Work,Mailbox - Ann,0x66000003,located,42,,",
+                       BackupRow("backups-untouched", "")},
+                      true);
     EXPECT_EQ(run.status, outcome ? 2u : 0u);
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.errors, Text(c.errors));
@@ -436,19 +490,21 @@ const std::string kForced = "korvane: the property is deleted without a backup o
 
 INSTANTIATE_TEST_SUITE_P(
     Backups, DeleteRunWithoutBackup,
-    ::testing::Values(
-        NoBackupCase{"CopyRefused", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
-                     "Profile backup failed 0x80040111\n", kWithheld + " (MAPI_E_LOGON_FAILED 0x80040111)\n"},
-        NoBackupCase{"CopyRefusedForced", Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}),
-                     "Profile backup failed 0x80040111\n", kForced + " (MAPI_E_LOGON_FAILED 0x80040111)\n",
-                     true},
-        // Occurrence 2 is the backup's (1 is the look's; with -p there is no lookup).
-        NoBackupCase{"NoAdministrationObject",
-                     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "",
-                     kWithheld + "\n"},
-        NoBackupCase{"NoAdministrationObjectForced",
-                     Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}), "", kForced + "\n",
-                     true}),
+    ::testing::Values(NoBackupCase{"CopyRefused",
+                                   Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}), "0x80040111",
+                                   "Profile backup failed 0x80040111\n",
+                                   kWithheld + " (MAPI_E_LOGON_FAILED 0x80040111)\n"},
+                      NoBackupCase{"CopyRefusedForced",
+                                   Fault("IProfAdmin::CopyProfile", {{"result", "0x80040111"}}), "0x80040111",
+                                   "Profile backup failed 0x80040111\n",
+                                   kForced + " (MAPI_E_LOGON_FAILED 0x80040111)\n", true},
+                      // Occurrence 2 is the backup's (1 is the look's; with -p there is no lookup).
+                      NoBackupCase{"NoAdministrationObject",
+                                   Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}),
+                                   "0x00000000", "", kWithheld + "\n"},
+                      NoBackupCase{"NoAdministrationObjectForced",
+                                   Fault("MAPIAdminProfiles", {{"occurrence", 2}, {"noObject", true}}),
+                                   "0x00000000", "", kForced + "\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Every profile --------------------------------------------------------------------------
@@ -459,10 +515,12 @@ const std::string kH2 = "Home-KorvaneBackup-2026-02-01-00:00:00";
 TEST_F(BackupHousekeeping, EveryProfileWithItsOwnBackups) {
   WriteStore(Store({Work(), BackupNamed(kH2), Home(), BackupNamed(kB2), Profile("Empty", {}, json::object()),
                     BackupNamed(kB1), BackupNamed(kH1)}));
-  const StatusRun run = RunWithStatus({"-a", "-k", "1", "-e"});
+  const StatusRun run = RunWithStatus({"-a", "-k", "1", "-e"}, {BackupRow("backup-deleted", kB1),
+                                                                BackupRow("backup-deleted", kH1, "", "Home"),
+                                                                BackupRow("no-backup", "", "", "Empty")});
   EXPECT_EQ(run.status, 0u);
   EXPECT_EQ(run.output,
-            Text("Korvane Tool\nProfile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
+            Text(kBanner + "Profile: Work\nBackups of this profile: 2\n" + Deleted(kB1) +
                  "Backups kept: 1\n\n" + "Profile: Home\nBackups of this profile: 2\n" + Deleted(kH1) +
                  "Backups kept: 1\n\n" + "Profile: Empty\nNo backup of this profile found\n"));
   // One read of the table for the whole run; the backups are never examined as profiles.
@@ -472,7 +530,12 @@ TEST_F(BackupHousekeeping, EveryProfileWithItsOwnBackups) {
 
 TEST_F(BackupHousekeeping, EveryProfileAfterADelete) {
   WriteStore(Store({Work(), Home(), BackupNamed(kB1), BackupNamed(kH1), BackupNamed(kH2)}));
-  const StatusRun run = RunWithStatus({"-a", "-d", "-k", "1", kFoundTag, "-e"});
+  const StatusRun run = RunWithStatus(
+      {"-a", "-d", "-k", "1", kFoundTag, "-e"},
+      {kNewBackupRow, kAnnDeletedRow, BackupRow("backup-deleted", kB1),
+       BackupRow("backed-up", "Home-KorvaneBackup-<stamp>", "", "Home"),
+       "Home,Mailbox - Home,0x66000003,deleted,42,,", BackupRow("backup-deleted", kH1, "", "Home"),
+       BackupRow("backup-deleted", kH2, "", "Home")});
   EXPECT_EQ(run.status, 0u);
   const std::vector<std::string> names = StoredNames();
   ASSERT_EQ(names.size(), 4u);
@@ -544,43 +607,5 @@ TEST_F(BackupHousekeeping, CsvRows) {
                   c.accountRow + "Work,,,backups-untouched,,,\r\n");
   }
 }
-
-struct NoRunCase {
-  std::vector<std::string> arguments;
-  std::string mistake;  // the standard error line's text after "korvane: "
-};
-
-void PrintTo(const NoRunCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.arguments); }
-
-class HousekeepingDescribingNoRun : public BackupHousekeeping,
-                                    public ::testing::WithParamInterface<NoRunCase> {};
-
-// The usage text's "Usage:" lines, then where the rest is; with or without -e, status 2.
-TEST_P(HousekeepingDescribingNoRun, PrintsTheSynopsisAndItsMistakeAndFails) {
-  const NoRunCase& c = GetParam();
-  WriteStore(Store({Work(), BackupNamed(kB1)}));
-  const StatusRun usage = RunWithStatus({"-?"});
-  ASSERT_EQ(usage.output.rfind("Korvane - Korvane Examination Tool\r\n", 0), 0u);
-  const size_t from = usage.output.find("Usage:");
-  const size_t to = usage.output.find("\r\n\r\nOptions:");
-  ASSERT_NE(to, std::string::npos);
-  const StatusRun run = RunWithStatus(c.arguments, true);
-  EXPECT_EQ(run.output, usage.output.substr(from, to + 2 - from) + "Run korvane -? for every option.\r\n");
-  EXPECT_EQ(run.errors, Text("korvane: " + c.mistake + "\n"));
-  EXPECT_EQ(run.journal, Lines{}) << "the provider was loaded";
-  EXPECT_EQ(run.status, 2u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, HousekeepingDescribingNoRun,
-    ::testing::Values(
-        NoRunCase{{"-k"}, "-k needs a count after it"},
-        NoRunCase{{"-e", "-k", "10000"}, "\"10000\" is not a count for -k: a whole number from 0 to 9999"},
-        NoRunCase{{"-k", "-1", "-e"}, "\"-1\" is not a count for -k: a whole number from 0 to 9999"},
-        NoRunCase{{"-e", "-k", "2", kFoundTag}, "-k takes a property tag only with -d"},
-        NoRunCase{{"-e", "-k", "2", "-l"}, "-l cannot be given with -k"},
-        NoRunCase{{"-e", "-r", "-k", "2", kFoundTag}, "-k cannot be given with -r"},
-        NoRunCase{{"-e", "-d", "-k", "0", kFoundTag},
-                  "-d -k needs a count of 1 or more: the new backup is one of those kept"}));
 
 }  // namespace

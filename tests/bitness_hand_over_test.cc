@@ -28,6 +28,7 @@
 #include "testing/command_line.h"
 #include "tests/support/other_build.h"
 #include "tests/support/argument_vector.h"
+#include "tests/support/expected_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/store_json.h"
@@ -406,7 +407,8 @@ TEST_F(HandOverEndToEnd, TheArgumentsArriveIntact) {
 }
 
 // What this build prints when it binds the system directory's "mapi32.dll" (today's run).
-const char kPlatformsAnswer[] = "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n";
+const std::string kPlatformsAnswer =
+    TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
 
 std::string FailedStartLine(const std::string& note) {
   return "korvane: MAPI could not be initialised by the messaging provider; this is the " +

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/other_build.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
@@ -51,18 +52,20 @@ bool Registered(REGSAM view) {
 
 // What the tool prints when it has bound the system directory's "mapi32.dll" (the platform's
 // own messaging runtime, without a mail client behind it).
-const char kPlatformsAnswer[] = "Korvane Tool\r\nError initializing MAPI. HRESULT = 0x80040605\r\n";
+const std::string kPlatformsAnswer =
+    TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
 // What it prints when it has bound the simulated provider with an empty store.
-const char kBoundTheProvider[] = "Korvane Tool\r\nNo profile found\r\n";
+const std::string kBoundTheProvider = TextModeBytes(kBanner + "No profile found\n");
 // What it prints when its own view names no provider and the provider is of its own bitness: the
 // system directory's module alone, which it does not call.
-const char kNoMailClient[] = "Korvane Tool\r\nNo mail client is installed: nothing was examined.\r\n";
+const std::string kNoMailClient =
+    TextModeBytes(kBanner + "No mail client is installed: nothing was examined.\n");
 
 struct Case {
   const char* name;
   bool otherBitnessProvider;  // the other build's simprovider.dll, else this build's
   bool otherView;             // registered in the other view, else in this build's
-  const char* output;
+  std::string output;
   bool otherBuildNamed;  // standard error names the other build, which would have run it
 };
 
@@ -104,9 +107,9 @@ TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
   const std::string noMailClient =
       "korvane: no mail client with the messaging interface is installed (no messaging provider is "
       "registered)\r\n";
-  EXPECT_EQ(run.errors, std::string(c.output) == kPlatformsAnswer ? platformsAnswered
-                        : std::string(c.output) == kNoMailClient  ? noMailClient
-                                                                  : "");
+  EXPECT_EQ(run.errors, c.output == kPlatformsAnswer ? platformsAnswered
+                        : c.output == kNoMailClient  ? noMailClient
+                                                     : "");
   EXPECT_EQ(run.exitCode, 0u);
 }
 

@@ -1,8 +1,8 @@
 // korvane.exe -c under Wine against the simulated provider: the rows of the failures that the
 // text report meets in silence, each with its code; the table's bytes where names and values
 // hold line breaks, commas, quotes and blanks, non-ASCII bytes and Unicode text; and the run's
-// identity at the end of every row. Every other run's table is checked against its text run by
-// the fixture.
+// identity at the end of every row. The fixture checks the table of every other run against the
+// rows its test writes out.
 #include <windows.h>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ class TableRunFixture : public StatusRunFixture {
     TableRun table;
     RunWindow window;
     window.started = UtcNow();
-    table.run = RunWithStatus(arguments, callerChecksErrors);
+    table.run = RunWithStatus(arguments, ExpectedTable::OfATableRun(), callerChecksErrors);
     window.ended = UtcNow();
     EXPECT_TRUE(TableWithoutIdentity(table.run.output, ExpectedIdentity(ToolPath()), window, &table.rows,
                                      &table.table));
@@ -280,7 +280,7 @@ TEST_F(TableBytes, EveryRowEndsWithCrLf) {
   const json work = DefaultProfile("Work", {Exchange("A", kUid1), Exchange("B", kUid2)},
                                    {{kUid1, SectionWith(properties)}, {kUid2, SectionWith(properties)}});
   WriteStore(Store({work}));
-  const StatusRun run = RunWithStatus({"-l", "-c"});
+  const StatusRun run = RunWithStatus({"-l", "-c"}, ExpectedTable::OfATableRun());
   std::vector<CsvRow> rows;
   ASSERT_TRUE(ParseCsv(run.output, &rows));
   EXPECT_EQ(rows.size(), 601u);
@@ -311,56 +311,66 @@ TEST_F(TableBytes, NamesAndValuesInUtf8) {
   const std::string accountField = "\xC3\x85sa J\xC3\xA9r\xC3\xB4me";
   const std::string unicodeField = "Snow \xE2\x98\x83 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80";
 
-  // Without -c too: the fixture compares the table with the text, which shows "?" for each UTF-16
-  // unit it cannot show.
-  const StatusRun text = RunWithStatus({"-p", "B\xFCro \x80", "6620001F"});
+  // Without -c too: the text shows "?" for each UTF-16 unit it cannot show, the table all of them.
+  const std::string locatedRow =
+      profileField + "," + accountField + ",0x6620001F,located," + unicodeField + ",,";
+  const StatusRun text = RunWithStatus({"-p", "B\xFCro \x80", "6620001F"}, {locatedRow});
   EXPECT_NE(text.output.find("\t\tValue: Snow ? ?? ??\r\n"), std::string::npos) << text.output;
 
   const TableRun locate = RunTable({"-c", "-p", "B\xFCro \x80", "6620001F"});
   EXPECT_EQ(locate.table,
             kHeader + profileField + "," + accountField + ",0x6620001F,located," + unicodeField + ",,\r\n");
 
-  RunWithStatus({"-l"});  // the listing's table against its text
+  RunWithStatus({"-l"}, {profileField + "," + accountField + ",0x6620001F,listed," + unicodeField + ",,",
+                         profileField + "," + accountField + ",0x6621001E,listed,caf\xC3\xA9,,"});
   const TableRun list = RunTable({"-l", "-c"});
   EXPECT_EQ(list.table, kHeader + profileField + "," + accountField + ",0x6620001F,listed," + unicodeField +
                             ",,\r\n" + profileField + "," + accountField +
                             ",0x6621001E,listed,caf\xC3\xA9,,\r\n");
 }
 
-// What-if runs (-n): the fixture reads each one's text and checks the table's rows against it,
-// the would-be backup's name among them.
+// What-if runs (-n): the text's line and the table's rows of what would change, the would-be
+// backup's name among them.
 struct WhatIfCase {
   const char* name;
   json store;
   std::vector<std::string> arguments;
-  std::string line;  // the text's line of what would change
+  std::string line;               // the text's line of what would change
+  std::vector<std::string> rows;  // the table's
 };
 
 void PrintTo(const WhatIfCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<std::string> kWouldDelete = {"Work,,,would-back-up,,,Work-KorvaneBackup-<stamp>",
+                                               "Work,A,0x66000003,would-delete,42,,"};
 
 class WhatIfTable : public TableRunFixture, public ::testing::WithParamInterface<WhatIfCase> {};
 
 TEST_P(WhatIfTable, RowsMatchTheText) {
   const WhatIfCase& c = GetParam();
   WriteStore(c.store);
-  const StatusRun run = RunWithStatus(c.arguments, true);
+  const StatusRun run = RunWithStatus(c.arguments, c.rows, true);
   EXPECT_NE(run.output.find(c.line + "\r\n"), std::string::npos) << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, WhatIfTable,
     ::testing::Values(
-        WhatIfCase{"Delete", Store({Work()}), {"-n", "-d", kFoundTag}, "\t\tWould delete property."},
-        WhatIfCase{"BackUp", Store({Work()}), {"-n", "-d", kFoundTag}, "Would back up profile Work"},
+        WhatIfCase{
+            "Delete", Store({Work()}), {"-n", "-d", kFoundTag}, "\t\tWould delete property.", kWouldDelete},
+        WhatIfCase{
+            "BackUp", Store({Work()}), {"-n", "-d", kFoundTag}, "Would back up profile Work", kWouldDelete},
         WhatIfCase{
             "DeleteBackups",
             Store({Work(), BackupOfWork(), BackupCopy(Work(), "Work-KorvaneBackup-2026-03-06-09:07:02")}),
             {"-n", "-k", "1"},
-            "\tWould delete backup."},
+            "\tWould delete backup.",
+            {std::string("Work,,,would-delete-backup,,,") + kBackupName}},
         WhatIfCase{"Restore",
                    Store({Work(SectionWith({})), BackupOfWork()}),
                    {"-n", "-r", kFoundTag},
-                   "\t\tWould restore property."}),
+                   "\t\tWould restore property.",
+                   {std::string("Work,A,0x66000003,would-restore,42,,") + kBackupName}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- The run's identity ------------------------------------------------------------------------

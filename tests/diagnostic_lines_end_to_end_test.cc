@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/registry_key.h"
 
@@ -50,10 +51,17 @@ const json kWorkWithoutServices = {{"profiles", {{{"name", "Work"}, {"default", 
 struct Scenario {
   json store;
   std::vector<std::string> arguments;
+  ExpectedTable table;  // of the same run with -c
 };
 
 // No run has the same standard output without the line: the output is written out instead.
-const Scenario kNoTwin{json(nullptr), {}};
+const Scenario kNoTwin{json(nullptr), {}, {}};
+
+// The table's row of an account of Work for the property 0x6620001E.
+std::string AccountRow(const std::string& account, const std::string& outcome, const std::string& value,
+                       const std::string& code) {
+  return "Work," + account + ",0x6620001E," + outcome + "," + value + "," + code + ",";
+}
 
 struct Case {
   const char* what;
@@ -61,7 +69,6 @@ struct Case {
   std::string line;         // what standard error says, before text mode
   Scenario twin;            // the same standard output, nothing on standard error; null store: none
   std::string output = "";  // the output itself where there is no twin, before text mode
-  DWORD status = 0;         // a refused argument list's is 2
 };
 
 class DiagnosticLines : public ProviderFixture {
@@ -69,8 +76,9 @@ class DiagnosticLines : public ProviderFixture {
   ProcessResult Start(const Scenario& run, bool csv) {
     WriteStore(run.store);
     std::vector<std::string> arguments = run.arguments;
-    if (csv) arguments.insert(arguments.begin(), "-c");
-    return RunTool(arguments);
+    if (!csv) return RunTool(arguments, run.table);
+    arguments.insert(arguments.begin(), "-c");
+    return RunTool(arguments, ExpectedTable::OfATableRun());
   }
 
   // Each case as text and as CSV.
@@ -80,8 +88,8 @@ class DiagnosticLines : public ProviderFixture {
         SCOPED_TRACE(std::string(c.what) + (csv ? " (-c)" : ""));
         const ProcessResult run = Start(c.run, csv);
         EXPECT_EQ(run.errors, TextModeBytes(c.line));
-        EXPECT_EQ(run.exitCode, c.status);
-        // The CSV has a row with the code for most failures: its bytes are the CSV's tests' to check.
+        EXPECT_EQ(run.exitCode, 0u);
+        // The table's rows are checked by the text run.
         if (csv) continue;
         if (!c.twin.store.is_null()) {
           const ProcessResult twin = Start(c.twin, csv);
@@ -96,25 +104,31 @@ class DiagnosticLines : public ProviderFixture {
 };
 
 TEST_F(DiagnosticLines, TheProfileItsServicesOrItsServiceTable) {
-  const Scenario withoutServices{{{"profiles", {{{"name", "Wrok"}}, {{"name", "Work"}}}}},
-                                 {"-p", "Wrok", kTag}};
-  const Scenario workWithoutServices{kWorkWithoutServices, {"-p", "Work", kTag}};
+  const Scenario withoutServices{
+      {{"profiles", {{{"name", "Wrok"}}, {{"name", "Work"}}}}}, {"-p", "Wrok", kTag}, {}};
+  const Scenario workWithoutServices{kWorkWithoutServices, {"-p", "Work", kTag}, {}};
   Check({
       {"a profile name that no profile has",
-       {{{"profiles", {Work()}}}, {"-p", "Wrok", kTag}},
+       {{{"profiles", {Work()}}}, {"-p", "Wrok", kTag}, {"Wrok,,,profile-unread,,0x8004010F,"}},
        "korvane: the profile \"Wrok\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n",
        withoutServices},
       {"no profile administration object",
-       {WithFault(Fault("MAPIAdminProfiles", "0x80040605")), {"-p", "Work", kTag}},
+       {WithFault(Fault("MAPIAdminProfiles", "0x80040605")),
+        {"-p", "Work", kTag},
+        {"Work,,,profile-unread,,0x80040605,"}},
        "korvane: the profile administration could not be opened for profile \"Work\" "
        "(MAPI_E_NOT_INITIALIZED 0x80040605)\n",
        workWithoutServices},
       {"the service table cannot be had",
-       {WithFault(Fault("IMsgServiceAdmin::GetMsgServiceTable", "0x80040115")), {"-p", "Work", kTag}},
+       {WithFault(Fault("IMsgServiceAdmin::GetMsgServiceTable", "0x80040115")),
+        {"-p", "Work", kTag},
+        {"Work,,,profile-unread,,0x80040115,"}},
        "korvane: the service table of profile \"Work\" could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
        workWithoutServices},
       {"the service table cannot be queried, a code without a name",
-       {WithFault(Fault("HrQueryAllRows", "0x80041234")), {"-p", "Work", kTag}},
+       {WithFault(Fault("HrQueryAllRows", "0x80041234")),
+        {"-p", "Work", kTag},
+        {"Work,,,profile-unread,,0x80041234,"}},
        "korvane: the service table of profile \"Work\" could not be read (code 0x80041234)\n",
        workWithoutServices},
   });
@@ -129,40 +143,48 @@ TEST_F(DiagnosticLines, AnAccountsSection) {
   namedThenUnnamed["sections"][kUid2] = {{"refuseForceAccess", true}};
   Check({
       {"the section cannot be opened",
-       {refusing, {kTag}},
+       {refusing, {kTag}, {AccountRow("A", "unopened", "", "0x80070005")}},
        "korvane: the Exchange Global Profile section of account \"A\" in profile \"Work\" could not be "
        "opened "
        "(MAPI_E_NO_ACCESS 0x80070005)\n",
        kNoTwin,
-       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\n\nExamining account A\n"},
+       kBanner + "Profile: Work\nProperty: 0x6620001E\n\nExamining account A\n"},
       {"an account without a name after a named one: not the named one's",
-       {WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"), {namedThenUnnamed}), {kTag}},
+       {WithFault(Fault("ISectionOpener::OpenSection", "0x80070005"), {namedThenUnnamed}),
+        {kTag},
+        {AccountRow("A", "located", "mail.example.com", ""), AccountRow("", "unopened", "", "0x80070005")}},
        "korvane: the Exchange Global Profile section of an account without a name in profile \"Work\" could "
        "not be opened (MAPI_E_NO_ACCESS 0x80070005)\n",
        // The text leaves out an account without a name whose section is not opened.
-       {{{"profiles", {Work()}}}, {kTag}}},
+       {{{"profiles", {Work()}}}, {kTag}, {AccountRow("A", "located", "mail.example.com", "")}}},
   });
 }
 
 TEST_F(DiagnosticLines, TheDefaultProfileLookup) {
-  const Scenario noProfiles{kNoProfiles, {kTag}};
+  const ExpectedTable noProfile = {",,,no-profile,,,"};
+  const Scenario noProfiles{kNoProfiles, {kTag}, noProfile};
   Check({
       {"two default profiles",
        {{{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
-        {kTag}},
+        {kTag},
+        noProfile},
        "korvane: the default profile lookup found 2 default profiles, not one\n",
        noProfiles},
       {"none among several profiles",
-       {{{"profiles", {{{"name", "Work"}}, {{"name", "Home"}}, {{"name", "Third"}}}}}, {kTag}},
+       {{{"profiles", {{{"name", "Work"}}, {{"name", "Home"}}, {{"name", "Third"}}}}},
+        {kTag},
+        {",,,no-default-profile,,,"}},
        "korvane: the default profile lookup found no default profile among 3 profiles\n",
        kNoTwin,
-       "Korvane Tool\nNo default profile found\n"},
+       kBanner + "No default profile found\n"},
       {"a default profile without a name",
-       {{{"profiles", {{{"default", true}}, {{"name", "Home"}}}}}, {kTag}},
+       {{{"profiles", {{{"default", true}}, {{"name", "Home"}}}}}, {kTag}, noProfile},
        "korvane: the default profile has no name that can be read\n",
        noProfiles},
       {"the profile table cannot be read",
-       {WithFault(Fault("IProfAdmin::GetProfileTable", "0x8007000E")), {kTag}},
+       {WithFault(Fault("IProfAdmin::GetProfileTable", "0x8007000E")),
+        {kTag},
+        {",,,no-profile,,0x8007000E,"}},
        "korvane: the profile table could not be read (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n",
        noProfiles},
   });
@@ -171,15 +193,17 @@ TEST_F(DiagnosticLines, TheDefaultProfileLookup) {
 TEST_F(DiagnosticLines, TheProfileTableOfEveryProfileAndOfARestore) {
   Check({
       {"-a",
-       {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-a", kTag}},
+       {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-a", kTag}, {",,,no-profile,,0x80040115,"}},
        "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
-       {kNoProfiles, {"-a", kTag}}},
+       {kNoProfiles, {"-a", kTag}, {",,,no-profile,,,"}}},
       // Whether a backup exists is not known: the accounts are not examined.
       {"-r",
-       {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-r", "-p", "Work", kTag}},
+       {WithFault(Fault("HrQueryAllRows", "0x80040115")),
+        {"-r", "-p", "Work", kTag},
+        {"Work,,,no-backup,,0x80040115,"}},
        "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
        kNoTwin,
-       "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nNo backup of this profile found\n"},
+       kBanner + "Profile: Work\nProperty: 0x6620001E\nNo backup of this profile found\n"},
   });
 }
 
@@ -192,30 +216,34 @@ TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
       "\tNothing is deleted without a backup (-f deletes all the same).\n\n" + located;
   const std::string walk =
       "\tDeleting Property\n\n" + located + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n";
-  const std::string header = "Korvane Tool\nProfile: Work\nProperty: 0x6620001E\nBacking up profile Work\n";
+  const std::string header = kBanner + "Profile: Work\nProperty: 0x6620001E\nBacking up profile Work\n";
   const json copyRefused = WithFault(Fault("IProfAdmin::CopyProfile", "0x80040111"));
   // Occurrence 1 is the read-only look's.
   const json noAdministration = WithFault(Fault("MAPIAdminProfiles", "0x80040605", 2));
+  const auto rows = [](const std::string& code, const std::string& outcome) {
+    return ExpectedTable{"Work,,,backup-failed,," + code + ",",
+                         AccountRow("A", outcome, "mail.example.com", "")};
+  };
   Check({
       {"the copy is refused",
-       {copyRefused, {"-d", "-p", "Work", kTag}},
+       {copyRefused, {"-d", "-p", "Work", kTag}, rows("0x80040111", "located")},
        "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_LOGON_FAILED "
        "0x80040111)\n",
        kNoTwin,
        header + "Profile backup failed 0x80040111\n" + withheld},
       {"the copy is refused, forced",
-       {copyRefused, {"-d", "-f", "-p", "Work", kTag}},
+       {copyRefused, {"-d", "-f", "-p", "Work", kTag}, rows("0x80040111", "deleted")},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_LOGON_FAILED 0x80040111)\n",
        kNoTwin,
        header + "Profile backup failed 0x80040111\n" + walk},
       {"no administration object for the backup",
-       {noAdministration, {"-d", "-p", "Work", kTag}},
+       {noAdministration, {"-d", "-p", "Work", kTag}, rows("0x80040605", "located")},
        "korvane: the profile \"Work\" could not be backed up, so nothing is deleted (MAPI_E_NOT_INITIALIZED "
        "0x80040605)\n",
        kNoTwin,
        header + withheld},
       {"no administration object for the backup, forced",
-       {noAdministration, {"-d", "-f", "-p", "Work", kTag}},
+       {noAdministration, {"-d", "-f", "-p", "Work", kTag}, rows("0x80040605", "deleted")},
        "korvane: the property is deleted without a backup of the profile (MAPI_E_NOT_INITIALIZED "
        "0x80040605)\n",
        kNoTwin,
@@ -226,11 +254,11 @@ TEST_F(DiagnosticLines, ADeleteWithoutABackup) {
 TEST_F(DiagnosticLines, MapiNotInitialised) {
   Check({
       {"the provider refuses",
-       {WithFault(Fault("MAPIInitialize", "0x80040605")), {kTag}},
+       {WithFault(Fault("MAPIInitialize", "0x80040605")), {kTag}, {",,,mapi-failed,,0x80040605,"}},
        // Of this build's bitness: the bitness is not named.
        "korvane: the messaging provider could not be started (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
        kNoTwin,
-       "Korvane Tool\nError initializing MAPI. HRESULT = 0x80040605\n"},
+       kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n"},
   });
 }
 
@@ -241,66 +269,48 @@ TEST_F(DiagnosticLines, NoMessagingProviderAtAllIsNoMailClient) {
   const ScopedDllOverrides withoutSystemProvider(L"korvane.exe", {L"mapi32"}, L"");
   for (bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "-c" : "text");
-    const ProcessResult run = csv ? RunTool({"-c", kTag}) : RunTool({kTag});
+    const ProcessResult run =
+        csv ? RunTool({"-c", kTag}, ExpectedTable::OfATableRun()) : RunTool({kTag}, {",,,no-mail-client,,,"});
     EXPECT_EQ(run.errors,
               TextModeBytes("korvane: no mail client with the messaging interface is installed (no messaging "
                             "provider is registered)\n"));
     EXPECT_EQ(run.exitCode, 0u);
     if (!csv) {
-      EXPECT_EQ(run.output,
-                TextModeBytes("Korvane Tool\nNo mail client is installed: nothing was examined.\n"));
+      EXPECT_EQ(run.output, TextModeBytes(kBanner + "No mail client is installed: nothing was examined.\n"));
     }
   }
 }
 
-// An argument list that describes no run: the synopsis, the one line of its mistake, status 2.
-TEST_F(DiagnosticLines, AMistakeOfTheCommandLine) {
-  const json store = {{"profiles", {Work()}}};
-  const std::string synopsis =
-      "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
-      "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
-      "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
-      "        korvane -v | -?\n"
-      "Run korvane -? for every option.\n";
-  auto notATag = [](const std::string& argument) {
-    return "korvane: \"" + argument +
-           "\" is not a property tag: one to eight hexadecimal digits, with or without 0x\n";
-  };
-  Check({
-      {"a typo", {store, {"zzz"}}, notATag("zzz"), kNoTwin, synopsis, 2},
-      {"a trailing blank", {store, {"1E "}}, notATag("1E "), kNoTwin, synopsis, 2},
-      {"a digit that is not hexadecimal", {store, {"3001001G"}}, notATag("3001001G"), kNoTwin, synopsis, 2},
-      {"past 32 bits", {store, {"100000000"}}, notATag("100000000"), kNoTwin, synopsis, 2},
-      {"in a delete run", {store, {"-d", "zzz"}}, notATag("zzz"), kNoTwin, synopsis, 2},
-      {"a switch of more than one letter",
-       {store, {"-delete", kTag}},
-       "korvane: \"-delete\" is not a switch of this tool\n",
-       kNoTwin,
-       synopsis,
-       2},
-      {"no tag", {store, {"-d"}}, "korvane: no property tag was given\n", kNoTwin, synopsis, 2},
-  });
-}
-
-TEST_F(DiagnosticLines, AMistakeIsSaidAloneAndNothingIsStarted) {
-  WriteStore({{"profiles", {Work()}}});
-  const ProcessResult run = RunTool({"-p", "Wrok", "zzz"});
-  EXPECT_EQ(run.errors,
-            TextModeBytes("korvane: \"zzz\" is not a property tag: one to eight hexadecimal digits, with or "
-                          "without 0x\n"));
-  EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
-}
+// The same name in the table: code page 1252's characters in UTF-8 (its five bytes without one as
+// U+0081, U+008D, U+008F, U+0090 and U+009D), the field quoted for its blank and its comma.
+const std::string kEveryByteInUtf8 =
+    " !#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz"
+    "{|}~\x7F\xE2\x82\xAC\xC2\x81\xE2\x80\x9A\xC6\x92\xE2\x80\x9E\xE2\x80\xA6\xE2\x80\xA0\xE2\x80\xA1"
+    "\xCB\x86\xE2\x80\xB0\xC5\xA0\xE2\x80\xB9\xC5\x92\xC2\x8D\xC5\xBD\xC2\x8F\xC2\x90\xE2\x80\x98\xE2"
+    "\x80\x99\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\xA2\xE2\x80\x93\xE2\x80\x94\xCB\x9C\xE2\x84\xA2\xC5\xA1"
+    "\xE2\x80\xBA\xC5\x93\xC2\x9D\xC5\xBE\xC5\xB8\xC2\xA0\xC2\xA1\xC2\xA2\xC2\xA3\xC2\xA4\xC2\xA5\xC2"
+    "\xA6\xC2\xA7\xC2\xA8\xC2\xA9\xC2\xAA\xC2\xAB\xC2\xAC\xC2\xAD\xC2\xAE\xC2\xAF\xC2\xB0\xC2\xB1\xC2"
+    "\xB2\xC2\xB3\xC2\xB4\xC2\xB5\xC2\xB6\xC2\xB7\xC2\xB8\xC2\xB9\xC2\xBA\xC2\xBB\xC2\xBC\xC2\xBD\xC2"
+    "\xBE\xC2\xBF\xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x84\xC3\x85\xC3\x86\xC3\x87\xC3\x88\xC3\x89\xC3"
+    "\x8A\xC3\x8B\xC3\x8C\xC3\x8D\xC3\x8E\xC3\x8F\xC3\x90\xC3\x91\xC3\x92\xC3\x93\xC3\x94\xC3\x95\xC3"
+    "\x96\xC3\x97\xC3\x98\xC3\x99\xC3\x9A\xC3\x9B\xC3\x9C\xC3\x9D\xC3\x9E\xC3\x9F\xC3\xA0\xC3\xA1\xC3"
+    "\xA2\xC3\xA3\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xA7\xC3\xA8\xC3\xA9\xC3\xAA\xC3\xAB\xC3\xAC\xC3\xAD\xC3"
+    "\xAE\xC3\xAF\xC3\xB0\xC3\xB1\xC3\xB2\xC3\xB3\xC3\xB4\xC3\xB5\xC3\xB6\xC3\xB7\xC3\xB8\xC3\xB9\xC3"
+    "\xBA\xC3\xBB\xC3\xBC\xC3\xBD\xC3\xBE\xC3\xBF";
 
 // Names are ANSI text: redirected to a file, every byte 0x20-0xFF of a profile's name arrives as
 // it is, on standard output and on standard error alike.
 TEST_F(DiagnosticLines, RedirectedNamesArriveByteForByte) {
+  if (GetACP() != 1252)
+    GTEST_SKIP() << "the table's name is code page 1252's; the ANSI code page is " << GetACP();
   std::string name;
   for (int byte = 0x20; byte <= 0xFF; ++byte) {
     if (byte != '"') name += static_cast<char>(byte);  // the store's own quoting aside
   }
   WriteStore({{"profiles", {{{"name", "Work"}, {"default", true}}}}});
-  const ProcessResult run = RunTool({"-p", name, kTag});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\nProfile: " + name + "\nProperty: 0x6620001E\n\n"));
+  const ProcessResult run =
+      RunTool({"-p", name, kTag}, {"\"" + kEveryByteInUtf8 + "\",,,profile-unread,,0x8004010F,"});
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + "Profile: " + name + "\nProperty: 0x6620001E\n\n"));
   EXPECT_EQ(run.errors, TextModeBytes("korvane: the profile \"" + name +
                                       "\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/found_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/store_json.h"
@@ -27,16 +28,17 @@ json SeveralProfiles() {
             Profile("Empty", {}, json::object())}}};
 }
 
-const std::string kNoProfile = "Korvane Tool\nNo profile found\n";
+const std::string kNoProfile = kBanner + "No profile found\n";
 
 class EveryProfile : public ProviderFixture {
  protected:
   // What a run naming the profile prints from its "Profile: " line on.
-  std::string NamedRun(const std::string& profile, const std::vector<std::string>& switches) {
+  std::string NamedRun(const std::string& profile, const std::vector<std::string>& switches,
+                       const ExpectedTable& table) {
     std::vector<std::string> arguments = {"-p", profile};
     arguments.insert(arguments.end(), switches.begin(), switches.end());
-    const std::string output = RunToolChecked(arguments).output;
-    const std::string banner = TextModeBytes("Korvane Tool\n");
+    const std::string output = RunToolChecked(arguments, table).output;
+    const std::string banner = TextModeBytes(kBanner);
     EXPECT_EQ(output.substr(0, banner.size()), banner);
     return output.substr(banner.size());
   }
@@ -53,13 +55,17 @@ class EveryProfile : public ProviderFixture {
 TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSkipped) {
   WriteStore(SeveralProfiles());
   // Earlier delete runs back "Work" and "Home" up; the backups keep the property.
-  RunToolChecked({"-p", "Work", "-d", kFoundTag});
-  RunToolChecked({"-p", "Home", "-d", kFoundTag});
+  RunToolChecked({"-p", "Work", "-d", kFoundTag}, {"Work,,,backed-up,,,Work-KorvaneBackup-<stamp>",
+                                                   "Work,Mailbox - Ann,0x66000003,deleted,42,,"});
+  RunToolChecked({"-p", "Home", "-d", kFoundTag}, {"Home,,,backed-up,,,Home-KorvaneBackup-<stamp>",
+                                                   "Home,Mailbox - Home,0x66000003,deleted,42,,"});
   EXPECT_EQ(StoredNames(),
             (std::vector<std::string>{"Work", "Home", "<none>", "Empty", "Work-KorvaneBackup-<stamp>",
                                       "Home-KorvaneBackup-<stamp>"}));
 
-  const ToolRun run = RunToolChecked({"-a", kFoundTag});
+  const std::string workRow = "Work,Mailbox - Ann,0x66000003,not-found,,,";
+  const std::string homeRow = "Home,Mailbox - Home,0x66000003,not-found,,,";
+  const ToolRun run = RunToolChecked({"-a", kFoundTag}, {workRow, homeRow});
   const std::string work =
       "Profile: Work\nProperty: 0x66000003\n\nExamining account Mailbox - Ann\n"
       "\tThis property was not found in this account.\n";
@@ -67,11 +73,11 @@ TEST_F(EveryProfile, EachProfileInTableOrderWithAnEmptyLineBetweenAndTheBackupSk
       "Profile: Home\nProperty: 0x66000003\n\nExamining account Mailbox - Home\n"
       "\tThis property was not found in this account.\n";
   const std::string empty = "Profile: Empty\nProperty: 0x66000003\n\n";
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + work + "\n" + home + "\n" + empty));
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + work + "\n" + home + "\n" + empty));
   // The same bytes, profile by profile, as runs naming each one.
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n") + NamedRun("Work", {kFoundTag}) +
-                            TextModeBytes("\n") + NamedRun("Home", {kFoundTag}) + TextModeBytes("\n") +
-                            NamedRun("Empty", {kFoundTag}));
+  EXPECT_EQ(run.output, TextModeBytes(kBanner) + NamedRun("Work", {kFoundTag}, {workRow}) +
+                            TextModeBytes("\n") + NamedRun("Home", {kFoundTag}, {homeRow}) +
+                            TextModeBytes("\n") + NamedRun("Empty", {kFoundTag}, {}));
 
   // The names are read, and everything given back, before the first profile is examined; the
   // backups are never administered.
@@ -102,14 +108,17 @@ TEST_F(EveryProfile, DeleteBacksUpEachProfileHoldingItAndDeletesInEachButNeverIn
   store["profiles"].push_back(BackupCopy(store["profiles"][0], "Work-KorvaneBackup-2026-01-02-03:04:05"));
   WriteStore(store);
 
-  const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag});
+  const ToolRun run = RunToolChecked(
+      {"-a", "-d", kFoundTag},
+      {"Work,,,backed-up,,,Work-KorvaneBackup-<stamp>", "Work,Mailbox - Ann,0x66000003,deleted,42,,",
+       "Home,,,backed-up,,,Home-KorvaneBackup-<stamp>", "Home,Mailbox - Home,0x66000003,deleted,42,,"});
   const auto header = [](const std::string& profile) {
     return "Profile: " + profile + "\nProperty: 0x66000003\nBacking up profile " + profile +
            "\nProfile backed up to " + profile + "-KorvaneBackup-<stamp>\n\tDeleting Property\n\n";
   };
   EXPECT_EQ(run.output,
-            TextModeBytes("Korvane Tool\n" + header("Work") + "Examining account Mailbox - Ann\n" + kDeleted +
-                          "\n" + header("Home") + "Examining account Mailbox - Home\n" + kDeleted +
+            TextModeBytes(kBanner + header("Work") + "Examining account Mailbox - Ann\n" + kDeleted + "\n" +
+                          header("Home") + "Examining account Mailbox - Home\n" + kDeleted +
                           "\nProfile: Empty\nProperty: 0x66000003\n\n"));
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile"}).size(), 2u);
   EXPECT_EQ(Only(run.journal, {"IProfSect::DeleteProps"}).size(), 2u);
@@ -143,33 +152,43 @@ TEST_F(EveryProfile, NoProfileLeft) {
   const std::string code605 = unread + " (MAPI_E_NOT_INITIALIZED 0x80040605)\n";
   const std::string code00E = unread + " (MAPI_E_NOT_ENOUGH_MEMORY 0x8007000E)\n";
   const std::string code115 = unread + " (MAPI_E_NETWORK_ERROR 0x80040115)\n";
+  // The table's one row, with the code where the table was not read.
+  const auto noProfile = [](const std::string& code) { return ",,,no-profile,," + code + ","; };
   struct Case {
     const char* name;
     json store;
     std::string errors;
+    std::string row;
   };
   const std::vector<Case> cases = {
-      {"no profiles", {{"profiles", json::array()}}, ""},
-      {"only backups and a profile without a name", onlyBackups, ""},
-      {"MAPIAdminProfiles fails", faulted("MAPIAdminProfiles", {{"result", "0x80040605"}}), code605},
+      {"no profiles", {{"profiles", json::array()}}, "", noProfile("")},
+      {"only backups and a profile without a name", onlyBackups, "", noProfile("")},
+      {"MAPIAdminProfiles fails", faulted("MAPIAdminProfiles", {{"result", "0x80040605"}}), code605,
+       noProfile("0x80040605")},
       {"MAPIAdminProfiles fails with an object",
-       faulted("MAPIAdminProfiles", {{"result", "0x80040605"}, {"withObject", true}}), code605},
-      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}}),
-       unread + "\n"},
-      {"GetProfileTable fails", faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), code00E},
+       faulted("MAPIAdminProfiles", {{"result", "0x80040605"}, {"withObject", true}}), code605,
+       noProfile("0x80040605")},
+      {"MAPIAdminProfiles gives no object", faulted("MAPIAdminProfiles", {{"noObject", true}}), unread + "\n",
+       noProfile("0x00000000")},
+      {"GetProfileTable fails", faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}}), code00E,
+       noProfile("0x8007000E")},
       {"GetProfileTable fails with a table",
-       faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}, {"withObject", true}}), code00E},
+       faulted("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}, {"withObject", true}}), code00E,
+       noProfile("0x8007000E")},
       {"GetProfileTable gives no table", faulted("IProfAdmin::GetProfileTable", {{"noObject", true}}),
-       unread + "\n"},
-      {"the query fails", faulted("HrQueryAllRows", {{"result", "0x80040115"}}), code115},
+       unread + "\n", noProfile("0x00000000")},
+      {"the query fails", faulted("HrQueryAllRows", {{"result", "0x80040115"}}), code115,
+       noProfile("0x80040115")},
       {"the query fails with rows",
-       faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}}), code115},
-      {"the query gives no rows", faulted("HrQueryAllRows", {{"noObject", true}}), unread + "\n"},
+       faulted("HrQueryAllRows", {{"result", "0x80040115"}, {"withObject", true}}), code115,
+       noProfile("0x80040115")},
+      {"the query gives no rows", faulted("HrQueryAllRows", {{"noObject", true}}), unread + "\n",
+       noProfile("0x00000000")},
   };
-  for (const auto& [name, store, errors] : cases) {
+  for (const auto& [name, store, errors, row] : cases) {
     SCOPED_TRACE(name);
     WriteStore(store);
-    const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag}, errors);
+    const ToolRun run = RunToolChecked({"-a", "-d", kFoundTag}, {row}, errors);
     EXPECT_EQ(run.output, TextModeBytes(kNoProfile));
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices", "IProfAdmin::CopyProfile"}), Lines{});
     EXPECT_EQ(Only(run.journal, {"MAPIUninitialize"}).size(), 1u);

@@ -19,6 +19,8 @@
 #include "tests/support/registry_key.h"
 #include "tests/support/remove_folder.h"
 #include "tests/support/run_process.h"
+#include "tests/support/expected_text.h"
+#include "tests/support/text_mode_bytes.h"
 
 namespace {
 
@@ -216,7 +218,7 @@ TEST_F(LoaderRoutesTest, EachRouteBindsItsCandidate) {
 TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolFindsNoMailClient) {
   ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"3001001E"}));
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.output, "Korvane Tool\r\nNo mail client is installed: nothing was examined.\r\n");
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + "No mail client is installed: nothing was examined.\n"));
   EXPECT_EQ(run.errors,
             "korvane: no mail client with the messaging interface is installed (no messaging provider is "
             "registered)\r\n");
@@ -313,7 +315,7 @@ TEST_F(LoaderRoutesTest, AProvidersCompanionIsFoundBesideItNeverBesideTheProgram
   ASSERT_TRUE(CopyFileA((BuildDirectory() + "\\korvane.exe").c_str(), tool.c_str(), FALSE));
   ProcessResult toolRun = RunProcess(CommandLine(tool, {"-p", "Work", "3001001E"}), environment);
   ASSERT_TRUE(toolRun.started);
-  EXPECT_EQ(toolRun.output, "Korvane Tool\r\nProfile: Work\r\nProperty: 0x3001001E\r\n\r\n");
+  EXPECT_EQ(toolRun.output, TextModeBytes(kBanner + "Profile: Work\nProperty: 0x3001001E\n\n"));
   EXPECT_EQ(loadedCompanions(), std::vector<std::string>{Lower(companionBesideProvider)});
 }
 

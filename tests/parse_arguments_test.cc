@@ -148,11 +148,11 @@ TEST(ParseArguments, SwitchWords) {
 
   // A lead character and anything but exactly one of the tool's letters describes no run, also
   // where the old reading took the first letter alone.
-  const std::string refused[] = {"-delete",   "-dryrun", "-all", "-verbose", "-accepteula", "-list", "/list",
-                                 "\\restore", "-keep",   "-Csv", "-exit",    "-profile",    "-x",    "/X",
-                                 "-b",        "-z",      "-",    "/",        "\\",          "--",    "-dd",
-                                 "-d ",       "-1",      "-0",   "-.",       "-é",          "/\xE9", "-??",
-                                 "--d",       "/-",      "-\\"};
+  const std::string refused[] = {
+      "-delete",   "-dryrun", "-all", "-verbose", "-version", "-accepteula", "-list", "/list",
+      "\\restore", "-keep",   "-Csv", "-exit",    "-profile", "-x",          "/X",    "-b",
+      "-z",        "-",       "/",    "\\",       "--",       "-dd",         "-d ",   "-1",
+      "-0",        "-.",      "-é",   "/\xE9",    "-??",      "--d",         "/-",    "-\\"};
   for (const std::string& word : refused) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{word, "6620001E"}, std::vector<std::string>{"6620001E", word}}) {

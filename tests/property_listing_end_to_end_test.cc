@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/store_json.h"
 
@@ -46,14 +47,31 @@ std::string WorkLines(const std::string& firstAccount) {
          "\tDoes not appear to be an Exchange account.\n";
 }
 
+// The table's rows of the same: a row per listed property, each with its own tag.
+const std::vector<std::string> kSeveralTypesRows = {"Work,Mailbox - Ann,0x6620001E,listed,mail.example.com,,",
+                                                    "Work,Mailbox - Ann,0x66000003,listed,42,,",
+                                                    "Work,Mailbox - Ann,0x6601000B,listed,true,,",
+                                                    "Work,Mailbox - Ann,0x66020102,listed,Size: 4 bytes,,",
+                                                    "Work,Mailbox - Ann,0x66030006,listed,-.0001,,",
+                                                    "Work,Mailbox - Ann,0x6604101E,listed,,,",
+                                                    "Work,Mailbox - Ann,0x6605000A,listed,0x8004010F,,",
+                                                    "Work,Mailbox - Ann,0x66060040,listed,,,"};
+
+std::vector<std::string> WorkRows(std::vector<std::string> firstAccount) {
+  firstAccount.push_back("Work,Mailbox - Empty,,no-properties,,,");
+  firstAccount.push_back("Work,Broken,,not-exchange,,,");
+  return firstAccount;
+}
+
 class PropertyListing : public ProviderFixture {
  protected:
   // Every list run writes nothing: no backup, no delete, no section opened for writing, and
   // the store as it was.
   // errors: what standard error says, before text mode.
-  ToolRun ListRun(const std::vector<std::string>& arguments, const std::string& errors = "") {
+  ToolRun ListRun(const std::vector<std::string>& arguments, const ExpectedTable& table,
+                  const std::string& errors = "") {
     const json before = ReadStore();
-    ToolRun run = RunToolChecked(arguments, errors);
+    ToolRun run = RunToolChecked(arguments, table, errors);
     EXPECT_EQ(Only(run.journal, {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps", "IProfSect::SetProps",
                                  "IProfSect::SaveChanges"}),
               Lines{});
@@ -72,8 +90,8 @@ TEST_F(PropertyListing, EveryPropertyOfEachAccountInStoredOrderReadOnly) {
   WriteStore(Store({WorkProfile()}));
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-l"}, {"-p", "Work", "/L"}}) {
     SCOPED_TRACE(arguments.size());
-    const ToolRun run = ListRun(arguments);
-    EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines)));
+    const ToolRun run = ListRun(arguments, WorkRows(kSeveralTypesRows));
+    EXPECT_EQ(run.output, TextModeBytes(kBanner + WorkLines(kSeveralTypesLines)));
     EXPECT_EQ(
         Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "IProfSect::", "MAPIFreeBuffer"}),
         (Lines{
@@ -95,9 +113,11 @@ TEST_F(PropertyListing, EveryProfileWithAnEmptyLineBetween) {
   json backup = home;
   backup["name"] = "Home-KorvaneBackup-2026-01-02-03:04:05";
   WriteStore({{"profiles", {WorkProfile(), home, backup}}});
-  const ToolRun run = ListRun({"-a", "-l"});
+  std::vector<std::string> rows = WorkRows(kSeveralTypesRows);
+  rows.push_back("Home,Mailbox - Home,0x66000003,listed,7,,");
+  const ToolRun run = ListRun({"-a", "-l"}, rows);
   EXPECT_EQ(run.output,
-            TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines) +
+            TextModeBytes(kBanner + WorkLines(kSeveralTypesLines) +
                           "\nProfile: Home\n\nExamining account Mailbox - Home\n\tProperties: 1\n"
                           "\t\tProperty tag: 0x66000003\n\t\tValue: 7\n\t\tAlternate value: 0x7\n"));
 }
@@ -105,29 +125,41 @@ TEST_F(PropertyListing, EveryProfileWithAnEmptyLineBetween) {
 TEST_F(PropertyListing, WhatGetPropsAnswers) {
   struct Answer {
     json fault;
-    std::string lines;   // the first account's lines
-    size_t arraysFreed;  // of both accounts
+    std::string lines;              // the first account's lines
+    std::vector<std::string> rows;  // and its rows
+    size_t arraysFreed;             // of both accounts
   };
   const std::vector<Answer> answers = {
       {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x80004005"}}),
-       "Error (0x80004005): Could not list properties.\n", 1},
+       "Error (0x80004005): Could not list properties.\n",
+       {"Work,Mailbox - Ann,,list-failed,,0x80004005,"},
+       1},
       {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"result", "0x8007000E"}, {"withObject", true}}),
-       "Error (0x8007000e): Could not list properties.\n", 2},
+       "Error (0x8007000e): Could not list properties.\n",
+       {"Work,Mailbox - Ann,,list-failed,,0x8007000E,"},
+       2},
       // Values that come back as errors are listed as their type renders them.
       {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"errorValue", "0x80070005"}}),
        "\tProperties: 2\n\t\tProperty tag: 0x6620000A\n\t\tValue: 0x80070005\n"
        "\t\tProperty tag: 0x6600000A\n\t\tValue: 0x80070005\n",
+       {"Work,Mailbox - Ann,0x6620000A,listed,0x80070005,,",
+        "Work,Mailbox - Ann,0x6600000A,listed,0x80070005,,"},
        2},
-      {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"noArray", true}}), "\tProperties: 0\n", 1},
+      {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"noArray", true}}),
+       "\tProperties: 0\n",
+       {"Work,Mailbox - Ann,,no-properties,,,"},
+       1},
       {Fault("IProfSect::GetProps", {{"occurrence", 1}, {"noArray", true}, {"result", "0x0"}}),
-       "\tProperties: 0\n", 1},
+       "\tProperties: 0\n",
+       {"Work,Mailbox - Ann,,no-properties,,,"},
+       1},
   };
   for (const Answer& a : answers) {
     SCOPED_TRACE(a.fault.dump());
     WriteStore(Store({WorkProfile(SectionWith({Property("0x6620001E", "a"), Property("0x66000003", 1)}))},
                      {a.fault}));
-    const ToolRun run = ListRun({"-l"});
-    EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(a.lines)));
+    const ToolRun run = ListRun({"-l"}, WorkRows(a.rows));
+    EXPECT_EQ(run.output, TextModeBytes(kBanner + WorkLines(a.lines)));
     EXPECT_EQ(Only(run.journal, {"MAPIFreeBuffer"}).size(), a.arraysFreed);
   }
 }
@@ -137,8 +169,8 @@ TEST_F(PropertyListing, RefusedForcedAccessOpensThroughTheInternalOpenerWithoutM
   json section = SeveralTypes();
   section["refuseForceAccess"] = true;
   WriteStore(Store({WorkProfile(section)}));
-  const ToolRun run = ListRun({"-l"});
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines(kSeveralTypesLines)));
+  const ToolRun run = ListRun({"-l"}, WorkRows(kSeveralTypesRows));
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + WorkLines(kSeveralTypesLines)));
   const Lines opens = Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection", "ISectionOpener::"});
   ASSERT_EQ(opens.size(), 3u);
   EXPECT_NE(opens[0].find("flags=0x00080000 -> 0x80070005"), std::string::npos) << opens[0];
@@ -153,10 +185,10 @@ TEST_F(PropertyListing, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
   json section = SeveralTypes();
   section["refuseForceAccess"] = true;
   WriteStore(Store({WorkProfile(section)}));
-  const ToolRun run = ListRun({"-l"},
+  const ToolRun run = ListRun({"-l"}, WorkRows({"Work,Mailbox - Ann,,unopened,,0x80070005,"}),
                               "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in "
                               "profile \"Work\" could not be opened (MAPI_E_NO_ACCESS 0x80070005)\n");
-  EXPECT_EQ(run.output, TextModeBytes("Korvane Tool\n" + WorkLines("")));
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + WorkLines("")));
   EXPECT_EQ(Only(run.journal, {"ISectionOpener::"}), Lines{});
 }
 #endif
@@ -164,7 +196,7 @@ TEST_F(PropertyListing, RefusedForcedAccessSkipsTheAccountInA64BitBuild) {
 TEST_F(PropertyListing, NoProfileFound) {
   WriteStore({{"profiles", json::array()}});
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-l"}, {"-a", "-l"}}) {
-    EXPECT_EQ(ListRun(arguments).output, TextModeBytes("Korvane Tool\nNo profile found\n"))
+    EXPECT_EQ(ListRun(arguments, {",,,no-profile,,,"}).output, TextModeBytes(kBanner + "No profile found\n"))
         << arguments.size();
   }
 }

@@ -288,14 +288,43 @@ const std::vector<RowCase> kRunRows = {
     // The mistake's text, quoted where it must be, in UTF-8.
     RowCase{"UsageError", events::UsageError{.text = "\"-x\" is not a switch of this tool"},
             ",,,usage-error,\"\"\"-x\"\" is not a switch of this tool\",,"},
-    RowCase{"UsageErrorOfAnAnsiArgument", events::UsageError{.text = "-\xE9"}, ",,,usage-error,-\xC3\xA9,,"}};
+    RowCase{"UsageErrorOfAnAnsiArgument", events::UsageError{.text = "-\xE9"}, ",,,usage-error,-\xC3\xA9,,"},
+    RowCase{"NoUserLoggedOn", events::NoUserLoggedOn{}, ",,,no-user,,,"},
+    RowCase{"SessionsUnread", events::SessionsUnread{.code = Code(0x800706BA)}, ",,,no-user,,0x800706BA,"}};
 
 INSTANTIATE_TEST_SUITE_P(Rows, RunRow, ::testing::ValuesIn(kRunRows), kCaseName);
+
+// A user's run that a run as the system account could not start: its row's User column is that
+// user's (quoted as any field, in UTF-8), the rest of the identity the run's own.
+class UserRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(UserRow, NamesTheUser) {
+  EXPECT_EQ(Csv({events::Banner{}, GetParam().event}, kIdentity, "").bytes,
+            kHeader + GetParam().row + "\r\n");
+}
+
+constexpr wchar_t kUser[] = L"DESK\\b\u00E9a, \"x\"";
+const std::string kUserRowEnd =
+    ",PC-01,\"DESK\\b\xC3\xA9"
+    "a, \"\"x\"\"\",2026-03-05T09:07:02Z,1.0.0 (32-bit)";
+
+const std::vector<RowCase> kUserRows = {
+    RowCase{"UserTokenUnavailable",
+            events::UserTokenUnavailable{.user = kUser, .session = 2, .code = Code(0x800703F0)},
+            ",,,user-unstarted,,0x800703F0," + kUserRowEnd},
+    RowCase{"UserEnvironmentUnavailable",
+            events::UserEnvironmentUnavailable{.user = kUser, .session = 2, .code = Code(0x80070005)},
+            ",,,user-unstarted,,0x80070005," + kUserRowEnd},
+    RowCase{"UserRunUnstarted",
+            events::UserRunUnstarted{.user = kUser, .session = 2, .code = Code(0x800700C1)},
+            ",,,user-unstarted,,0x800700C1," + kUserRowEnd}};
+
+INSTANTIATE_TEST_SUITE_P(Rows, UserRow, ::testing::ValuesIn(kUserRows), kCaseName);
 
 // A kind of the table with an outcome word has its row stated above.
 TEST(CsvReport, EveryOutcomeKindHasARowCase) {
   std::vector<RunEvent> covered;
-  for (const auto* cases : {&kProfileRows, &kAccountRows, &kListingRows, &kRunRows}) {
+  for (const auto* cases : {&kProfileRows, &kAccountRows, &kListingRows, &kRunRows, &kUserRows}) {
     for (const RowCase& c : *cases) covered.push_back(c.event);
   }
   std::vector<RunEvent> outcomes;
@@ -331,7 +360,11 @@ TEST(CsvReport, EachKindsRowCarriesItsTableWord) {
     SCOPED_TRACE(info.name);
     if (std::holds_alternative<events::Banner>(event)) continue;
     std::vector<RunEvent> events = {events::Banner{}, Placed(event)};
-    const std::vector<std::string> rows = CsvRows(Csv(events).bytes);
+    // A row that names a user of its own has that user's column (here empty).
+    const bool ownUser = (info.columns & csv_columns::kUser) != 0;
+    const std::vector<std::string> rows = CsvRows(
+        Csv(events, kIdentity, ownUser ? ",PC-01,,2026-03-05T09:07:02Z,1.0.0 (32-bit)" : kIdentityFields)
+            .bytes);
     if (info.outcome == nullptr) {
       EXPECT_EQ(rows.size(), 1u);  // the header alone
       continue;
@@ -541,6 +574,11 @@ const std::vector<TallyCase> kFailures = {
     {"NoDefaultProfile", events::NoDefaultProfile{.profiles = 2}, Counts::kFailure},
     {"InNoBackupOfNone", events::InNoBackupOfNone{.where = kAnn}, Counts::kFailure},
     {"UsageError", events::UsageError{.text = "no property tag was given"}, Counts::kFailure},
+    // A run as the system account: the sessions unread, a user's run not started.
+    {"SessionsUnread", events::SessionsUnread{}, Counts::kFailure},
+    {"UserTokenUnavailable", events::UserTokenUnavailable{}, Counts::kFailure},
+    {"UserEnvironmentUnavailable", events::UserEnvironmentUnavailable{}, Counts::kFailure},
+    {"UserRunUnstarted", events::UserRunUnstarted{}, Counts::kFailure},
 };
 
 const std::vector<TallyCase> kOthers = {
@@ -555,8 +593,9 @@ const std::vector<TallyCase> kOthers = {
      Counts::kNoProfile},
     {"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x8007000E)},
      Counts::kNoProfile},
-    // Nothing to examine, as with no profile.
+    // Nothing to examine, as with no profile; so is no user logged on.
     {"NoMailClient", events::NoMailClient{}, Counts::kNoProfile},
+    {"NoUserLoggedOn", events::NoUserLoggedOn{}, Counts::kNoProfile},
     // A restore's profile without a backup: its accounts tell the outcome.
     {"NoBackup", events::NoBackup{}, Counts::kNothing},
     {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kNothing},
@@ -753,6 +792,24 @@ const std::vector<DiagnosticCase> kDiagnostics = {
      "korvane: the Exchange Global Profile section of account \"Mailbox - Ann\" in profile \"Work\" could "
      "not "
      "be opened (code 0x80001234)\n"},
+    {"NoUserLoggedOn",
+     {events::NoUserLoggedOn{}},
+     "korvane: run as the system account, and no user is logged on\n"},
+    {"SessionsUnread",
+     {events::SessionsUnread{.code = kUnnamed}},
+     "korvane: run as the system account, and the sessions could not be listed (code 0x80001234)\n"},
+    {"UserTokenUnavailable",
+     {events::UserTokenUnavailable{.user = L"DESK\\ann", .session = 2, .code = kUnnamed}},
+     "korvane: the run of DESK\\ann (session 2) could not be started: the user's token could not be taken "
+     "(code 0x80001234)\n"},
+    {"UserEnvironmentUnavailable",
+     {events::UserEnvironmentUnavailable{.user = L"DESK\\ann", .session = 2, .code = kUnnamed}},
+     "korvane: the run of DESK\\ann (session 2) could not be started: the user's environment could not be "
+     "made (code 0x80001234)\n"},
+    {"UserRunUnstarted",
+     {events::UserRunUnstarted{.user = L"DESK\\ann", .session = 2, .code = kUnnamed}},
+     "korvane: the run of DESK\\ann (session 2) could not be started: its process could not be created "
+     "(code 0x80001234)\n"},
     {"UnopenedWithoutAName",
      {events::Unopened{.where = {.profile = "Work", .account = std::nullopt, .tag = 0x66000003},
                        .code = kUnnamed}},

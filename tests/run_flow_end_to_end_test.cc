@@ -7,66 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/store_json.h"
 
 namespace {
 
-const std::string kUsage = TextModeBytes(
-    "Korvane - Korvane Examination Tool\n"
-    "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
-    "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
-    "\n"
-    "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
-    "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
-    "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
-    "        korvane -v | -?\n"
-    "\n"
-    "Options:\n"
-    "        -p profile Name of the profile to examine.\n"
-    "                      Default profile will be used if -p is not used.\n"
-    "\n"
-    "        -d         Delete the property (otherwise just locate it)\n"
-    "\n"
-    "        -?         Displays this usage information.\n"
-    "\n"
-    "        -a         Examine every profile (this tool's own backups excepted) instead of one.\n"
-    "\n"
-    "        -l         List every property of each account's section instead; takes no tag and no -d.\n"
-    "\n"
-    "        -r         Put the property back, where it is missing, from the newest backup that holds it; "
-    "not with -d or -l.\n"
-    "\n"
-    "        -e         Exit status tells the outcome: 0 nothing found or all done, 1 found or would change, "
-    "2 "
-    "a failure, 3 nothing to examine.\n"
-    "\n"
-    "        -c         Print the outcome as CSV: one row per account (per property with -l), for fleet "
-    "inventories.\n"
-    "\n"
-    "        -k count   Keep the newest count backups of each profile examined, and every backup a restore "
-    "of the given property needs; delete the older ones.\n"
-    "\n"
-    "        -v         Show the version and the build's bitness (it must match the mail client's).\n"
-    "\n"
-    "        -n         Show what -d, -r or -k would change, and change nothing.\n"
-    "\n"
-    "        -f         Change the profile while the mail client runs.\n"
-    "\n"
-    "        -b         Delete even when the profile cannot be backed up.\n"
-    "\n"
-    "        -q         Print one line per profile: each outcome with its count.\n");
-
-// What a refused argument list prints: the usage text's "Usage:" lines and where the rest is.
-const std::string kSynopsis = TextModeBytes(
-    "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
-    "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
-    "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
-    "        korvane -v | -?\n"
-    "Run korvane -? for every option.\n");
-
 std::string Header(const std::string& profile, const std::string& tag) {
-  return TextModeBytes("Korvane Tool\nProfile: " + profile + "\nProperty: " + tag + "\n\n");
+  return TextModeBytes(kBanner + "Profile: " + profile + "\nProperty: " + tag + "\n\n");
 }
 
 std::string Shown(const std::vector<std::string>& arguments) {
@@ -77,89 +25,85 @@ std::string Shown(const std::vector<std::string>& arguments) {
 
 class RunFlow : public ProviderFixture {};
 
-const nlohmann::json kOneDefaultProfile = {
-    {"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}}}}};
-
-struct NoRunCase {
-  const char* name;
-  std::vector<std::string> arguments;
-  std::string mistake;  // the standard error line's text after "korvane: "; empty for -?
-};
-
-void PrintTo(const NoRunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
-
-class ArgumentsThatDescribeNoRun : public RunFlow, public ::testing::WithParamInterface<NoRunCase> {};
-
-TEST_P(ArgumentsThatDescribeNoRun, PrintTheUsageTextNameTheMistakeAndTouchNothing) {
-  const NoRunCase& c = GetParam();
-  WriteStore(kOneDefaultProfile);
-  ProcessResult run = RunTool(c.arguments);
-  ASSERT_TRUE(run.started);
-  // Asked for, the usage text; else the synopsis and a failure, with or without -e.
-  EXPECT_EQ(run.output, c.mistake.empty() ? kUsage : kSynopsis);
-  EXPECT_EQ(run.errors, c.mistake.empty() ? "" : TextModeBytes("korvane: " + c.mistake + "\n"));
-  EXPECT_EQ(run.exitCode, c.mistake.empty() ? 0u : 2u);
-  EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
-}
-
 std::string NotATag(const std::string& argument) {
   return "\"" + argument + "\" is not a property tag: one to eight hexadecimal digits, with or without 0x";
 }
 
-std::string NotASwitch(const std::string& argument) {
-  return "\"" + argument + "\" is not a switch of this tool";
+// NotATag("zzz") as the table's Value field.
+const std::string kNotATagField =
+    "\"\"\"zzz\"\" is not a property tag: one to eight hexadecimal digits, with or without 0x\"";
+
+const nlohmann::json kOneDefaultProfile = {
+    {"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}}}}};
+
+// A refused run, whole: the synopsis on standard output (the usage text where it was asked
+// for), the mistake on standard error, the status (2, with or without -e, unless the usage text
+// was asked for), the table's usage-error row, and the profiles left as they are, also those that
+// a delete, a restore or a housekeeping would have changed.
+struct RefusedRunCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string mistake;  // the standard error line's text after "korvane: "; empty for -?
+  std::string row;      // the -c run's one row; none for -?, whose table is the usage text
+};
+
+void PrintTo(const RefusedRunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
+
+class RefusedRun : public RunFlow, public ::testing::WithParamInterface<RefusedRunCase> {};
+
+TEST_P(RefusedRun, PrintsTheUsageTextNamesTheMistakeAndTouchesNothing) {
+  const RefusedRunCase& c = GetParam();
+  const nlohmann::json store = Store({DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, Found()}}),
+                                      BackupCopy(Profile("Work", {Exchange("A", kUid1)}, {{kUid1, Found()}}),
+                                                 "Work-KorvaneBackup-2026-03-05-09:07:02")});
+  WriteStore(store);
+  ProcessResult run =
+      RunTool(c.arguments, c.row.empty() ? ExpectedTable::SameAsText() : ExpectedTable{c.row});
+  ASSERT_TRUE(run.started);
+  // Asked for, the usage text; else the synopsis and a failure, with or without -e.
+  EXPECT_EQ(run.output, TextModeBytes(c.mistake.empty() ? kUsage : kSynopsis));
+  EXPECT_EQ(run.errors, c.mistake.empty() ? "" : TextModeBytes("korvane: " + c.mistake + "\n"));
+  EXPECT_EQ(run.exitCode, c.mistake.empty() ? 0u : 2u);
+  EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
+  EXPECT_EQ(ReadStore(), store);
 }
 
-const std::string kNoTag = "no property tag was given";
-const std::string kAllAndNamed = "-a and -p cannot be given together: every profile, or the one named";
-
 INSTANTIATE_TEST_SUITE_P(
-    RunFlow, ArgumentsThatDescribeNoRun,
-    ::testing::Values(NoRunCase{"NoArguments", {}, kNoTag}, NoRunCase{"Help", {"-?"}, ""},
-                      NoRunCase{"SlashHelp", {"/?"}, ""},
-                      // Asked for, the usage text is no mistake, also with -e and beside a mistake.
-                      NoRunCase{"HelpWithOutcome", {"-e", "-?"}, ""},
-                      NoRunCase{"HelpBesideAMistake", {"-x", "zzz", "-?"}, ""},
-                      NoRunCase{"UnknownSwitch", {"-x", "3001001E"}, NotASwitch("-x")},
-                      NoRunCase{"BareHyphen", {"-"}, NotASwitch("-")},
-                      // Only one letter is a switch: none of these acts as the switch of its first letter.
-                      NoRunCase{"LongDelete", {"-delete", "3001001E"}, NotASwitch("-delete")},
-                      NoRunCase{"DryRun", {"-dryrun", "3001001E"}, NotASwitch("-dryrun")},
-                      NoRunCase{"LongAll", {"-accepteula", "-d", "3001001E"}, NotASwitch("-accepteula")},
-                      NoRunCase{"LongEveryProfile", {"-all", "-d", "3001001E"}, NotASwitch("-all")},
-                      NoRunCase{"LongVersion", {"-verbose"}, NotASwitch("-verbose")},
-                      NoRunCase{"LongVersionWord", {"-version"}, NotASwitch("-version")},
-                      // A mistyped tag searches for nothing and, with -d, backs nothing up.
-                      NoRunCase{"TagTypo", {"zzz"}, NotATag("zzz")},
-                      NoRunCase{"TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz")},
-                      NoRunCase{"TagTypoInADelete", {"-d", "zzz"}, NotATag("zzz")},
-                      NoRunCase{"TagWithATrailingBlank", {"6620001E "}, NotATag("6620001E ")},
-                      NoRunCase{"TagWithALeadingBlank", {" 6620001E"}, NotATag(" 6620001E")},
-                      NoRunCase{"TagPrefixAlone", {"0x"}, NotATag("0x")},
-                      NoRunCase{"TagPrefixTwice", {"0x0x6620001E"}, NotATag("0x0x6620001E")},
-                      NoRunCase{"TagPastThirtyTwoBits", {"123456789"}, NotATag("123456789")},
-                      NoRunCase{"TagNotHexadecimal", {"3001001G"}, NotATag("3001001G")},
-                      NoRunCase{"DeleteWithoutATag", {"-d"}, kNoTag},
-                      NoRunCase{"TwoTags",
-                                {"3001001E", "3001001F"},
-                                "two property tags were given, \"3001001E\" and \"3001001F\""},
-                      NoRunCase{"ProfileWithoutAName", {"-p"}, "-p needs the name of a profile after it"},
-                      // Every profile or one named; a listing takes no tag and no delete.
-                      NoRunCase{"AllProfilesAndANamedOne", {"-a", "-p", "Work", "3001001E"}, kAllAndNamed},
-                      NoRunCase{"NamedProfileAndAllProfiles", {"-p", "Work", "/A", "3001001E"}, kAllAndNamed},
-                      NoRunCase{"AllProfilesWithoutATag", {"-a"}, kNoTag},
-                      NoRunCase{"AllProfilesDeleteWithoutATag", {"-a", "-d"}, kNoTag},
-                      NoRunCase{"ListWithATag", {"-l", "3001001E"}, "-l takes no property tag"},
-                      NoRunCase{"ListAndDelete", {"-l", "-d"}, "-l cannot be given with -d"},
-                      NoRunCase{"DeleteAndList", {"-d", "-l"}, "-l cannot be given with -d"},
-                      NoRunCase{"AllProfilesListAndDelete", {"-a", "-l", "-d"}, "-l cannot be given with -d"},
-                      NoRunCase{"ListOfAllProfilesAndANamedOne", {"-l", "-a", "-p", "Work"}, kAllAndNamed},
-                      // -n and -f need what they act on.
-                      NoRunCase{"WhatIfOfALocate", {"-n", "3001001E"}, "-n needs -d, -r or -k"},
-                      NoRunCase{"WhatIfOfAListWithOutcome", {"-e", "-n", "-l"}, "-n needs -d, -r or -k"},
-                      NoRunCase{"ForceOfALocate", {"-f", "3001001E"}, "-f needs -d or -r"},
-                      NoRunCase{"ForceOfTheHousekeeping", {"-f", "-k", "2"}, "-f needs -d or -r"}),
-    [](const ::testing::TestParamInfo<NoRunCase>& info) { return std::string(info.param.name); });
+    RunFlow, RefusedRun,
+    ::testing::Values(
+        RefusedRunCase{
+            "NoArguments", {}, "no property tag was given", ",,,usage-error,no property tag was given,,"},
+        RefusedRunCase{"NoArgumentsWithOutcome",
+                       {"-e"},
+                       "no property tag was given",
+                       ",,,usage-error,no property tag was given,,"},
+        // Asked for, the usage text is no mistake, also with -e.
+        RefusedRunCase{"Help", {"-?"}, "", ""}, RefusedRunCase{"HelpWithOutcome", {"-e", "-?"}, "", ""},
+        RefusedRunCase{"TagTypo", {"zzz"}, NotATag("zzz"), ",,,usage-error," + kNotATagField + ",,"},
+        RefusedRunCase{
+            "TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz"), ",,,usage-error," + kNotATagField + ",,"},
+        // The mistake is said alone: the profile that is not is never looked for.
+        RefusedRunCase{"TagTypoForAProfileThatIsNot",
+                       {"-p", "Wrok", "zzz"},
+                       NotATag("zzz"),
+                       ",,,usage-error," + kNotATagField + ",,"},
+        // Runs that would change profiles: nothing is backed up, deleted or restored.
+        RefusedRunCase{
+            "DeleteOfATagTypo", {"-d", "zzz"}, NotATag("zzz"), ",,,usage-error," + kNotATagField + ",,"},
+        RefusedRunCase{"RestoreAndDelete",
+                       {"-e", "-r", "-d", kFoundTag},
+                       "-r cannot be given with -d",
+                       ",,,usage-error,-r cannot be given with -d,,"},
+        RefusedRunCase{
+            "DeleteKeepingNone",
+            {"-e", "-d", "-k", "0", kFoundTag},
+            "-d -k needs a count of 1 or more: the new backup is one of those kept",
+            ",,,usage-error,-d -k needs a count of 1 or more: the new backup is one of those kept,,"},
+        RefusedRunCase{"HousekeepingWithATag",
+                       {"-k", "1", kFoundTag},
+                       "-k takes a property tag only with -d",
+                       ",,,usage-error,-k takes a property tag only with -d,,"}),
+    [](const ::testing::TestParamInfo<RefusedRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   WriteStore(kOneDefaultProfile);
@@ -178,7 +122,8 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   };
   for (const auto& [arguments, expected] : cases) {
     ClearJournal();
-    ProcessResult run = RunTool(arguments);
+    // Work has no account: the table has no row.
+    ProcessResult run = RunTool(arguments, {});
     EXPECT_EQ(run.output, expected) << Shown(arguments);
     EXPECT_EQ(run.errors, "") << Shown(arguments);
     EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
@@ -188,7 +133,7 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
   // The lookup gives back what it obtained in reverse order: the row set, the profile table,
   // the profile administration object; only then does the walk begin.
   ClearJournal();
-  RunTool({"3001001E"});
+  RunTool({"3001001E"}, {});
   const auto journal = JournalLines();
   std::vector<std::string> lookup;  // up to the first release of the administration object
   for (size_t i = 0; i < journal.size() && (lookup.empty() || lookup.back() != "IProfAdmin::Release"); ++i) {
@@ -204,21 +149,30 @@ TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
 
 TEST_F(RunFlow, NamedProfileIsUsedAsGivenWithoutLookingUpTheDefault) {
   WriteStore(kOneDefaultProfile);
-  std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"-p", "Home", "3001001E"}, Header("Home", "0x3001001E")},
-      {{"-p", "", "3001001E"}, Header("", "0x3001001E")},
-      {{"-p", "-d", "3001001E"}, Header("-d", "0x3001001E")},  // named -d, nothing deleted
-      {{"-p", "No Such Profile", "1"}, Header("No Such Profile", "0x00000001")},
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+    ExpectedTable table;
+  };
+  std::vector<Case> cases = {
+      {{"-p", "Home", "3001001E"}, Header("Home", "0x3001001E"), {}},
+      {{"-p", "", "3001001E"}, Header("", "0x3001001E"), {",,,profile-unread,,0x8004010F,"}},
+      // Named -d, nothing deleted.
+      {{"-p", "-d", "3001001E"}, Header("-d", "0x3001001E"), {"-d,,,profile-unread,,0x8004010F,"}},
+      {{"-p", "No Such Profile", "1"},
+       Header("No Such Profile", "0x00000001"),
+       {"No Such Profile,,,profile-unread,,0x8004010F,"}},
   };
   // "Profile: %s\n" of 511, 512 and 513 bytes and of a few thousand: each printed whole, once.
   for (size_t lineLength : {511u, 512u, 513u, 4000u}) {
     std::string name;
     for (size_t i = 0; name.size() < lineLength - 10; ++i) name += static_cast<char>('a' + i % 26);
-    cases.push_back({{"-p", name, "3001001E"}, Header(name, "0x3001001E")});
+    cases.push_back(
+        {{"-p", name, "3001001E"}, Header(name, "0x3001001E"), {name + ",,,profile-unread,,0x8004010F,"}});
   }
-  for (const auto& [arguments, expected] : cases) {
+  for (const auto& [arguments, expected, table] : cases) {
     ClearJournal();
-    ProcessResult run = RunTool(arguments);
+    ProcessResult run = RunTool(arguments, table);
     EXPECT_EQ(run.output, expected) << Shown(arguments);
     auto journal = JournalLines();
     EXPECT_TRUE(Only(journal, {"IProfAdmin::GetProfileTable"}).empty()) << Shown(arguments);
@@ -234,17 +188,21 @@ TEST_F(RunFlow, InitialisationResults) {
     const char* result;
     std::string expected;
     bool runGoesOn;
+    ExpectedTable table;
   };
   const Case cases[] = {
-      {"0x8004011D", TextModeBytes("Korvane Tool\nError initializing MAPI. HRESULT = 0x8004011D\n"), false},
-      {"0x00000001", Header("Work", "0x3001001E"), true},
-      {"0x00040380", Header("Work", "0x3001001E"), true},
+      {"0x8004011D",
+       TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x8004011D\n"),
+       false,
+       {",,,mapi-failed,,0x8004011D,"}},
+      {"0x00000001", Header("Work", "0x3001001E"), true, {}},
+      {"0x00040380", Header("Work", "0x3001001E"), true, {}},
   };
   for (const auto& c : cases) {
     WriteStore({{"profiles", kOneDefaultProfile["profiles"]},
                 {"faults", {{{"call", "MAPIInitialize"}, {"result", c.result}}}}});
     ClearJournal();
-    ProcessResult run = RunTool({"3001001E"});
+    ProcessResult run = RunTool({"3001001E"}, c.table);
     EXPECT_EQ(run.output, c.expected) << c.result;
     EXPECT_EQ(run.exitCode, 0u) << c.result;
     auto journal = JournalLines();
@@ -259,35 +217,46 @@ TEST_F(RunFlow, InitialisationResults) {
 // profile found" where profiles have none, else "No profile found" (after which the messaging
 // subsystem is still uninitialised).
 TEST_F(RunFlow, DefaultProfileLookup) {
-  const std::string kNoProfile = TextModeBytes("Korvane Tool\nNo profile found\n");
+  const std::string kNoProfile = TextModeBytes(kBanner + "No profile found\n");
+  const ExpectedTable kNoProfileRow = {",,,no-profile,,,"};
   struct Case {
     const char* what;
     nlohmann::json store;
     std::string expected;
+    ExpectedTable table;
   };
   const std::vector<Case> cases = {
-      {"no profiles", nlohmann::json::parse(R"({"profiles": []})"), kNoProfile},
+      {"no profiles", nlohmann::json::parse(R"({"profiles": []})"), kNoProfile, kNoProfileRow},
       {"none is the default",
        {{"profiles", {{{"name", "Work"}}, {{"name", "Home"}, {"default", false}}}}},
-       TextModeBytes("Korvane Tool\nNo default profile found\n")},
+       TextModeBytes(kBanner + "No default profile found\n"),
+       {",,,no-default-profile,,,"}},
       {"two defaults",
        {{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
-       kNoProfile},
+       kNoProfile,
+       kNoProfileRow},
       {"one default among several",
        {{"profiles", {{{"name", "Home"}}, {{"name", "Second"}, {"default", true}}, {{"name", "Third"}}}}},
-       Header("Second", "0x3001001E")},
+       Header("Second", "0x3001001E"),
+       {}},
+      // The text has the ANSI bytes; a row of the table would have the name in UTF-8.
       {"a name in the ANSI code page, byte for byte",
        {{"profiles", {{{"name", "Caf\u00e9 \u00c4\u00ff\u0080!"}, {"default", true}}}}},
-       Header("Caf\xe9 \xc4\xff\x80!", "0x3001001E")},
+       Header("Caf\xe9 \xc4\xff\x80!", "0x3001001E"),
+       {}},
       {"a default profile whose name is empty",
        {{"profiles", {{{"name", ""}, {"default", true}}}}},
-       kNoProfile},
-      {"a default profile whose name column is missing", {{"profiles", {{{"default", true}}}}}, kNoProfile},
+       kNoProfile,
+       kNoProfileRow},
+      {"a default profile whose name column is missing",
+       {{"profiles", {{{"default", true}}}}},
+       kNoProfile,
+       kNoProfileRow},
   };
   for (const auto& c : cases) {
     WriteStore(c.store);
     ClearJournal();
-    ProcessResult run = RunTool({"3001001E"});
+    ProcessResult run = RunTool({"3001001E"}, c.table);
     EXPECT_EQ(run.output, c.expected) << c.what;
     EXPECT_EQ(run.exitCode, 0u) << c.what;
     EXPECT_TRUE(NothingLeftAlive()) << c.what;
@@ -295,18 +264,20 @@ TEST_F(RunFlow, DefaultProfileLookup) {
 }
 
 TEST_F(RunFlow, DefaultProfileLookupFailuresGiveNoProfile) {
-  const std::string kNoProfile = TextModeBytes("Korvane Tool\nNo profile found\n");
-  const std::vector<nlohmann::json> faults = {
-      {{"call", "MAPIAdminProfiles"}, {"result", "0x80040108"}},
-      {{"call", "MAPIAdminProfiles"}, {"result", "0x0"}, {"noObject", true}},
-      {{"call", "IProfAdmin::GetProfileTable"}, {"result", "0x8007000E"}},
-      {{"call", "IProfAdmin::GetProfileTable"}, {"result", "0x0"}, {"noObject", true}},
-      {{"call", "HrQueryAllRows"}, {"result", "0x80040115"}},
+  const std::string kNoProfile = TextModeBytes(kBanner + "No profile found\n");
+  // The table's row carries the call's code: S_OK where it gave no object.
+  const std::vector<std::pair<nlohmann::json, std::string>> cases = {
+      {{{"call", "MAPIAdminProfiles"}, {"result", "0x80040108"}}, ",,,no-profile,,0x80040108,"},
+      {{{"call", "MAPIAdminProfiles"}, {"result", "0x0"}, {"noObject", true}}, ",,,no-profile,,0x00000000,"},
+      {{{"call", "IProfAdmin::GetProfileTable"}, {"result", "0x8007000E"}}, ",,,no-profile,,0x8007000E,"},
+      {{{"call", "IProfAdmin::GetProfileTable"}, {"result", "0x0"}, {"noObject", true}},
+       ",,,no-profile,,0x00000000,"},
+      {{{"call", "HrQueryAllRows"}, {"result", "0x80040115"}}, ",,,no-profile,,0x80040115,"},
   };
-  for (const auto& fault : faults) {
+  for (const auto& [fault, row] : cases) {
     WriteStore({{"profiles", kOneDefaultProfile["profiles"]}, {"faults", {fault}}});
     ClearJournal();
-    ProcessResult run = RunTool({"3001001E"});
+    ProcessResult run = RunTool({"3001001E"}, {row});
     EXPECT_EQ(run.output, kNoProfile) << fault.dump();
     EXPECT_TRUE(NothingLeftAlive()) << fault.dump();
     EXPECT_EQ(Only(JournalLines(), {"MAPIUninitialize"}).size(), 1u) << fault.dump();
@@ -319,9 +290,11 @@ TEST_F(RunFlow, DeleteRunBacksUpBeforeAnnouncingTheDelete) {
   const nlohmann::json held = Store({DefaultProfile("Work", {Exchange("A", kUid1)}, {{kUid1, Found()}}),
                                      Profile("Home", {}, nlohmann::json::object())});
   WriteStore(held);
-  ProcessResult run = RunTool({"-d", kFoundTag});
+  ProcessResult run = RunTool(
+      {"-d", kFoundTag}, {"Work,,,backed-up,,,Work-KorvaneBackup-<stamp>", "Work,A,0x66000003,deleted,42,,"});
   static const std::regex kExpected(
-      "Korvane Tool\r\nProfile: Work\r\nProperty: 0x66000003\r\n"
+      TextModeBytes(kBanner) +
+      "Profile: Work\r\nProperty: 0x66000003\r\n"
       "Backing up profile Work\r\n"
       "Profile backed up to Work-KorvaneBackup-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n"
       "\tDeleting Property\r\n\r\nExamining account A\r\n[\\s\\S]*");
@@ -331,10 +304,11 @@ TEST_F(RunFlow, DeleteRunBacksUpBeforeAnnouncingTheDelete) {
   struct Case {
     const char* what;
     nlohmann::json section;
+    ExpectedTable table;
   };
   const std::vector<Case> nothingToDelete = {
-      {"no account", nullptr},
-      {"an account without it", SectionWith({Property("0x66010003", 1)})},
+      {"no account", nullptr, {}},
+      {"an account without it", SectionWith({Property("0x66010003", 1)}), {"Work,A,0x66000003,not-found,,,"}},
   };
   for (const Case& c : nothingToDelete) {
     SCOPED_TRACE(c.what);
@@ -344,9 +318,9 @@ TEST_F(RunFlow, DeleteRunBacksUpBeforeAnnouncingTheDelete) {
                                      Profile("Home", {}, nlohmann::json::object())});
     WriteStore(store);
     ClearJournal();
-    const ProcessResult locate = RunTool({kFoundTag});
+    const ProcessResult locate = RunTool({kFoundTag}, c.table);
     ClearJournal();
-    const ProcessResult deleteRun = RunTool({"-d", kFoundTag});
+    const ProcessResult deleteRun = RunTool({"-d", kFoundTag}, c.table);
     EXPECT_EQ(deleteRun.output, locate.output);
     EXPECT_EQ(deleteRun.exitCode, 0u);
     EXPECT_EQ(Only(JournalLines(), {"IProfAdmin::CopyProfile", "IProfSect::DeleteProps"}), Lines{});
@@ -365,14 +339,14 @@ TEST_F(RunFlow, VersionSwitch) {
       {"-v"}, {"/V"}, {"-v", "-e"}, {"-e", "-x", "-v"}, {"-d", "3001001E", "-v"}, {"-a", "-l", "-v"}};
   for (const auto& arguments : cases) {
     ClearJournal();
-    const ProcessResult run = RunTool(arguments);
+    const ProcessResult run = RunTool(arguments, ExpectedTable::SameAsText());
     EXPECT_EQ(run.output, kVersion) << Shown(arguments);
     EXPECT_EQ(run.errors, "") << Shown(arguments);
     EXPECT_EQ(run.exitCode, 0u) << Shown(arguments);
     EXPECT_TRUE(JournalLines().empty()) << Shown(arguments);
   }
   // Where -p takes the next argument, -v is a profile's name.
-  const ProcessResult named = RunTool({"-p", "-v", "3001001E"});
+  const ProcessResult named = RunTool({"-p", "-v", "3001001E"}, {"-v,,,profile-unread,,0x8004010F,"});
   EXPECT_EQ(named.output, Header("-v", "0x3001001E"));
   EXPECT_EQ(named.errors,
             TextModeBytes("korvane: the profile \"-v\" could not be opened (MAPI_E_NOT_FOUND 0x8004010F)\n"));

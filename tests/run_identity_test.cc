@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/process_token_user.h"
 #include "app/version_text.h"
 #include "common/text_encoding.h"
 
@@ -98,6 +99,25 @@ std::string PlainUserName() {
   return GetUserNameW(name, &size) && size > 0 ? Utf8FromWide({name, size - 1}) : "";
 }
 
+// The process token's account as LookupAccountSidW names it, asked here on its own.
+std::string LookedUpUserName() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
+  unsigned char record[512];
+  DWORD size = 0;
+  const BOOL read = GetTokenInformation(token, TokenUser, record, sizeof record, &size);
+  CloseHandle(token);
+  if (!read) return "";
+  wchar_t name[256], domain[256];
+  DWORD nameSize = 256, domainSize = 256;
+  SID_NAME_USE use;
+  if (!LookupAccountSidW(nullptr, reinterpret_cast<TOKEN_USER*>(record)->User.Sid, name, &nameSize, domain,
+                         &domainSize, &use)) {
+    return "";
+  }
+  return Utf8FromWide(domain) + "\\" + Utf8FromWide(name);
+}
+
 TEST(RunIdentity, NamesTheComputerUserTimeAndBuildAsTheSystemDoes) {
   const std::string before = UtcTimeText(Now());
   const RunIdentity identity = ReadRunIdentity();
@@ -109,13 +129,12 @@ TEST(RunIdentity, NamesTheComputerUserTimeAndBuildAsTheSystemDoes) {
 
   const std::string plain = PlainUserName();
   ASSERT_NE(plain, "");
+  // DOMAIN\user: the domain form, not the name alone; the same name as the SAM-compatible one.
+  EXPECT_EQ(identity.user, LookedUpUserName());
+  EXPECT_EQ(identity.user.substr(identity.user.find('\\') + 1), plain) << identity.user;
   const std::string sam = SamCompatibleUserName();
-  if (sam.empty()) {
-    EXPECT_EQ(identity.user, plain);
-  } else {
+  if (!sam.empty()) {
     EXPECT_EQ(identity.user, sam);
-    // DOMAIN\user: the domain form, not the name alone.
-    EXPECT_EQ(identity.user.substr(identity.user.find('\\') + 1), plain) << identity.user;
   }
 
   // The fixed-width text orders as the times do.
@@ -124,6 +143,30 @@ TEST(RunIdentity, NamesTheComputerUserTimeAndBuildAsTheSystemDoes) {
   EXPECT_EQ(identity.time.size(), std::string("2026-12-22T09:08:15Z").size()) << identity.time;
 
   EXPECT_EQ(identity.version, VersionText());
+}
+
+TEST(RunIdentity, TheAccountLookupFailingGivesThePlainUserName) {
+  int plainAsked = 0;
+  const auto plain = [&] {
+    ++plainAsked;
+    return std::wstring(L"ann");
+  };
+  EXPECT_EQ(RunUserName([] { return std::wstring(L"DESK\\ann"); }, plain), L"DESK\\ann");
+  EXPECT_EQ(plainAsked, 0);
+  EXPECT_EQ(RunUserName([] { return std::wstring(); }, plain), L"ann");
+  EXPECT_EQ(plainAsked, 1);
+  EXPECT_EQ(RunUserName([] { return std::wstring(); }, [] { return std::wstring(); }), L"");
+}
+
+TEST(RunIdentity, TheAccountOfTheSystemSidIsNamedWithItsDomain) {
+  unsigned char sid[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof sid;
+  ASSERT_TRUE(CreateWellKnownSid(WinLocalSystemSid, nullptr, sid, &size));
+  const std::wstring name = AccountNameOf(sid);
+  EXPECT_EQ(name.substr(name.find(L'\\') + 1), L"SYSTEM") << Utf8FromWide(name);
+  EXPECT_NE(name.find(L'\\'), std::wstring::npos) << Utf8FromWide(name);
+  EXPECT_EQ(AccountNameOf(nullptr), L"");
+  EXPECT_NE(ProcessTokenUser().Sid(), nullptr);
 }
 
 }  // namespace

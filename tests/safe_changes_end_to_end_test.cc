@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/expected_text.h"
 #include "tests/support/journal_text.h"
 #include "tests/support/provider_fixture.h"
 #include "tests/support/run_process.h"
@@ -156,7 +157,6 @@ json Home(const json& c) { return Profile("Home", {Exchange("C", kUid3)}, {{kUid
 
 // --- The text ------------------------------------------------------------------------------------
 
-const std::string kBanner = "Korvane Tool\n";
 const std::string kWhatIf = "What if: nothing is changed.\n";
 const std::string kValue = "\t\tProperty tag: 0x66000003\n\t\tValue: 42\n\t\tAlternate value: 0x2A\n";
 const std::string kLocated = "\tLocated property\n" + kValue;

@@ -12,6 +12,7 @@
 #include "tests/fakes/fake_messaging.h"
 #include "tests/support/captured_stream.h"
 #include "tests/support/every_event_kind.h"
+#include "tests/support/expected_text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct TextCase {
 };
 
 const std::vector<TextCase> kSteps = {
-    {"Banner", events::Banner{}, "Korvane Tool\n"},
+    {"Banner", events::Banner{}, kBanner},
     {"ProfileSeparator", events::ProfileSeparator{}, "\n"},
     {"ProfileStart", events::ProfileStart{.profile = "Work"}, "Profile: Work\n"},
     {"ProfileStartLongName", events::ProfileStart{.profile = kLongName}, "Profile: " + kLongName + "\n"},
@@ -88,6 +89,16 @@ const std::vector<TextCase> kProfileOutcomes = {
      std::string("Profile backed up to ") + kBackup + "\n"},
     {"WouldBackUp", events::WouldBackUp{.profile = "Work", .backup = kBackup},
      "Would back up profile Work\n"},
+    // A run as the system account: its own outcomes; a user's run not started is said on
+    // standard error only.
+    {"NoUserLoggedOn", events::NoUserLoggedOn{}, "No user is logged on: nothing was examined.\n"},
+    {"SessionsUnread", events::SessionsUnread{.code = Code(0x800706BA)},
+     "No user is logged on: nothing was examined.\n"},
+    {"UserTokenUnavailable", events::UserTokenUnavailable{.user = L"DESK\\ann", .session = 2, .code = S_OK},
+     ""},
+    {"UserEnvironmentUnavailable",
+     events::UserEnvironmentUnavailable{.user = L"DESK\\ann", .session = 2, .code = S_OK}, ""},
+    {"UserRunUnstarted", events::UserRunUnstarted{.user = L"DESK\\ann", .session = 2, .code = S_OK}, ""},
     {"ClientRunning", events::ClientRunning{.processId = 4242},
      "The mail client is running: nothing is changed. Close it, or add -f.\n"},
     {"BackupRefused", events::BackupRefused{.profile = "Work", .code = Code(0x8004010F)},
@@ -219,14 +230,14 @@ TEST(TextReport, ADeleteRunLineForLine) {
       events::AccountStart{.account = "Broken"},
       events::NotExchange{.where = kAnn},
   });
-  EXPECT_EQ(text,
-            "Korvane Tool\nProfile: Work\nProperty: 0x66000003\n"
-            "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n"
-            "\tDeleting Property\n\n"
-            "Examining account Mailbox - Ann\n\tLocated property\n" +
-                kLongLines + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n" +
-                "Examining account Locked\nExamining account Broken\n"
-                "\tDoes not appear to be an Exchange account.\n");
+  EXPECT_EQ(text, kBanner +
+                      "Profile: Work\nProperty: 0x66000003\n"
+                      "Backing up profile Work\nProfile backed up to Work-KorvaneBackup-<stamp>\n"
+                      "\tDeleting Property\n\n"
+                      "Examining account Mailbox - Ann\n\tLocated property\n" +
+                      kLongLines + "\n\tDeleting Property\n\t\tSucceeded in deleting property.\n" +
+                      "Examining account Locked\nExamining account Broken\n"
+                      "\tDoes not appear to be an Exchange account.\n");
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
-// The CSV table of a run (-c) read back, and the rows that the text run of the same arguments
-// calls for: one mapping from the text report's lines to the table's rows, so that every
-// end-to-end case checks its table against its text.
+// The CSV table of a run (-c) read back: its fields, and the identity that ends every row.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +8,7 @@
 #include <gtest/gtest.h>
 
 // Profile, Account, Tag, Outcome, Value, Code, Backup, then the run's Computer, User, Time,
-// Version; the text's rows (RowsOfText) and the rows of TableWithoutIdentity hold the first seven.
+// Version; the rows of TableWithoutIdentity hold the first seven.
 using CsvRow = std::vector<std::string>;
 
 // The table's first bytes, before its header.
@@ -51,26 +49,3 @@ std::string CsvRowBytes(const CsvRow& row);
 ::testing::AssertionResult TableWithoutIdentity(const std::string& table, const TableIdentity& identity,
                                                 const RunWindow& run, std::vector<CsvRow>* rows,
                                                 std::string* bytes = nullptr);
-
-// Code fields of the expected rows that the text does not show in full.
-inline constexpr char kAnyCode[] = "<code>";             // "0x" and eight hexadecimal digits
-inline constexpr char kCodeOrNone[] = "<code or none>";  // the same, or empty
-
-struct ExpectedRow {
-  CsvRow fields;
-  // A row that the text cannot tell of: a profile without account rows may end with its
-  // profile-unread row, which the text report does not print.
-  bool optional = false;
-};
-
-// The header row, then one row per outcome line of the text report (its "\r\n" or "\n" line
-// ends alike): the same profiles, accounts, words, values and codes. Fails on a line it does not
-// know.
-::testing::AssertionResult RowsOfText(const std::string& text, std::vector<ExpectedRow>* rows);
-
-// The table against the text run's outcomes, its identity checked by TableWithoutIdentity: the
-// text's fields converted from the ANSI code page to UTF-8, and a PT_UNICODE value's field as the
-// text shows it ("?" for each UTF-16 unit above 0xFF). The unopened row of an account without a
-// name, which the text does not print, may stand between them.
-::testing::AssertionResult TableMatchesText(const std::string& table, const std::string& text,
-                                            const TableIdentity& identity, const RunWindow& run);

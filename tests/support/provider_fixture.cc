@@ -108,9 +108,13 @@ Lines WithoutNumbersAll(const Lines& lines) {
 
 }  // namespace
 
-ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments) const {
+ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments,
+                                       const ExpectedTable& expected) const {
   const EnvironmentOverrides environment = {{"SIMPROVIDER_STORE", storePath_},
                                             {"SIMPROVIDER_JOURNAL", journalPath_}};
+  const std::string shown = ::testing::PrintToString(arguments) + " with -c";
+  EXPECT_EQ(NamesTableSwitch(arguments), expected.IsTableRun())
+      << shown << ": a run with -c or -q expects ExpectedTable::OfATableRun(), and only such a run";
   if (NamesTableSwitch(arguments)) return RunProcess(CommandLine(ToolPath(), arguments), environment);
 
   ProcessResult table;
@@ -136,7 +140,6 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
 
   ProcessResult text = RunProcess(CommandLine(ToolPath(), arguments), environment);
   if (!table.started || !text.started) return text;
-  const std::string shown = ::testing::PrintToString(arguments) + " with -c";
   EXPECT_EQ(table.exitCode, text.exitCode) << shown;
   EXPECT_EQ(table.errors, text.errors) << shown;
   const Lines journal = JournalLines();
@@ -146,34 +149,24 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
       << shown;
   bool found = false;
   EXPECT_EQ(WithoutStamp(tableStore), WithoutStamp(ReadFileBytes(storePath_, &found))) << shown;
-  // A refused list: the table holds its one usage-error row, the mistake of standard error's line.
-  if (text.output.rfind("Usage:  korvane ", 0) == 0) {
-    std::string mistake = text.errors;
-    if (mistake.rfind("korvane: ", 0) == 0) mistake.erase(0, 9);
-    while (!mistake.empty() && (mistake.back() == '\n' || mistake.back() == '\r')) mistake.pop_back();
-    std::vector<CsvRow> rows;
-    EXPECT_TRUE(TableWithoutIdentity(table.output, ExpectedIdentity(ToolPath()), window, &rows)) << shown;
-    EXPECT_EQ(rows, (std::vector<CsvRow>{{"Profile", "Account", "Tag", "Outcome", "Value", "Code", "Backup"},
-                                         {"", "", "", "usage-error", mistake, "", ""}}))
-        << shown;
+  if (expected.IsSameAsText()) {
+    EXPECT_EQ(table.output, text.output) << shown;
     return text;
   }
-  // The usage text and the version line are the same with -c.
-  if (text.output.rfind("Korvane - Korvane Examination Tool\r\n", 0) == 0 ||
-      (text.output.rfind("Korvane ", 0) == 0 && text.output.rfind("Korvane Tool\r\n", 0) != 0)) {
-    EXPECT_EQ(table.output, text.output) << shown << ": the usage text or the version";
-  } else {
-    EXPECT_TRUE(TableMatchesText(WithoutStamp(table.output), WithoutStamp(text.output),
-                                 ExpectedIdentity(ToolPath()), window))
-        << shown;
-  }
+  std::vector<CsvRow> rows;
+  std::string bytes;
+  EXPECT_TRUE(
+      TableWithoutIdentity(WithoutStamp(table.output), ExpectedIdentity(ToolPath()), window, &rows, &bytes))
+      << shown;
+  EXPECT_EQ(bytes, WithoutStamp(expected.Bytes())) << shown;
   return text;
 }
 
 ProcessResult ProviderFixture::RunLeavingNothing(const std::vector<std::string>& arguments,
-                                                 bool mustReachBoth, Lines* journal) const {
+                                                 const ExpectedTable& table, bool mustReachBoth,
+                                                 Lines* journal) const {
   ClearJournal();
-  ProcessResult result = RunTool(arguments);
+  ProcessResult result = RunTool(arguments, table);
   EXPECT_TRUE(result.started);
   *journal = JournalLines();
   if (mustReachBoth || !Only(*journal, {"MAPIUninitialize "}).empty()) {
@@ -185,10 +178,10 @@ ProcessResult ProviderFixture::RunLeavingNothing(const std::vector<std::string>&
   return result;
 }
 
-ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments,
+ToolRun ProviderFixture::RunToolChecked(const std::vector<std::string>& arguments, const ExpectedTable& table,
                                         const std::string& errors) const {
   Lines journal;
-  const ProcessResult result = RunLeavingNothing(arguments, true, &journal);
+  const ProcessResult result = RunLeavingNothing(arguments, table, true, &journal);
   EXPECT_EQ(result.exitCode, 0u);
   EXPECT_EQ(result.errors, TextModeBytes(errors));
   ToolRun run{WithoutStamp(result.output), {}};

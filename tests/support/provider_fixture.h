@@ -9,7 +9,7 @@
 //   class MyTest : public ProviderFixture {};
 //   TEST_F(MyTest, FindsTheProperty) {
 //     WriteStore(nlohmann::json::parse(R"({"profiles": [{"name": "Work", "default": true}]})"));
-//     ProcessResult run = RunTool({"6620001E"});
+//     ProcessResult run = RunTool({"6620001E"}, {});
 //     EXPECT_EQ(run.output, "...");
 //     EXPECT_TRUE(NothingLeftAlive());
 //   }
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/expected_table.h"
 #include "tests/support/journal_text.h"
 #include "tests/support/run_process.h"
 
@@ -48,20 +49,23 @@ class ProviderFixture : public ::testing::Test {
   // Runs build/x86/korvane.exe with the arguments (each passed unchanged) and the provider's
   // environment variables. A run without -c is first run with it too, on the same store and
   // journal, which are then put back as they were: that run must exit with the same status,
-  // write the same to standard error, make the same calls, leave the same store, and print
-  // either the same usage text or a table whose rows match the text run's outcomes.
-  ProcessResult RunTool(const std::vector<std::string>& arguments) const;
+  // write the same to standard error, make the same calls, leave the same store, and print the
+  // table expected (its identity checked by TableWithoutIdentity; backup stamps in neither
+  // compared). A run given -c by the test, or -q, which
+  // cannot go with it, expects ExpectedTable::OfATableRun().
+  ProcessResult RunTool(const std::vector<std::string>& arguments, const ExpectedTable& table) const;
 
   // RunTool after clearing the journal, with the checks that every run reaching the messaging
   // subsystem passes: exit status 0, standard error as expected (nothing, where nothing failed;
   // given before text mode), nothing left alive at MAPIUninitialize nor at unload.
-  ToolRun RunToolChecked(const std::vector<std::string>& arguments, const std::string& errors = "") const;
+  ToolRun RunToolChecked(const std::vector<std::string>& arguments, const ExpectedTable& table,
+                         const std::string& errors = "") const;
 
   // The core of the checked runs: RunTool after clearing the journal, which it hands back in
   // *journal; the run started, and nothing was left alive at MAPIUninitialize nor at unload,
   // each checked where the run reached it, or always when mustReachBoth.
-  ProcessResult RunLeavingNothing(const std::vector<std::string>& arguments, bool mustReachBoth,
-                                  Lines* journal) const;
+  ProcessResult RunLeavingNothing(const std::vector<std::string>& arguments, const ExpectedTable& table,
+                                  bool mustReachBoth, Lines* journal) const;
 
   // The journal's lines, without their line ends; empty when there is no journal yet.
   std::vector<std::string> JournalLines() const;

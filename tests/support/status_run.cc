@@ -3,9 +3,9 @@
 #include "tests/support/journal_text.h"
 
 StatusRun StatusRunFixture::RunWithStatus(const std::vector<std::string>& arguments,
-                                          bool callerChecksErrors) const {
+                                          const ExpectedTable& table, bool callerChecksErrors) const {
   Lines journal;
-  const ProcessResult result = RunLeavingNothing(arguments, false, &journal);
+  const ProcessResult result = RunLeavingNothing(arguments, table, false, &journal);
   if (!callerChecksErrors) {
     EXPECT_EQ(result.errors, "");
   }

@@ -22,5 +22,6 @@ class StatusRunFixture : public ProviderFixture {
   // RunTool after clearing the journal, with the checks that every run passes: it started,
   // nothing on standard error (unless the caller checks it), and, once the provider was loaded, nothing left
   // alive at MAPIUninitialize (when it was reached) nor at unload.
-  StatusRun RunWithStatus(const std::vector<std::string>& arguments, bool callerChecksErrors = false) const;
+  StatusRun RunWithStatus(const std::vector<std::string>& arguments, const ExpectedTable& table,
+                          bool callerChecksErrors = false) const;
 };
