@@ -6,7 +6,7 @@ BUILD_DIR_X64 := build/x64
 JOBS          ?= $(shell nproc)
 MAKEFLAGS     += --no-print-directory
 
-.PHONY: format setup configure configure-x86 configure-x64 build build-tool quiet-build demo check \
+.PHONY: format setup configure configure-x86 configure-x64 build build-tool quiet-build demo try check \
         reproducible dist bench clean
 
 setup:
@@ -55,9 +55,20 @@ demo:
 	    { cat $(BUILD_DIR)/build.log; exit 1; }
 	@bash tools/demo.sh $(BUILD_DIR)
 
-# Both suites run, one after the other, each closing with its own summary line, then the
-# reproducibility check and the formatting check; the target fails when any of them fails.
-check: build
+# One run of the tool by hand, with any arguments, against a scratch copy of the sample store in a
+# Wine prefix of its own: make try ARGS="-n -d 6620001E" (the 32-bit build; TRY=x64 for the
+# 64-bit one). The store is kept from run to run; remove build/<x86|x64>/try to start again.
+TRY       ?= x86
+TRY_BUILD := build/$(TRY)
+try: configure
+	@cmake --build $(TRY_BUILD) --target korvane simprovider -j $(JOBS) >$(TRY_BUILD)/build.log 2>&1 || \
+	    { cat $(TRY_BUILD)/build.log; exit 1; }
+	@bash tools/try.sh $(TRY_BUILD) $(ARGS) || true
+
+# Both suites run, one after the other, each closing with its own summary, then the
+# reproducibility check and the formatting check; the target fails when any of them fails. The
+# build's progress goes to each build folder's build.log, the tests' output to its test.log.
+check: quiet-build
 	@status=0; \
 	echo "== 32-bit build ($(BUILD_DIR))"; \
 	bash tools/check.sh $(BUILD_DIR) $(JOBS) || status=1; \

@@ -44,7 +44,7 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
   const std::wstring provider = platform.ProviderModulePath();
   if (provider.empty() || ImageMachine(platform, provider) != kOtherMachine) return {};
 
-  const HandOver notFound{std::nullopt, std::string(kOtherBuild) + " was not found beside this one"};
+  const HandOver notFound{std::nullopt, std::string(kOtherBuild) + " was not found beside this one", true};
   // The other exe is looked for in this exe's own folder only, never through PATH or the current
   // folder; and it must be the other build. In the build folders both are named korvane.exe: the
   // 64-bit one finds itself under the other's name, and the other build is not beside it.
@@ -54,14 +54,16 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
   const std::wstring other = self.substr(0, separator + 1) + kOtherFileName;
   if (IsSamePath(other, self) || !platform.FileExists(other)) return notFound;
   if (ImageMachine(platform, other) != kOtherMachine) {
-    return {std::nullopt, std::string(kOtherBuild) + " beside this one is not the " + kOtherBitness +
-                              " build of this tool"};
+    return {std::nullopt,
+            std::string(kOtherBuild) + " beside this one is not the " + kOtherBitness + " build of this tool",
+            true};
   }
 
   // The child splits its command line back into this run's arguments.
   std::vector<std::wstring> arguments = {other};
   for (int i = 1; i < argumentCount; ++i) arguments.push_back(WideFromAnsi(argumentVector[i]));
   const std::optional<unsigned long> status = platform.RunMarked(other, JoinCommandLine(arguments));
-  if (!status) return {std::nullopt, std::string(kOtherBuild) + " beside this one could not be started"};
-  return {static_cast<int>(*status), {}};
+  if (!status)
+    return {std::nullopt, std::string(kOtherBuild) + " beside this one could not be started", true};
+  return {static_cast<int>(*status), {}, true};
 }

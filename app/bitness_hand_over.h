@@ -15,6 +15,8 @@ struct HandOver {
   // or "... beside this one is not the 64-bit build of this tool" for a file of that name that is
   // no image of the other bitness; else empty.
   std::string otherBuildNote;
+  // The provider module that a bind would take is of the other bitness: this build cannot load it.
+  bool providerOfOtherBitness = false;
 };
 
 // Decides and, where it applies, runs the hand-over. Called only for arguments that describe a

@@ -72,6 +72,7 @@ void CsvReport::On(const E& e) {
       if (tag.empty() && e.value != nullptr) tag = Hex32(e.value->ulPropTag);
       value = PropertyValueUtf8(e.value);
     }
+    if constexpr ((info.columns & kText) != 0) value = Utf8FromAnsi(e.text);
     std::string line = CsvField(Utf8FromAnsi(profile));
     line += ',';
     line += CsvField(Utf8FromAnsi(account));

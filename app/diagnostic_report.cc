@@ -16,6 +16,12 @@ std::string Quoted(std::string_view name) {
   return quoted;
 }
 
+// "account "<name>" in profile "<profile>"", or an account without a name.
+std::string AccountNamed(const AccountPlace& where) {
+  return (where.account ? "account " + Quoted(*where.account) : std::string("an account without a name")) +
+         " in profile " + Quoted(where.profile);
+}
+
 // The start of the line of a user's run that could not be started.
 std::string UserRunLine(std::wstring_view user, unsigned long session) {
   return "the run of " + AnsiFromWide(user) + " (session " + std::to_string(session) +
@@ -52,6 +58,10 @@ void DiagnosticReport::On(const events::ClientRunningForced& e) {
 }
 
 void DiagnosticReport::On(const events::MapiFailed& e) {
+  if (!e.otherBitness) {
+    Say("the messaging provider could not be started", e.code);
+    return;
+  }
   const std::string note = otherBuildNote_.empty() ? std::string() : "; " + otherBuildNote_;
   if (e.noProvider) {
     Say(std::string("MAPI could not be initialised: no messaging provider was found; ") + kMatchTheClient +
@@ -67,11 +77,11 @@ void DiagnosticReport::On(const events::MapiFailed& e) {
 void DiagnosticReport::On(const events::NoProfile& e) {
   if (e.defaultRows > 1) {
     Say("the default profile lookup found " + std::to_string(e.defaultRows) + " default profiles, not one");
-  } else if (e.defaultRows == 0 && e.profiles > 0) {
-    Say("the default profile lookup found no default profile among " + std::to_string(e.profiles) +
-        " profiles");
   } else if (e.defaultRows == 1) {
     Say("the default profile has no name that can be read");
+  } else if (e.recountFailure) {
+    // The profiles were counted to tell an empty table from one without a default.
+    Say("the profile table could not be read", *e.recountFailure);
   }
 }
 
@@ -106,11 +116,31 @@ void DiagnosticReport::On(const events::NoBackupTableUnread& e) {
 }
 
 void DiagnosticReport::On(const events::Unopened& e) {
-  Say("the Exchange Global Profile section of " +
-          (e.where.account ? "account " + Quoted(*e.where.account)
-                           : std::string("an account without a name")) +
-          " in profile " + Quoted(e.where.profile) + " could not be opened",
-      e.code);
+  Say("the Exchange Global Profile section of " + AccountNamed(e.where) + " could not be opened", e.code);
+}
+
+void DiagnosticReport::On(const events::UsageError& e) { Say(std::string(e.text)); }
+
+void DiagnosticReport::On(const events::NoDefaultProfile& e) {
+  Say("the default profile lookup found no default profile among " + std::to_string(e.profiles) +
+      (e.profiles == 1 ? " profile" : " profiles"));
+}
+
+void DiagnosticReport::On(const events::NoMailClient& e) {
+  if (e.moduleWithoutInitialize) {
+    Say("no mail client with the messaging interface is installed (the registered one, " +
+        AnsiFromWide(*e.moduleWithoutInitialize) + ", has no MAPIInitialize)");
+  } else {
+    Say("no mail client with the messaging interface is installed (no messaging provider is registered)");
+  }
+}
+
+void DiagnosticReport::On(const events::InNoBackupOfNone& e) {
+  Say("the property is missing from " + AccountNamed(e.where) + ", and the profile has no backup");
+}
+
+void DiagnosticReport::On(const events::HousekeepingAdminUnavailable& e) {
+  Say("the profile administration could not be opened for the housekeeping", e.code);
 }
 
 void DiagnosticReport::On(const events::NoProfileNamed& e) {

@@ -35,6 +35,11 @@ class DiagnosticReport final : public RunReport {
   void On(const events::NoBackupTableUnread&);
   void On(const events::Unopened&);
   void On(const events::NoProfileNamed&);
+  void On(const events::UsageError&);
+  void On(const events::NoDefaultProfile&);
+  void On(const events::NoMailClient&);
+  void On(const events::InNoBackupOfNone&);
+  void On(const events::HousekeepingAdminUnavailable&);
   void On(const events::NoUserLoggedOn&);
   void On(const events::SessionsUnread&);
   void On(const events::UserTokenUnavailable&);

@@ -2,11 +2,12 @@
 // in the Exchange Global Profile section of every Exchange account of a messaging profile (or of
 // every profile), or lists every property of those sections; with -k it keeps the newest backups
 // of each profile and deletes the older ones. Every outcome goes to the run's report, which
-// standard output shows as text or as CSV; the exit status is 0 on every path unless -e asks for
-// it to tell the outcome. What failed is said on standard error beside either view; an argument
-// list that describes no run gets the usage text and its mistake on standard error; -v shows the
-// version alone. Where the mail client is of the other bitness, the run is the other build's; as
-// the system account, the run is each logged-on user's.
+// standard output shows as text, as CSV or as one line per profile; the exit status is 0 on every
+// path unless -e asks for it to tell the outcome. What failed is said on standard error beside
+// each view. An argument list that describes no run gets the synopsis (with -c, a table of its
+// one usage-error row), its mistake on standard error and the status 2; -v shows the version
+// alone. Where the mail client is of the other bitness, the run is the other build's; as the
+// system account, the run is each logged-on user's.
 #include <new>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "app/print_version.h"
 #include "app/profile_in_progress.h"
 #include "app/profile_run.h"
+#include "app/quiet_report.h"
 #include "app/report_views.h"
 #include "app/run_options.h"
 #include "app/system_account_run.h"
@@ -28,21 +30,46 @@
 
 namespace {
 
-// The views of a run's report, made once the run is known.
+// The views of a run's report, made once the run is known: standard output's one form of it.
 struct RunViews {
-  RunViews(StreamPrinter& out, StreamPrinter& err, const RunOptions& options, std::string otherBuildNote,
+  RunViews(StreamPrinter& out, StreamPrinter& err, OutputForm form, std::string otherBuildNote,
            OutcomeTally& tally, ProfileInProgress& current)
       : diagnostics(err, std::move(otherBuildNote)),
         text(out),
-        csv(out, options.csvOutput ? ReadRunIdentity() : RunIdentity{}),
-        report{&current, &tally, options.csvOutput ? static_cast<RunReport*>(&csv) : &text, &diagnostics} {
-    if (options.csvOutput) out.UseBinary();
+        csv(out, form == OutputForm::kCsv ? ReadRunIdentity() : RunIdentity{}),
+        quiet(out),
+        report{&current, &tally, Shown(form), &diagnostics} {
+    if (form == OutputForm::kCsv) out.UseBinary();
   }
+  RunReport* Shown(OutputForm form) {
+    switch (form) {
+      case OutputForm::kText:
+        break;
+      case OutputForm::kCsv:
+        return &csv;
+      case OutputForm::kQuiet:
+        return &quiet;
+    }
+    return &text;
+  }
+  // The run is over: the views that print at the end print now.
+  void Finish() { quiet.Finish(); }
   DiagnosticReport diagnostics;
   TextReport text;
   CsvReport csv;
+  QuietReport quiet;
   ReportViews report;
 };
+
+// An argument list that describes no run: its mistake as the one outcome, in the table where -c
+// stands as a switch, else after the synopsis.
+int RefuseArguments(StreamPrinter& out, StreamPrinter& err, const CommandLine& command, OutcomeTally& tally,
+                    ProfileInProgress& current) {
+  RunViews views(out, err, command.tableAsked ? OutputForm::kCsv : OutputForm::kText, {}, tally, current);
+  if (command.tableAsked) views.report.Report(events::Banner{});
+  views.report.Report(events::UsageError{.text = command.mistake});
+  return 2;
+}
 
 }  // namespace
 
@@ -60,22 +87,26 @@ int main(int argc, char* argv[]) {
       PrintVersion(out);
       return 0;
     }
-    if (command->kind != CommandKind::kRun) {
+    if (command->kind == CommandKind::kHelp) {
       PrintUsage(out);
-      if (!command->mistake.empty()) err.Print(DiagnosticLine(command->mistake, S_OK));
-      return command->usageStatus;
+      return 0;
     }
-    const MergeMode merge = command->options.csvOutput ? MergeMode::kCsv : MergeMode::kText;
-    if (const auto status = RunForLoggedOnUsers(*command, argc, argv, merge, out, err)) return *status;
+    if (command->kind == CommandKind::kUsage) return RefuseArguments(out, err, *command, tally, current);
+    if (const auto status =
+            RunForLoggedOnUsers(*command, argc, argv, MergeModeOf(command->options.output), out, err)) {
+      return *status;
+    }
     HandOver handOver = HandOverToOtherBuild(argc, argv);
     if (handOver.exitStatus) return *handOver.exitStatus;
-    views.emplace(out, err, command->options, std::move(handOver.otherBuildNote), tally, current);
-    RunTool(views->report, command->options);
+    views.emplace(out, err, command->options.output, std::move(handOver.otherBuildNote), tally, current);
+    RunTool(views->report, command->options, handOver.providerOfOtherBitness);
+    views->Finish();
   } catch (const std::bad_alloc&) {
     // Out of memory: the run stops where it is, its objects given back on the way out.
     const events::OutOfMemory stopped{.profile = current.Name(), .code = E_OUTOFMEMORY};
     if (views) {
       views->report.Report(stopped);
+      views->Finish();
     } else {
       tally.Report(stopped);
       DiagnosticReport(err).Report(stopped);

@@ -13,12 +13,6 @@ void OutcomeTally::Report(const RunEvent& event) {
     case ExitClass::kNoProfile:
       outcome_.noProfile = true;
       break;
-    case ExitClass::kHasBackups:
-      ++outcome_.profilesWithBackup;
-      break;
-    case ExitClass::kLacksBackups:
-      ++outcome_.profilesWithoutBackup;
-      break;
     case ExitClass::kWouldChange:
       outcome_.wouldChange = true;
       break;

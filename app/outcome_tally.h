@@ -10,11 +10,8 @@ struct RunOutcome {
   bool propertyFound = false;
   // Something failed: a read, an open, a backup, a delete, a restore.
   bool failed = false;
-  // "No profile found": there was no profile to examine.
+  // Nothing to examine: no profile, or no mail client.
   bool noProfile = false;
-  // Profiles of a restore run with at least one backup, and with none.
-  unsigned profilesWithBackup = 0;
-  unsigned profilesWithoutBackup = 0;
   // A what-if run would change something.
   bool wouldChange = false;
 };

@@ -75,19 +75,12 @@ bool SwitchStands(int argumentCount, char* argumentVector[], char wanted) {
   return false;
 }
 
-bool AnyArgumentIsOutcomeSwitch(int argumentCount, char* argumentVector[]) {
-  for (int i = 1; i < argumentCount; ++i) {
-    if (SwitchLetter(argumentVector[i]) == 'e') return true;
-  }
-  return false;
-}
-
 // The arguments as given, before their combination is read.
 struct Switches {
   std::optional<std::string> profileName;
   ULONG tag = 0;
   std::string tagText;  // the positional argument, unchanged; empty when none was given
-  bool del = false, all = false, list = false, restore = false, outcome = false, csv = false;
+  bool del = false, all = false, list = false, restore = false, outcome = false, csv = false, quiet = false;
   bool whatIf = false, force = false, withoutBackup = false;
   std::optional<unsigned long> keepCount;
 };
@@ -141,6 +134,9 @@ std::string ReadSwitches(int argumentCount, char* argumentVector[], Switches& o)
       case 'c':
         o.csv = true;
         break;
+      case 'q':
+        o.quiet = true;
+        break;
       case 'n':
         o.whatIf = true;
         break;
@@ -181,6 +177,8 @@ std::string CombinationMistake(const Switches& o) {
   if (o.whatIf && !o.del && !o.restore && !o.keepCount) return "-n needs -d, -r or -k";
   if (o.force && !o.del && !o.restore) return "-f needs -d or -r";
   if (o.withoutBackup && !o.del) return "-b needs -d";
+  // One form of standard output.
+  if (o.quiet && o.csv) return "-q cannot be given with -c";
   return {};
 }
 
@@ -202,6 +200,12 @@ OperationRequest RequestOf(const Switches& o) {
     return HousekeepingRequest{.keepCount = *o.keepCount, .effect = effect, .tag = tag};
   }
   return LocateRequest{.tag = o.tag};
+}
+
+OutputForm OutputOf(const Switches& o) {
+  if (o.csv) return OutputForm::kCsv;
+  if (o.quiet) return OutputForm::kQuiet;
+  return OutputForm::kText;
 }
 
 ProfileChoice ProfilesOf(const Switches& o) {
@@ -230,10 +234,10 @@ CommandLine ParseArguments(int argumentCount, char* argumentVector[]) {
     command.options = RunOptions{.profiles = ProfilesOf(switches),
                                  .request = RequestOf(switches),
                                  .outcomeStatus = switches.outcome,
-                                 .csvOutput = switches.csv};
+                                 .output = OutputOf(switches)};
     return command;
   }
   command.kind = CommandKind::kUsage;
-  command.usageStatus = AnyArgumentIsOutcomeSwitch(argumentCount, argumentVector) ? 2 : 0;
+  command.tableAsked = SwitchStands(argumentCount, argumentVector, 'c');
   return command;
 }

@@ -10,9 +10,9 @@ enum class CommandKind { kRun, kUsage, kHelp, kVersion };
 
 struct CommandLine {
   CommandKind kind = CommandKind::kUsage;
-  RunOptions options;   // filled for kRun
-  std::string mistake;  // kUsage: the standard error line's text after "korvane: ", no line end
-  int usageStatus = 0;  // the exit status after the usage text (kUsage: 2 when -e was given; kHelp: 0)
+  RunOptions options;       // filled for kRun
+  std::string mistake;      // kUsage: the standard error line's text after "korvane: ", no line end
+  bool tableAsked = false;  // kUsage: -c stands as a switch (not as the argument of -p or -k)
 };
 
 // Element 0 of the vector, the program path, is skipped. A switch is a lead character ("-", "/"
@@ -21,7 +21,6 @@ struct CommandLine {
 // - kVersion: -v stands anywhere, whatever else the list holds.
 // - kHelp: -? stands anywhere (not -v), also beside mistakes: it was asked for.
 // - kUsage: the list describes no run; the mistake is the first one met, arguments in order
-//   before their combinations. Its status is 2 when any argument is the word -e (also one that
-//   -p or -k took), so that a script asking for the outcome never reads a mistake as clean.
+//   before their combinations.
 // - kRun: the options.
 CommandLine ParseArguments(int argumentCount, char* argumentVector[]);

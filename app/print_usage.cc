@@ -4,15 +4,19 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kHeading =
     "Korvane - Korvane Examination Tool\n"
     "   Locates and optionally deletes a property from the Exchange Global Profile section of a profile.\n"
     "   In the case of multiple Exchange accounts, will locate the property for each account.\n"
-    "\n"
+    "\n";
+
+constexpr std::string_view kSynopsis =
     "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
     "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
     "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
-    "        korvane -v | -?\n"
+    "        korvane -v | -?\n";
+
+constexpr std::string_view kOptions =
     "\n"
     "Options:\n"
     "        -p profile Name of the profile to examine.\n"
@@ -50,4 +54,13 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-void PrintUsage(StreamPrinter& out) { out.Print(kUsage); }
+void PrintUsage(StreamPrinter& out) {
+  out.Print(kHeading);
+  out.Print(kSynopsis);
+  out.Print(kOptions);
+}
+
+void PrintSynopsis(StreamPrinter& out) {
+  out.Print(kSynopsis);
+  out.Print("Run korvane -? for every option.\n");
+}

@@ -114,11 +114,11 @@ std::optional<std::string> NamedInTable(RunReport& report, const std::string& na
 
 // "No profile found", with the profile table's failure where it could not be read.
 void ReportNoProfile(RunReport& report, const std::optional<ProfileTableFailure>& failure,
-                     unsigned long defaultRows, unsigned long profiles) {
+                     unsigned long defaultRows) {
   if (failure) {
     report.Report(events::NoProfileTableUnread{.code = failure->code});
   } else {
-    report.Report(events::NoProfile{.defaultRows = defaultRows, .profiles = profiles});
+    report.Report(events::NoProfile{.defaultRows = defaultRows, .recountFailure = std::nullopt});
   }
 }
 
@@ -135,7 +135,7 @@ void RunOnEveryProfile(RunReport& report, const OperationRequest& request, RunPr
   // The names are copied before the first profile: the housekeeping changes the run's table.
   const std::vector<std::string> profiles = ProfilesToExamine(read);
   if (profiles.empty()) {
-    ReportNoProfile(report, read.failure, 0, 0);
+    ReportNoProfile(report, read.failure, 0);
     return;
   }
   for (size_t i = 0; i < profiles.size(); ++i) {
@@ -150,13 +150,20 @@ void RunOnDefaultProfile(RunReport& report, const OperationRequest& request, Run
     RunOnProfile(report, *lookup.name, request, table);
     return;
   }
-  // Where none was flagged, the run's read of the table tells an empty table from one without a
-  // default.
-  unsigned long profiles = 0;
-  if (!lookup.failure && lookup.defaultRows == 0) {
-    profiles = static_cast<unsigned long>(NamedProfiles(table.Get()).size());
+  if (lookup.failure || lookup.defaultRows != 0) {
+    ReportNoProfile(report, lookup.failure, lookup.defaultRows);
+    return;
   }
-  ReportNoProfile(report, lookup.failure, lookup.defaultRows, profiles);
+  // None was flagged: the run's read of the table tells an empty table from one without a default.
+  const ProfileTable& read = table.Get();
+  const auto profiles = static_cast<unsigned long>(NamedProfiles(read).size());
+  if (profiles != 0) {
+    report.Report(events::NoDefaultProfile{.profiles = profiles});
+    return;
+  }
+  std::optional<HRESULT> recountFailure;
+  if (read.failure) recountFailure = read.failure->code;
+  report.Report(events::NoProfile{.defaultRows = 0, .recountFailure = recountFailure});
 }
 
 // True when the run may go on: a delete or a restore is not made while the mail client runs,
@@ -174,15 +181,35 @@ bool MayChangeProfiles(RunReport& report, const OperationRequest& request) {
   return true;
 }
 
+// True when a mail client with the messaging interface is installed; else reports that none is.
+bool HasMailClient(RunReport& report) {
+  const MailClient client = FindMailClient();
+  switch (client.finding) {
+    case MailClientFinding::kFound:
+      return true;
+    case MailClientFinding::kNoneRegistered:
+      report.Report(events::NoMailClient{.moduleWithoutInitialize = std::nullopt});
+      return false;
+    case MailClientFinding::kWithoutInitialize:
+      report.Report(events::NoMailClient{.moduleWithoutInitialize = client.path});
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void RunTool(RunReport& report, const RunOptions& options) {
+void RunTool(RunReport& report, const RunOptions& options, bool providerOfOtherBitness) {
   report.Report(events::Banner{});
   if (EffectOf(options.request) == Effect::kWhatIf) report.Report(events::WhatIfStart{});
   if (!MayChangeProfiles(report, options.request)) return;
+  // A provider of the other bitness cannot be bound, and the platform's own runtime answers.
+  if (!providerOfOtherBitness && !HasMailClient(report)) return;
   const MessagingSession session(MAPIInitialize(nullptr));
   if (!session) {
-    report.Report(events::MapiFailed{.code = session.get(), .noProvider = PeekProviderModule() == nullptr});
+    report.Report(events::MapiFailed{.code = session.get(),
+                                     .noProvider = PeekProviderModule() == nullptr,
+                                     .otherBitness = providerOfOtherBitness});
     return;
   }
   RunProfileTable table(KeepsBackups(options.request));

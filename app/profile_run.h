@@ -4,6 +4,8 @@
 #include "app/run_options.h"
 #include "report/run_event.h"
 
-// The whole run: starts the messaging subsystem, chooses the profile (or every profile), runs the
-// operation on each and stops the subsystem, reporting every step and outcome.
-void RunTool(RunReport& report, const RunOptions& options);
+// The whole run: makes sure a mail client is installed (unless the provider is of the other
+// bitness, which this build cannot bind), starts the messaging subsystem, chooses the profile (or
+// every profile), runs the operation on each and stops the subsystem, reporting every step and
+// outcome.
+void RunTool(RunReport& report, const RunOptions& options, bool providerOfOtherBitness = false);

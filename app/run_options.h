@@ -14,9 +14,16 @@ struct NamedProfile {      // -p
 struct EveryProfile {};  // -a
 using ProfileChoice = std::variant<DefaultProfile, NamedProfile, EveryProfile>;
 
+// What standard output shows of the run's report.
+enum class OutputForm {
+  kText,   // the text report
+  kCsv,    // -c: the CSV table
+  kQuiet,  // -q: one line per profile
+};
+
 struct RunOptions {
   ProfileChoice profiles;
   OperationRequest request;
   bool outcomeStatus = false;  // -e
-  bool csvOutput = false;      // -c
+  OutputForm output = OutputForm::kText;
 };

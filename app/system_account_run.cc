@@ -10,6 +10,7 @@
 #include "app/diagnostic_report.h"
 #include "app/image_machine.h"
 #include "app/outcome_tally.h"
+#include "app/quiet_report.h"
 #include "app/report_views.h"
 #include "app/run_identity.h"
 #include "app/text_report.h"
@@ -83,6 +84,18 @@ void ReportUnstarted(RunReport& report, const UserSession& user, const UserRun& 
 
 }  // namespace
 
+MergeMode MergeModeOf(OutputForm form) {
+  switch (form) {
+    case OutputForm::kText:
+      break;
+    case OutputForm::kCsv:
+      return MergeMode::kCsv;
+    case OutputForm::kQuiet:
+      return MergeMode::kQuiet;
+  }
+  return MergeMode::kText;
+}
+
 std::optional<int> RunForLoggedOnUsers(const CommandLine& command, int argumentCount, char* argumentVector[],
                                        MergeMode mode, StreamPrinter& out, StreamPrinter& err) {
   if (command.kind != CommandKind::kRun) return std::nullopt;
@@ -96,8 +109,12 @@ std::optional<int> RunForLoggedOnUsers(const CommandLine& command, int argumentC
   DiagnosticReport diagnostics(err);
   TextReport text(out);
   CsvReport table(out, csv ? ReadRunIdentity() : RunIdentity{});
+  QuietReport quiet(out);
   if (csv) out.UseBinary();
-  ReportViews report{&tally, csv ? static_cast<RunReport*>(&table) : &text, &diagnostics};
+  RunReport* shown = &text;
+  if (csv) shown = &table;
+  if (mode == MergeMode::kQuiet) shown = &quiet;
+  ReportViews report{&tally, shown, &diagnostics};
   // The table's one mark and header; the text has no banner of its own.
   if (csv) report.Report(events::Banner{});
 

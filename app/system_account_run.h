@@ -18,6 +18,9 @@
 // How the users' output is put together: as the run's view of its report.
 enum class MergeMode { kText, kCsv, kQuiet };
 
+// The merge of the output form that the run's arguments ask for.
+MergeMode MergeModeOf(OutputForm form);
+
 // Where this process runs as the local system account and `command` describes a run: the users'
 // runs, merged on `out` and `err`, and the exit status. None where it runs as any other account
 // or the command describes no run (-v, -?, an argument list that is refused): nothing is done.

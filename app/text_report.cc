@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/print_usage.h"
 #include "app/property_value_text.h"
 
 namespace {
@@ -138,6 +139,16 @@ void TextReport::On(const events::NoProfileNamed& e) { Line("No profile named %s
 void TextReport::On(const events::BackupKeptRestorable& e) {
   Line("Keeping backup %s: a restore of the property needs it.\n", e.backup);
 }
+void TextReport::On(const events::UsageError&) { PrintSynopsis(out_); }
+void TextReport::On(const events::NoDefaultProfile&) { out_.Print("No default profile found\n"); }
+void TextReport::On(const events::NoMailClient&) {
+  out_.Print("No mail client is installed: nothing was examined.\n");
+}
+void TextReport::On(const events::InNoBackupOfNone&) {
+  out_.Print("\tThis property is in no backup of this account.\n");
+}
+// Each backup that is not deleted has its line.
+void TextReport::On(const events::HousekeepingAdminUnavailable&) {}
 void TextReport::On(const events::NoUserLoggedOn&) {
   out_.Print("No user is logged on: nothing was examined.\n");
 }

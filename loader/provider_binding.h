@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <string>
+
+#include "loader/provider_search.h"
 #include "loader/unique_hmodule.h"
 
 extern "C" {
@@ -24,8 +28,24 @@ inline HMODULE PeekProviderModule() { return ActiveProviderModule; }
 HMODULE ResolveProviderModule();
 
 // Binds `module` unless one is bound (then gives its reference back) and raises
-// BindingGeneration; empty: nothing. A binding lasts the process.
-void BindProviderModule(UniqueHModule module);
+// BindingGeneration; empty: nothing. A binding lasts the process. `route`: the search's route
+// that named it; none for a module that was loaded already.
+void BindProviderModule(UniqueHModule module, std::optional<Route> route = std::nullopt);
+
+// What stands behind the messaging functions, as far as a run needs to know before it starts.
+enum class MailClientFinding {
+  kFound,              // a module of a mail client, with MAPIInitialize
+  kNoneRegistered,     // no module bound but the system directory's, or none at all
+  kWithoutInitialize,  // the bound module exports no MAPIInitialize
+};
+
+struct MailClient {
+  MailClientFinding finding = MailClientFinding::kNoneRegistered;
+  std::wstring path;  // kWithoutInitialize: the bound module's file (empty where it cannot be read)
+};
+
+// The mail client, binding a module first if none is; loads nothing more, calls nothing of it.
+MailClient FindMailClient();
 
 // A new reference to the module `fileName` if it is loaded already; loads nothing.
 UniqueHModule AcquireLoadedModule(const wchar_t* fileName);

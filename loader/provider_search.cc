@@ -135,7 +135,10 @@ CandidatePath ProviderSearch::NextCandidate() {
     next_ = route == last_ ? std::nullopt : RouteAfter(route);
     CandidatePath candidate =
         route == Route::SystemDirectory ? SystemDirectoryCandidate() : ReadClientCandidate(route);
-    if (candidate) return candidate;
+    if (candidate) {
+      candidateRoute_ = route;
+      return candidate;
+    }
   }
   return std::nullopt;
 }
@@ -198,11 +201,14 @@ CandidatePath ReadPathValue(HKEY key, const wchar_t* valueName) {
 
 using namespace provider_search_internal;
 
-UniqueHModule LoadFirstCandidate() noexcept {
+UniqueHModule LoadFirstCandidate(Route* route) noexcept {
   try {
     ProviderSearch search(Route::SystemDirectory);
     while (const CandidatePath path = search.NextCandidate()) {
-      if (UniqueHModule module = LoadCandidate(*path)) return module;
+      if (UniqueHModule module = LoadCandidate(*path)) {
+        if (route != nullptr) *route = search.candidateRoute();
+        return module;
+      }
     }
   } catch (const std::bad_alloc&) {
     // Out of memory ends the search without a module: the call fails as it does without one.

@@ -10,13 +10,7 @@
 
 namespace provider_search_internal {
 
-// The routes, in the order in which they are tried.
-enum class Route {
-  InstallerComponent,  // the client's installer component path
-  DllPathEx,           // the client's value "DllPathEx"
-  DllPath,             // the client's value "DllPath"
-  SystemDirectory,     // "mapi32.dll" in the system directory
-};
+using ::Route;
 
 // The longest path that a route takes, in characters with its terminator, and so the size of
 // each read: a longer one would be cut short, and name another file.
@@ -39,6 +33,9 @@ class ProviderSearch {
   // The route that NextCandidate tries next; none once every route was tried.
   std::optional<Route> nextRoute() const { return next_; }
 
+  // The route whose candidate NextCandidate gave last.
+  Route candidateRoute() const { return candidateRoute_; }
+
  private:
   // The client's candidate of a client route; opens the keys on first need, again on the next
   // route if that failed.
@@ -46,6 +43,7 @@ class ProviderSearch {
 
   std::optional<Route> next_;
   Route last_;
+  Route candidateRoute_ = Route::InstallerComponent;
   REGSAM view_;
   UniqueHKey mailClientsKey_;
   UniqueHKey clientKey_;

@@ -96,6 +96,9 @@ void KeepNewestBackups(RunReport& report, const std::string& profileName, const 
   std::optional<ProfileAdministration> administration;
   if (deletesAny && (request.effect == Effect::kChange || request.tag)) {
     administration = ProfileAdministration::Obtain();
+    if (!administration->Available()) {
+      report.Report(events::HousekeepingAdminUnavailable{.code = administration->Code()});
+    }
   }
   std::set<std::string> needed;
   if (deletesAny && request.tag) {

@@ -1,5 +1,6 @@
 #include "profile/property_restore.h"
 
+#include <optional>
 #include <vector>
 
 #include "messaging/interfaces.h"
@@ -54,11 +55,11 @@ void RestoreFromFirstHolder(RunReport& report, const AccountPlace& place, IProfS
 
 // One account: opens its live section as the scan does, and where the property is missing
 // there, copies it from the first backup (in the order given) whose section of the same UID
-// holds it.
+// holds it. backups null: the profile has no backup, and the section is only read.
 void RestoreAccountSection(RunReport& report, const ExchangeAccount& account, const AccountPlace& place,
-                           ULONG propertyTag, const std::vector<OpenBackup>& backups, Effect effect) {
-  const AccountSection section =
-      OpenAccountSection(account.serviceAdmin, account.sectionUid, AccessToChange(effect));
+                           ULONG propertyTag, const std::vector<OpenBackup>* backups, Effect effect) {
+  const AccountSection section = OpenAccountSection(
+      account.serviceAdmin, account.sectionUid, backups ? AccessToChange(effect) : SectionAccess::kReadOnly);
   if (!section) {
     report.Report(events::Unopened{.where = place, .code = section.code});
     return;
@@ -76,7 +77,11 @@ void RestoreAccountSection(RunReport& report, const ExchangeAccount& account, co
     case PropertyAnswer::kNotFound:
       break;
   }
-  RestoreFromFirstHolder(report, place, section.get(), account.sectionUid, propertyTag, backups, effect);
+  if (backups == nullptr) {
+    report.Report(events::InNoBackupOfNone{.where = place});
+    return;
+  }
+  RestoreFromFirstHolder(report, place, section.get(), account.sectionUid, propertyTag, *backups, effect);
 }
 
 }  // namespace
@@ -85,21 +90,26 @@ void RestoreProperty(RunReport& report, const std::string& profileName, const Re
                      const ProfileTable& profileTable) {
   report.Report(events::PropertyHeader{.tag = request.tag});
   const std::vector<std::string> backupNames = BackupsOfProfile(profileName, NamedProfiles(profileTable));
-  if (backupNames.empty()) {
-    ReportNoBackup(report, profileName, profileTable);
-    return;
-  }
-  report.Report(events::BackupsFound{.count = static_cast<unsigned long>(backupNames.size())});
-
   // Declared in the order obtained, so that they are given back in reverse: the backups'
   // services (the last opened first), then the profile administration object.
-  ProfileAdministration administration = ProfileAdministration::Obtain();
+  std::optional<ProfileAdministration> administration;
   BackupServices backups;
-  backups.Open(administration, backupNames, [&](const std::string& backup, HRESULT code) {
-    report.Report(events::BackupUnopened{.profile = profileName, .backup = backup, .code = code});
-  });
-  WalkReportedAccounts(
-      report, profileName, request.tag, [&](const ExchangeAccount& account, const AccountPlace& place) {
-        RestoreAccountSection(report, account, place, request.tag, backups.Opened(), request.effect);
-      });
+  if (backupNames.empty()) {
+    ReportNoBackup(report, profileName, profileTable);
+    // Where the table could not be read, whether a backup exists is not known.
+    if (profileTable.failure) return;
+    // The accounts are examined all the same: what lacks the property cannot be put back.
+    report.Report(events::WalkStart{});
+  } else {
+    report.Report(events::BackupsFound{.count = static_cast<unsigned long>(backupNames.size())});
+    administration.emplace(ProfileAdministration::Obtain());
+    backups.Open(*administration, backupNames, [&](const std::string& backup, HRESULT code) {
+      report.Report(events::BackupUnopened{.profile = profileName, .backup = backup, .code = code});
+    });
+  }
+  WalkReportedAccounts(report, profileName, request.tag,
+                       [&](const ExchangeAccount& account, const AccountPlace& place) {
+                         RestoreAccountSection(report, account, place, request.tag,
+                                               administration ? &backups.Opened() : nullptr, request.effect);
+                       });
 }

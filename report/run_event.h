@@ -36,17 +36,16 @@ inline constexpr unsigned kValue = 1;   // the payload's `value`
 inline constexpr unsigned kCode = 2;    // the payload's `code`
 inline constexpr unsigned kBackup = 4;  // the payload's `backup`
 inline constexpr unsigned kUser = 8;    // the payload's `user`, in place of the run's own
+inline constexpr unsigned kText = 16;   // the payload's `text`, in Value
 }  // namespace csv_columns
 
 // What an outcome means for the exit status.
 enum class ExitClass {
   kNone,
-  kFound,         // the property was located
-  kFailure,       // something could not be read, opened, made, deleted or restored
-  kNoProfile,     // there was no profile to examine
-  kHasBackups,    // a restore's profile has backups
-  kLacksBackups,  // a profile has no backup
-  kWouldChange,   // a what-if run would change something
+  kFound,        // the property was located
+  kFailure,      // something could not be read, opened, made, deleted or restored
+  kNoProfile,    // there was nothing to examine: no profile, or no mail client to hold one
+  kWouldChange,  // a what-if run would change something
 };
 
 namespace events {

@@ -16,9 +16,11 @@ set_tests_properties(run_identity_test PROPERTIES ENVIRONMENT "TZ=UTC-5:45")
 korvane_add_test(format_wide_test SOURCES format_wide_test.cc LIBS app)
 korvane_add_test(property_value_text_test SOURCES property_value_text_test.cc LIBS app)
 
-# The views of the run's report over scripted events: the text, the CSV table, the tally.
+# The views of the run's report over scripted events: the text, the CSV table, the tally, the
+# line per profile.
 korvane_add_test(text_report_test SOURCES text_report_test.cc LIBS app profile_fakes)
 korvane_add_test(report_views_test SOURCES report_views_test.cc LIBS app profile_fakes)
+korvane_add_test(quiet_report_test SOURCES quiet_report_test.cc LIBS app)
 
 # The tool is one file: it imports only DLLs that the system takes from its own folder; its header declares the console
 # subsystem for Windows 7 (6.1) and asks for the hardening that every release image has; and

@@ -304,6 +304,7 @@ struct NoAdministrationCase {
   json answer;       // MAPIAdminProfiles' answer for the deletes, without an object
   const char* code;  // the code each deletion fails with: that call's own
   const char* line;  // its journal line
+  const char* said;  // what standard error's line ends with: the code, where one goes with it
 };
 
 void PrintTo(const NoAdministrationCase& c, std::ostream* os) { *os << c.name; }
@@ -319,8 +320,11 @@ TEST_P(NoAdministrationForTheDeletes, EachFailsWithThatCallsCodeAndBothBackupsSt
   WriteStore(Store({Work(), BackupNamed(kB1), BackupNamed(kB2)}, {Fault("MAPIAdminProfiles", answer)}));
   const StatusRun run = RunWithStatus(
       {"-p", "Work", "-k", "0", "-e"},
-      {BackupRow("backup-delete-failed", kB1, c.code), BackupRow("backup-delete-failed", kB2, c.code)});
+      {BackupRow("backup-delete-failed", kB1, c.code), BackupRow("backup-delete-failed", kB2, c.code)}, true);
   EXPECT_EQ(run.status, 2u);
+  EXPECT_EQ(run.errors,
+            Text(std::string("korvane: the profile administration could not be opened for the housekeeping") +
+                 c.said + "\n"));
   EXPECT_EQ(run.output, Text(kBanner + "Profile: Work\nBackups of this profile: 2\n" +
                              DeleteFailed(kB1, c.code) + DeleteFailed(kB2, c.code) + "Backups kept: 2\n"));
   EXPECT_EQ(Only(run.journal, {"MAPIAdminProfiles", "IProfAdmin::DeleteProfile"}),
@@ -333,17 +337,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoAdministrationCase{"Refused",
                                            {{"result", "0x80040111"}},
                                            "0x80040111",
-                                           "MAPIAdminProfiles flags=0x00000000 -> 0x80040111 out=null fault"},
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x80040111 out=null fault",
+                                           " (MAPI_E_LOGON_FAILED 0x80040111)"},
                       NoAdministrationCase{"SucceedingWithoutAnObject",
                                            {{"noObject", true}},
                                            "0x00000000",
-                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=null fault"},
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00000000 out=null fault",
+                                           ""},
                       // A success code of its own, so that the code comes from the call.
-                      NoAdministrationCase{
-                          "WarningWithoutAnObject",
-                          {{"result", "0x00040380"}, {"noObject", true}},
-                          "0x00040380",
-                          "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault"}),
+                      NoAdministrationCase{"WarningWithoutAnObject",
+                                           {{"result", "0x00040380"}, {"noObject", true}},
+                                           "0x00040380",
+                                           "MAPIAdminProfiles flags=0x00000000 -> 0x00040380 out=null fault",
+                                           " (code 0x00040380)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AllDefaultCase {

@@ -452,12 +452,14 @@ TEST_F(HandOverEndToEnd, NeverHandedOver) {
   const Case cases[] = {
       {"-v names the bitness of the exe that was started", {"-v"}, {}, version},
       {"-v beside a run's arguments", {"-v", kFoundTag}, {}, version},
-      {"no arguments: the usage text", {}, {}, "Korvane - Korvane Examination Tool\r\n"},
-      {"arguments that describe no run: the usage text",
-       {"-x"},
-       {},
-       "Korvane - Korvane Examination Tool\r\n"},
-      {"a handed-over run", {kFoundTag}, {{"KORVANE_HANDED_OVER", "1"}}, kPlatformsAnswer},
+      {"no arguments: the synopsis", {}, {}, "Usage:  korvane "},
+      {"arguments that describe no run: the synopsis", {"-x"}, {}, "Usage:  korvane "},
+      // A handed-over run does not look at the provider's bitness: the one registered does not load,
+      // and the system directory's alone is no mail client.
+      {"a handed-over run",
+       {kFoundTag},
+       {{"KORVANE_HANDED_OVER", "1"}},
+       "Korvane Tool\r\nNo mail client is installed: nothing was examined.\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,6 +56,10 @@ const std::string kPlatformsAnswer =
     TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n");
 // What it prints when it has bound the simulated provider with an empty store.
 const std::string kBoundTheProvider = TextModeBytes(kBanner + "No profile found\n");
+// What it prints when its own view names no provider and the provider is of its own bitness: the
+// system directory's module alone, which it does not call.
+const std::string kNoMailClient =
+    TextModeBytes(kBanner + "No mail client is installed: nothing was examined.\n");
 
 struct Case {
   const char* name;
@@ -100,7 +104,12 @@ TEST_P(CrossBitnessTest, EachBuildBindsOnlyTheProviderOfItsOwnBitness) {
       " build, which must match the installed mail client's bitness" +
       (c.otherBuildNamed ? "; " + otherBuild + " was not found beside this one" : std::string()) +
       " (MAPI_E_NOT_INITIALIZED 0x80040605)\r\n";
-  EXPECT_EQ(run.errors, c.output == kPlatformsAnswer ? platformsAnswered : "");
+  const std::string noMailClient =
+      "korvane: no mail client with the messaging interface is installed (no messaging provider is "
+      "registered)\r\n";
+  EXPECT_EQ(run.errors, c.output == kPlatformsAnswer ? platformsAnswered
+                        : c.output == kNoMailClient  ? noMailClient
+                                                     : "");
   EXPECT_EQ(run.exitCode, 0u);
 }
 
@@ -110,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OtherBitnessProviderInOwnView", true, false, kPlatformsAnswer, true},
                       Case{"OtherBitnessProviderInOtherView", true, true, kPlatformsAnswer, true},
                       // Of this build's bitness: nothing to hand over, though this build's view names none.
-                      Case{"OwnProviderInOtherViewOnly", false, true, kPlatformsAnswer, false}),
+                      Case{"OwnProviderInOtherViewOnly", false, true, kNoMailClient, false}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

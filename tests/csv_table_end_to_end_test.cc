@@ -196,8 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
     NoProfile, SilentFailure,
     ::testing::Values(
         SilentCase{"NoProfiles", Store({}), {kFoundTag}, ",,,no-profile,,,\r\n", 0},
-        SilentCase{
-            "NoDefault", Store({Profile("Home", {}, json::object())}), {kFoundTag}, ",,,no-profile,,,\r\n"},
+        SilentCase{"NoDefault",
+                   Store({Profile("Home", {}, json::object())}),
+                   {kFoundTag},
+                   ",,,no-default-profile,,,\r\n"},
         SilentCase{"OnlyBackups", Store({BackupOfWork()}), {"-a", kFoundTag}, ",,,no-profile,,,\r\n", 0},
         SilentCase{"TableUnopened",
                    Store({Work()}, {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
@@ -216,7 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NoBackup, SilentFailure,
     ::testing::Values(
-        SilentCase{"None", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "Work,,,no-backup,,,\r\n", 0},
+        // The accounts are examined all the same.
+        SilentCase{"None",
+                   Store({Work()}),
+                   {"-p", "Work", "-r", kFoundTag},
+                   "Work,,,no-backup,,,\r\nWork,A,0x66000003,present,,,\r\n",
+                   0},
         SilentCase{"TableUnopened",
                    Store({Work(), BackupOfWork()},
                          {Fault("IProfAdmin::GetProfileTable", {{"result", "0x8007000E"}})}),
@@ -415,7 +422,7 @@ TEST_P(IdentityOfEachRow, EndsTheRow) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, IdentityOfEachRow,
     ::testing::Values(IdentityCase{"Run", Store({}), {kFoundTag}, "no-profile"},
-                      IdentityCase{"Profile", Store({Work()}), {"-p", "Work", "-r", kFoundTag}, "no-backup"},
+                      IdentityCase{"Profile", Store({Work()}), {"-p", "Work", "-k", "0"}, "no-backup"},
                       IdentityCase{"Account", Store({Work()}), {kFoundTag}, "located"},
                       IdentityCase{"Listing", Store({Work()}), {"-l"}, "listed"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -171,9 +171,12 @@ TEST_F(DiagnosticLines, TheDefaultProfileLookup) {
        "korvane: the default profile lookup found 2 default profiles, not one\n",
        noProfiles},
       {"none among several profiles",
-       {{{"profiles", {{{"name", "Work"}}, {{"name", "Home"}}, {{"name", "Third"}}}}}, {kTag}, noProfile},
+       {{{"profiles", {{{"name", "Work"}}, {{"name", "Home"}}, {{"name", "Third"}}}}},
+        {kTag},
+        {",,,no-default-profile,,,"}},
        "korvane: the default profile lookup found no default profile among 3 profiles\n",
-       noProfiles},
+       kNoTwin,
+       kBanner + "No default profile found\n"},
       {"a default profile without a name",
        {{{"profiles", {{{"default", true}}, {{"name", "Home"}}}}}, {kTag}, noProfile},
        "korvane: the default profile has no name that can be read\n",
@@ -193,12 +196,14 @@ TEST_F(DiagnosticLines, TheProfileTableOfEveryProfileAndOfARestore) {
        {WithFault(Fault("HrQueryAllRows", "0x80040115")), {"-a", kTag}, {",,,no-profile,,0x80040115,"}},
        "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
        {kNoProfiles, {"-a", kTag}, {",,,no-profile,,,"}}},
+      // Whether a backup exists is not known: the accounts are not examined.
       {"-r",
        {WithFault(Fault("HrQueryAllRows", "0x80040115")),
         {"-r", "-p", "Work", kTag},
         {"Work,,,no-backup,,0x80040115,"}},
        "korvane: the profile table could not be read (MAPI_E_NETWORK_ERROR 0x80040115)\n",
-       {{{"profiles", {Work()}}}, {"-r", "-p", "Work", kTag}, {"Work,,,no-backup,,,"}}},
+       kNoTwin,
+       kBanner + "Profile: Work\nProperty: 0x6620001E\nNo backup of this profile found\n"},
   });
 }
 
@@ -250,31 +255,28 @@ TEST_F(DiagnosticLines, MapiNotInitialised) {
   Check({
       {"the provider refuses",
        {WithFault(Fault("MAPIInitialize", "0x80040605")), {kTag}, {",,,mapi-failed,,0x80040605,"}},
-       "korvane: MAPI could not be initialised by the messaging provider; this is the " + kBitness +
-           " build, which must match the installed mail client's bitness (MAPI_E_NOT_INITIALIZED "
-           "0x80040605)\n",
+       // Of this build's bitness: the bitness is not named.
+       "korvane: the messaging provider could not be started (MAPI_E_NOT_INITIALIZED 0x80040605)\n",
        kNoTwin,
        kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n"},
   });
 }
 
-TEST_F(DiagnosticLines, NoMessagingProviderSaysTheBitness) {
+// Nothing bound at all, not even the system directory's module: no mail client.
+TEST_F(DiagnosticLines, NoMessagingProviderAtAllIsNoMailClient) {
   UnregisterProvider();
   // Wine's own mapi32.dll, the system directory's candidate, turned off for korvane.exe.
   const ScopedDllOverrides withoutSystemProvider(L"korvane.exe", {L"mapi32"}, L"");
   for (bool csv : {false, true}) {
     SCOPED_TRACE(csv ? "-c" : "text");
-    const ProcessResult run = csv ? RunTool({"-c", kTag}, ExpectedTable::OfATableRun())
-                                  : RunTool({kTag}, {",,,mapi-failed,,0x80004005,"});
+    const ProcessResult run =
+        csv ? RunTool({"-c", kTag}, ExpectedTable::OfATableRun()) : RunTool({kTag}, {",,,no-mail-client,,,"});
     EXPECT_EQ(run.errors,
-              TextModeBytes("korvane: MAPI could not be initialised: no messaging provider was found; "
-                            "this is the " +
-                            kBitness +
-                            " build, which must match the installed mail "
-                            "client's bitness (MAPI_E_CALL_FAILED 0x80004005)\n"));
+              TextModeBytes("korvane: no mail client with the messaging interface is installed (no messaging "
+                            "provider is registered)\n"));
     EXPECT_EQ(run.exitCode, 0u);
     if (!csv) {
-      EXPECT_EQ(run.output, TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80004005\n"));
+      EXPECT_EQ(run.output, TextModeBytes(kBanner + "No mail client is installed: nothing was examined.\n"));
     }
   }
 }

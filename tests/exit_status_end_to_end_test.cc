@@ -1,6 +1,7 @@
 // korvane.exe's exit status under Wine: 0 on every path without -e; with -e, 0 when nothing
 // failed (and a locate run found nothing), 1 when a locate run found the property, 2 when
-// anything failed, 3 when there was no profile to examine. The output is the same either way.
+// anything failed or the state is unknown, 3 when there was nothing to examine. The output is the
+// same either way.
 #include <string>
 #include <vector>
 
@@ -157,8 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NoProfile, ExitStatus,
     ::testing::Values(
-        StatusCase{
-            "NoDefaultProfile", Store({Work(Found(), Found(), false)}), {kFoundTag}, 3, {kNoProfileRow}},
+        // Profiles, none of them the default: the state is unknown.
+        StatusCase{"NoDefaultProfile",
+                   Store({Work(Found(), Found(), false)}),
+                   {kFoundTag},
+                   2,
+                   {",,,no-default-profile,,,"}},
         StatusCase{"TwoDefaultProfiles",
                    Store({Work(Found(), Found()),
                           [] {
@@ -278,7 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-r", kFoundTag},
                    0,
                    {Ann("present"), Desk("in-no-backup")}},
-        StatusCase{"NoBackup", kWorkFound, {"-r", kFoundTag}, 2, {WorkRow("no-backup", "")}},
+        // Desk lacks the property and the profile has no backup to put it back from.
+        StatusCase{"NoBackup",
+                   kWorkFound,
+                   {"-r", kFoundTag},
+                   2,
+                   {WorkRow("no-backup", ""), Ann("present"), Desk("in-no-backup")}},
         StatusCase{
             "BackupCannotBeOpened",
             OneFault({Work(Missing(), Found()), Backup(kBackupName, Found())}, "IProfAdmin::AdminServices",
@@ -306,16 +316,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-r", kFoundTag},
                    2,
                    {Ann("restore-failed", "", "0x80004005"), Desk("present")}},
+        // Home lacks the property and has no backup to put it back from.
         StatusCase{"EveryProfileOneWithABackup",
                    Store({Work(Missing(), Found()), Home(Missing()), Backup(kBackupName, Found())}),
                    {"-a", "-r", kFoundTag},
+                   2,
+                   {Ann("restored", "42", "", kBackupName), Desk("present"), "Home,,,no-backup,,,",
+                    HomeRow("in-no-backup", "")}},
+        StatusCase{"EveryProfileOneWithABackupTheOtherComplete",
+                   Store({Work(Missing(), Found()), Home(Found()), Backup(kBackupName, Found())}),
+                   {"-a", "-r", kFoundTag},
                    0,
-                   {Ann("restored", "42", "", kBackupName), Desk("present"), "Home,,,no-backup,,,"}},
+                   {Ann("restored", "42", "", kBackupName), Desk("present"), "Home,,,no-backup,,,",
+                    HomeRow("present", "")}},
+        // Where the property was never deleted there is nothing to restore.
+        StatusCase{"NoBackupNothingMissing",
+                   Store({Work(Found(), Found())}),
+                   {"-r", kFoundTag},
+                   0,
+                   {WorkRow("no-backup", ""), Ann("present"), Desk("present")}},
         StatusCase{"EveryProfileNoneWithABackup",
                    Store({Work(Missing(), Found()), Home(Missing())}),
                    {"-a", "-r", kFoundTag},
                    2,
-                   {WorkRow("no-backup", ""), "Home,,,no-backup,,,"}},
+                   {WorkRow("no-backup", ""), Ann("in-no-backup"), Desk("present"), "Home,,,no-backup,,,",
+                    HomeRow("in-no-backup", "")}},
         StatusCase{"EveryProfileOfAnEmptyTable", Store({}), {"-a", "-r", kFoundTag}, 3, {kNoProfileRow}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -341,11 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"-k", "0"},
                                  2,
                                  {WorkRow("no-backup", "0x80004005")}},
+                      // Profiles, none of them the default: the state is unknown.
                       StatusCase{"NoDefaultProfile",
                                  Store({Work(Found(), Found(), false), Backup(kBackupName, Found())}),
                                  {"-k", "0"},
-                                 3,
-                                 {kNoProfileRow}},
+                                 2,
+                                 {",,,no-default-profile,,,"}},
                       StatusCase{"EveryProfileOfOnlyBackups",
                                  Store({Backup(kBackupName, Found())}),
                                  {"-a", "-k", "0"},

@@ -32,14 +32,13 @@ RunOptions WithOutcome(RunOptions o) {
   o.outcomeStatus = true;
   return o;
 }
-RunOutcome Found() { return {true, false, false, 0, 0}; }
-RunOutcome Failed() { return {false, true, false, 0, 0}; }
-RunOutcome FoundAndFailed() { return {true, true, false, 0, 0}; }
-RunOutcome NoProfile() { return {false, false, true, 0, 0}; }
-RunOutcome NoProfileAndFailed() { return {false, true, true, 0, 0}; }
-RunOutcome Backups(unsigned with, unsigned without) { return {false, false, false, with, without}; }
-RunOutcome WouldChange() { return {false, false, false, 0, 0, true}; }
-RunOutcome WouldChangeAndFailed() { return {false, true, false, 0, 0, true}; }
+RunOutcome Found() { return {true, false, false}; }
+RunOutcome Failed() { return {false, true, false}; }
+RunOutcome FoundAndFailed() { return {true, true, false}; }
+RunOutcome NoProfile() { return {false, false, true}; }
+RunOutcome NoProfileAndFailed() { return {false, true, true}; }
+RunOutcome WouldChange() { return {false, false, false, true}; }
+RunOutcome WouldChangeAndFailed() { return {false, true, false, true}; }
 
 class ExitStatusTest : public ::testing::TestWithParam<StatusCase> {};
 
@@ -60,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"DeleteDone", WithOutcome(Delete()), Found(), 0},
         StatusCase{"DeleteFailed", WithOutcome(Delete()), FoundAndFailed(), 2},
         StatusCase{"ListDone", WithOutcome(List()), {}, 0},
-        StatusCase{"RestoreWithBackup", WithOutcome(Restore()), Backups(1, 0), 0},
-        StatusCase{"RestorePresentIsNoFind", WithOutcome(Restore()), {true, false, false, 1, 0}, 0},
-        StatusCase{"RestoreWithoutBackup", WithOutcome(Restore()), Backups(0, 1), 2},
-        StatusCase{"RestoreOneOfTwoProfilesWithBackup", WithOutcome(Restore()), Backups(1, 1), 0},
+        // A restore tells by its accounts: one that lacks the property in no backup is a failure.
+        StatusCase{"RestoreDone", WithOutcome(Restore()), {}, 0},
+        StatusCase{"RestorePresentIsNoFind", WithOutcome(Restore()), Found(), 0},
+        StatusCase{"RestoreFailed", WithOutcome(Restore()), Failed(), 2},
         StatusCase{"RestoreNoProfile", WithOutcome(Restore()), NoProfile(), 3},
         // A what-if tells whether the real run would change anything, whatever it found.
         StatusCase{"WhatIfWouldChange", WithOutcome(WhatIf(Delete())), WouldChange(), 1},
@@ -71,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"WhatIfFoundIsNoChange", WithOutcome(WhatIf(Delete())), Found(), 0},
         StatusCase{"WhatIfFailedWins", WithOutcome(WhatIf(Delete())), WouldChangeAndFailed(), 2},
         StatusCase{"WhatIfNoProfile", WithOutcome(WhatIf(Restore())), NoProfile(), 3},
-        StatusCase{"WhatIfRestoreWithoutBackupChangesNothing", WithOutcome(WhatIf(Restore())), Backups(0, 1),
-                   0},
+        StatusCase{"WhatIfRestoreFailed", WithOutcome(WhatIf(Restore())), Failed(), 2},
+        StatusCase{"WhatIfRestoreNothingToChange", WithOutcome(WhatIf(Restore())), {}, 0},
         StatusCase{"WhatIfWithoutOutcome", WhatIf(Delete()), WouldChange(), 0},
         StatusCase{"WithoutOutcomeFound", Locate(), Found(), 0},
         StatusCase{"WithoutOutcomeFailed", Delete(), Failed(), 0},
         StatusCase{"WithoutOutcomeNoProfile", Locate(), NoProfile(), 0},
-        StatusCase{"WithoutOutcomeNoBackup", Restore(), Backups(0, 1), 0}),
+        StatusCase{"WithoutOutcomeRestoreFailed", Restore(), Failed(), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -213,14 +213,15 @@ TEST_F(LoaderRoutesTest, EachRouteBindsItsCandidate) {
   }
 }
 
-TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolReportsThePlatformsAnswer) {
+// Without a registration the system directory's module is all there is: no mail client, and the
+// platform's own runtime is not called.
+TEST_F(LoaderRoutesTest, WithoutRegistrationTheToolFindsNoMailClient) {
   ProcessResult run = RunProcess(CommandLine(BuildDirectory() + "\\korvane.exe", {"3001001E"}));
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.output, TextModeBytes(kBanner + "Error initializing MAPI. HRESULT = 0x80040605\n"));
-  EXPECT_EQ(run.errors, "korvane: MAPI could not be initialised by the messaging provider; this is the " +
-                            std::string(sizeof(void*) == 8 ? "64-bit" : "32-bit") +
-                            " build, which must match the installed mail client's bitness "
-                            "(MAPI_E_NOT_INITIALIZED 0x80040605)\r\n");
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + "No mail client is installed: nothing was examined.\n"));
+  EXPECT_EQ(run.errors,
+            "korvane: no mail client with the messaging interface is installed (no messaging provider is "
+            "registered)\r\n");
   EXPECT_EQ(run.exitCode, 0u);
 }
 

@@ -56,7 +56,8 @@ std::string Described(const RunOptions& o) {
     if (r->tag) text += " for " + Hex(*r->tag);
   }
   if (o.outcomeStatus) text += " -e";
-  if (o.csvOutput) text += " -c";
+  if (o.output == OutputForm::kCsv) text += " -c";
+  if (o.output == OutputForm::kQuiet) text += " -q";
   return text;
 }
 
@@ -120,7 +121,6 @@ TEST(ParseArguments, PropertyTags) {
     } else {
       EXPECT_EQ(parsed.kind, CommandKind::kUsage) << "[" << c.text << "]";
       EXPECT_EQ(parsed.mistake, NotATag(c.text));
-      EXPECT_EQ(parsed.usageStatus, 0) << "[" << c.text << "]";
     }
   }
 }
@@ -140,7 +140,8 @@ TEST(ParseArguments, SwitchWords) {
       {"/R", {"1"}},        {"-e", {"1"}},       {"/E", {"1"}},       {"-c", {"1"}},
       {"\\C", {"1"}},       {"-p", {"W", "1"}},  {"/P", {"W", "1"}},  {"-k", {"1"}},
       {"\\K", {"1"}},       {"-n", {"-d", "1"}}, {"/N", {"-r", "1"}}, {"-f", {"-d", "1"}},
-      {"\\F", {"-r", "1"}}, {"-b", {"-d", "1"}}, {"/B", {"-d", "1"}},
+      {"\\F", {"-r", "1"}}, {"-b", {"-d", "1"}}, {"/B", {"-d", "1"}}, {"-q", {"1"}},
+      {"/Q", {"-l"}},
   };
   for (const Accepted& c : accepted) {
     std::vector<std::string> arguments{c.word};
@@ -183,7 +184,6 @@ TEST_P(ArgumentsThatDescribeARun, SetTheRecord) {
   const CommandLine parsed = Parse(c.arguments);
   ASSERT_EQ(parsed.kind, CommandKind::kRun) << parsed.mistake;
   EXPECT_EQ(parsed.mistake, "");
-  EXPECT_EQ(parsed.usageStatus, 0);
   EXPECT_EQ(Described(parsed.options), c.expected);
 }
 
@@ -250,7 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"KeepNoneButTheWayBack", {"6620001E", "/K", "0"}, "profiles=default keep 0 for 0x6620001E"},
         RunCase{"WhatIfKeepTheWayBack",
                 {"-a", "-n", "-k", "3", "1", "-c"},
-                "profiles=every keep 3 -n for 0x00000001 -c"}),
+                "profiles=every keep 3 -n for 0x00000001 -c"},
+        RunCase{"Quiet", {"-q", "1"}, "profiles=default locate 0x00000001 -q"},
+        RunCase{"QuietWithOutcome", {"1", "/E", "\\Q"}, "profiles=default locate 0x00000001 -e -q"},
+        RunCase{"QuietListOfEveryProfile", {"-a", "-l", "-q"}, "profiles=every list -q"},
+        RunCase{"QuietWhatIfDelete", {"-q", "-n", "-d", "1"}, "profiles=default delete 0x00000001 -n -q"},
+        RunCase{"QuietRestore", {"-r", "-q", "-p", "W", "1"}, "profiles=[W] restore 0x00000001 -q"},
+        RunCase{"QuietKeep", {"-k", "1", "-q"}, "profiles=default keep 1 -q"},
+        RunCase{"ProfileNamedQuiet", {"-c", "-p", "-q", "1"}, "profiles=[-q] locate 0x00000001 -c"}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // --- argument lists that describe no run: the mistake's line and the status ----------------
@@ -336,6 +343,12 @@ TEST(ParseArguments, EveryUsageErrorNamesItsMistake) {
       {{"-b", "-n", "-k", "2"}, "-b needs -d"},
       {{"-b", "-l"}, "-b needs -d"},
       {{"-b"}, noTag},
+      // One form of standard output.
+      {{"-q", "-c", "1"}, "-q cannot be given with -c"},
+      {{"-c", "-l", "/Q"}, "-q cannot be given with -c"},
+      {{"-a", "-d", "-k", "2", "-q", "-c", "1"}, "-q cannot be given with -c"},
+      {{"-q", "-c"}, noTag},
+      {{"-q"}, noTag},
   };
   for (const UsageCase& c : cases) {
     for (const bool outcome : {false, true}) {
@@ -344,38 +357,38 @@ TEST(ParseArguments, EveryUsageErrorNamesItsMistake) {
       const CommandLine parsed = Parse(arguments);
       EXPECT_EQ(parsed.kind, CommandKind::kUsage) << Shown(arguments);
       EXPECT_EQ(parsed.mistake, c.mistake) << Shown(arguments);
-      EXPECT_EQ(parsed.usageStatus, outcome ? 2 : 0) << Shown(arguments);
     }
   }
 }
 
-// -e makes the status 2 wherever it stands, also where -p or -k takes it, and also after the
-// mistake: a script asking for the outcome must not read a mistake as "nothing found".
-TEST(ParseArguments, UsageStatusWithOutcome) {
+// A refused list is shown as a table where -c stands as a switch: not where -p or -k took it as
+// its argument, nor in a word that only starts with it.
+TEST(ParseArguments, TableAskedForARefusedList) {
   struct Case {
     std::vector<std::string> arguments;
-    int status;
+    bool table;
   };
   const Case cases[] = {
-      {{"-e"}, 2},
-      {{"/E"}, 2},
-      {{"-x", "-e", "1"}, 2},
-      {{"-p", "-e"}, 2},
-      {{"-k", "-e"}, 2},
-      {{"-e", "-k"}, 2},
-      {{"-e", "-d", "-k", "0", "1"}, 2},
-      {{"-c", "-e"}, 2},
-      {{"-exit"}, 0},  // no switch word: -e was not given
-      {{"\\exit"}, 0},
-      {{"e", "-x"}, 0},
-      {{"-xe"}, 0},
-      {{"-k", "x"}, 0},
-      {{"-c"}, 0},
+      {{"-c"}, true},
+      {{"/C"}, true},
+      {{"\\c", "-x"}, true},
+      {{"-x", "-c"}, true},
+      {{"-e", "-c", "-d"}, true},
+      {{"-q", "-c", "1"}, true},
+      {{"-p", "Work", "-c", "-p"}, true},
+      {{"-k", "1", "-c", "zzz"}, true},
+      {{"-p", "-c"}, false},  // the profile's name
+      {{"-k", "-c"}, false},  // the count
+      {{"-p", "-c", "zzz"}, false},
+      {{"-csv", "1"}, false},
+      {{"c", "-x"}, false},
+      {{"-x"}, false},
+      {{"-e", "-exit"}, false},
   };
   for (const Case& c : cases) {
     const CommandLine parsed = Parse(c.arguments);
     EXPECT_EQ(parsed.kind, CommandKind::kUsage) << Shown(c.arguments);
-    EXPECT_EQ(parsed.usageStatus, c.status) << Shown(c.arguments);
+    EXPECT_EQ(parsed.tableAsked, c.table) << Shown(c.arguments);
   }
 }
 
@@ -400,7 +413,6 @@ TEST(ParseArguments, HelpAskedFor) {
     const CommandLine parsed = Parse(arguments);
     EXPECT_EQ(parsed.kind, CommandKind::kHelp) << Shown(arguments);
     EXPECT_EQ(parsed.mistake, "") << Shown(arguments);
-    EXPECT_EQ(parsed.usageStatus, 0) << Shown(arguments);
   }
   EXPECT_EQ(Parse({"-p", "-?"}).mistake, "no property tag was given");
   EXPECT_EQ(Parse({"-k", "-?"}).mistake, NotACount("-?"));
@@ -426,7 +438,6 @@ TEST(ParseArguments, VersionWhereverItStands) {
   for (const auto& arguments : version) {
     const CommandLine parsed = Parse(arguments);
     EXPECT_EQ(parsed.kind, CommandKind::kVersion) << Shown(arguments);
-    EXPECT_EQ(parsed.usageStatus, 0) << Shown(arguments);
   }
   const std::vector<std::vector<std::string>> notVersion = {
       {"-p", "-v", "1"}, {"-p", "-V"}, {"-k", "-v"}, {"v"}, {"-version"}, {"-verbose", "1"}};

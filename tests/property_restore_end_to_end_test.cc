@@ -259,15 +259,33 @@ TEST_F(PropertyRestore, ANameThatOnlyLooksLikeABackupIsIgnored) {
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}).size(), 2u) << "only the backup and Work itself";
 }
 
-TEST_F(PropertyRestore, NoBackupOpensAndWritesNothing) {
+// Without a backup of its own (another profile's does not count) the accounts are examined,
+// read-only, and nothing is written; each account that lacks the property is said on standard error.
+TEST_F(PropertyRestore, NoBackupExaminesTheAccountsAndWritesNothing) {
   WriteStore(Store({Work(Without(), Without()),
                     BackupOfWork("Home-KorvaneBackup-2026-03-05-09:07:02", Text("x"), Text("x")),
                     Profile("Home", {}, json::object())}));
   const json before = ReadStore();
-  const StatusRun run = Restore({"-r", kTag}, {"Work,,,no-backup,,,"});
-  EXPECT_EQ(run.output, TextModeBytes(kBanner + Header() + "No backup of this profile found\n"));
-  EXPECT_EQ(Only(run.journal,
-                 {"IProfAdmin::AdminServices", "IMsgServiceAdmin::", "ISectionOpener::", "IProfSect::"}),
+  const StatusRun run = RunWithStatus(
+      {"-r", kTag},
+      {"Work,,,no-backup,,,", Row(kAnnAccount, "in-no-backup"), Row(kDeskAccount, "in-no-backup")}, true);
+  EXPECT_EQ(run.status, 0u);
+  EXPECT_EQ(run.output, TextModeBytes(kBanner + Header() + "No backup of this profile found\n\n" + kAnn +
+                                      kInNoBackup + kDesk + kInNoBackup));
+  EXPECT_EQ(
+      run.errors,
+      TextModeBytes("korvane: the property is missing from account \"Mailbox - Ann\" in profile \"Work\", "
+                    "and the profile has no backup\n"
+                    "korvane: the property is missing from account \"Mailbox - Desk\" in profile "
+                    "\"Work\", and the profile has no backup\n"));
+  EXPECT_EQ(
+      Only(run.journal, {"IProfAdmin::AdminServices"}),
+      Lines{"IProfAdmin::AdminServices # profile=\"Work\" password=null ui=0x00000000 flags=0x00000000 -> "
+            "0x00000000 out=IMsgServiceAdmin#"});
+  for (const std::string& line : Only(run.journal, {"IMsgServiceAdmin::OpenProfileSection"})) {
+    EXPECT_NE(line.find(" flags=0x00080000 "), std::string::npos) << line;
+  }
+  EXPECT_EQ(Only(run.journal, {"IProfSect::SetProps", "IProfSect::SaveChanges", "IProfAdmin::CopyProfile"}),
             Lines{});
   EXPECT_EQ(ReadStore(), before);
 }
@@ -439,10 +457,11 @@ TEST_F(PropertyRestore, EveryProfileFromItsOwnBackups) {
                                       Restored(kOldest, TextLines("desk")) + "\n" + Header("Home") +
                                       "Backups of this profile: 1\n\nExamining account Mailbox - Home\n" +
                                       Restored("Home-KorvaneBackup-2026-03-05-09:07:02", TextLines("home")) +
-                                      "\n" + Header("Empty") + "No backup of this profile found\n"));
+                                      "\n" + Header("Empty") + "No backup of this profile found\n\n"));
   EXPECT_EQ(StoredProperties(1, kUid1), Text("home")["properties"]);
-  // The backups are read, never examined as profiles of their own: each is administered once.
-  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}).size(), 4u);
+  // The backups are read, never examined as profiles of their own: each is administered once, and
+  // so is each profile, Empty's accounts examined without a backup.
+  EXPECT_EQ(Only(run.journal, {"IProfAdmin::AdminServices"}).size(), 5u);
   // The profile table is read once for the whole run, not again for each profile's backups.
   EXPECT_EQ(Only(run.journal, {"IProfAdmin::GetProfileTable"}).size(), 1u);
   EXPECT_EQ(Only(run.journal, {"HrQueryAllRows table=IMAPITable# columns=0x3001001E "}).size(), 1u);

@@ -181,4 +181,88 @@ TEST_F(ProviderBindingTest, AcquireLoadedModuleTakesAReferenceAndLoadsNothing) {
   EXPECT_EQ(platform.Count("LoadLibraryW") + platform.Count("LoadLibraryExW"), 0);
 }
 
+// --- Whether a mail client stands behind the messaging functions ----------------------------
+
+const std::wstring kClient = L"HKLM\\Software\\Clients\\Mail\\Microsoft Outlook";
+const std::wstring kSystemMapi = L"C:\\windows\\system32\\mapi32.dll";
+#if defined(_WIN64)
+const char kInitialize[] = "MAPIInitialize";
+#else
+const char kInitialize[] = "MAPIInitialize@4";
+#endif
+
+struct MailClientCase {
+  const char* name;
+  bool registered;      // DllPathEx names C:\client.dll, which loads as kFirst
+  bool loaded;          // olmapi32.dll is loaded already, as kSecond
+  bool withInitialize;  // the client's module exports MAPIInitialize
+  MailClientFinding finding;
+  std::wstring path;
+};
+
+// The system directory's mapi32.dll always loads, with MAPIInitialize of its own: it is the
+// platform's runtime, no mail client. A registration, once written, stays for the later cases, in
+// which a module loaded already wins over it.
+TEST_F(ProviderBindingTest, FindMailClientTellsWhatTheBindFound) {
+  const HMODULE kSystem = FakeLoaderPlatform::FakeModule(3);
+  const FARPROC kExport = reinterpret_cast<FARPROC>(static_cast<uintptr_t>(0x4000));
+  const MailClientCase cases[] = {
+      {"nothing registered: the system directory's", false, false, true, MailClientFinding::kNoneRegistered,
+       L""},
+      {"registered, with MAPIInitialize", true, false, true, MailClientFinding::kFound, L""},
+      {"registered, without MAPIInitialize", true, false, false, MailClientFinding::kWithoutInitialize,
+       L"C:\\client.dll"},
+      {"loaded already, with MAPIInitialize", false, true, true, MailClientFinding::kFound, L""},
+      {"loaded already, without MAPIInitialize", false, true, false, MailClientFinding::kWithoutInitialize,
+       L"C:\\Office\\olmapi32.dll"},
+  };
+  for (const MailClientCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnbindProviderModule();
+    platform.loadableFiles = {{kSystemMapi, kSystem}};
+    platform.loadedModules.clear();
+    platform.exports = {{{kSystem, kInitialize}, kExport}};
+    platform.moduleFileNames = {
+        {kFirst, L"C:\\client.dll"}, {kSecond, L"C:\\Office\\olmapi32.dll"}, {kSystem, kSystemMapi}};
+    if (c.registered) {
+      platform.AddKey(kClient);
+      platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\client.dll");
+      platform.loadableFiles[L"C:\\client.dll"] = kFirst;
+    }
+    if (c.loaded) platform.loadedModules[L"olmapi32.dll"] = kSecond;
+    const HMODULE client = c.loaded ? kSecond : kFirst;
+    if (c.withInitialize) platform.exports[{client, kInitialize}] = kExport;
+    platform.ResetLog();
+    const MailClient found = FindMailClient();
+    EXPECT_EQ(found.finding, c.finding);
+    EXPECT_EQ(found.path, c.path);
+    // It binds what an entry point would, and looks at nothing but MAPIInitialize.
+    EXPECT_EQ(PeekProviderModule(), c.loaded ? kSecond : c.registered ? kFirst : kSystem);
+    const std::vector<std::string> lookups = c.finding == MailClientFinding::kNoneRegistered
+                                                 ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{kInitialize};
+    EXPECT_EQ(platform.lookups, lookups);
+  }
+}
+
+// A module that cannot be bound at all, not even the system directory's: no mail client.
+TEST_F(ProviderBindingTest, FindMailClientWithNothingToBind) {
+  platform.loadableFiles.clear();
+  const MailClient found = FindMailClient();
+  EXPECT_EQ(found.finding, MailClientFinding::kNoneRegistered);
+  EXPECT_EQ(PeekProviderModule(), nullptr);
+}
+
+// A registered module that does not load (the other bitness, a missing file) falls through to the
+// system directory's: no mail client either.
+TEST_F(ProviderBindingTest, FindMailClientPastARegistrationThatDoesNotLoad) {
+  const HMODULE kSystem = FakeLoaderPlatform::FakeModule(3);
+  platform.AddKey(kClient);
+  platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\missing.dll");
+  platform.loadableFiles = {{kSystemMapi, kSystem}};
+  platform.exports = {{{kSystem, kInitialize}, reinterpret_cast<FARPROC>(static_cast<uintptr_t>(0x4000))}};
+  EXPECT_EQ(FindMailClient().finding, MailClientFinding::kNoneRegistered);
+  EXPECT_EQ(PeekProviderModule(), kSystem);
+}
+
 }  // namespace

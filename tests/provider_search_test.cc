@@ -327,6 +327,39 @@ TEST_F(ProviderSearchTest, ACandidateThatDoesNotLoadFallsThroughToTheNextRoute) 
             (std::vector<std::wstring>{L"plain ", L"altered C:\\missing.dll", L"altered C:\\plain.dll"}));
 }
 
+// The route that named the module loaded, the routes that named none passed over.
+TEST_F(ProviderSearchTest, LoadFirstCandidateTellsTheRoute) {
+  struct Case {
+    const char* name;
+    const wchar_t* loadable;
+    Route route;
+  };
+  const Case cases[] = {
+      {"the installer component", L"C:\\Office\\olmapi32.dll", Route::InstallerComponent},
+      {"DllPathEx", L"C:\\ex.dll", Route::DllPathEx},
+      {"DllPath", L"C:\\plain.dll", Route::DllPath},
+      {"the system directory", kSystemCandidate.c_str(), Route::SystemDirectory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterInstallerComponent(platform);
+    platform.SetWideValue(kClient, L"DllPathEx", REG_SZ, L"C:\\ex.dll");
+    platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\plain.dll");
+    platform.loadableFiles = {{c.loadable, kProvider}};
+    Route route = Route::InstallerComponent;
+    UniqueHModule module = LoadFirstCandidate(&route);
+    EXPECT_EQ(module.get(), kProvider);
+    EXPECT_EQ(route, c.route);
+  }
+  // Without a client key the first route to name a candidate is the system directory.
+  FakeLoaderPlatform bare;
+  const ScopedLoaderPlatform installed(&bare);
+  bare.loadableFiles = {{kSystemCandidate, kProvider}};
+  Route route = Route::InstallerComponent;
+  EXPECT_TRUE(LoadFirstCandidate(&route));
+  EXPECT_EQ(route, Route::SystemDirectory);
+}
+
 TEST_F(ProviderSearchTest, WhenNothingLoadsTheResultIsEmpty) {
   platform.AddKey(kClient);
   platform.SetWideValue(kClient, L"DllPath", REG_SZ, L"C:\\missing.dll");

@@ -228,6 +228,8 @@ const std::vector<RowCase> kAccountRows = {
     RowCase{"RestoreFailed", events::RestoreFailed{.where = kAnn, .code = Code(0x80070005)},
             "Work,Mailbox - Ann,0x66000003,restore-failed,,0x80070005,"},
     RowCase{"InNoBackup", events::InNoBackup{.where = kAnn}, "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
+    RowCase{"InNoBackupOfNone", events::InNoBackupOfNone{.where = kAnn},
+            "Work,Mailbox - Ann,0x66000003,in-no-backup,,,"},
     RowCase{"BackupUnread", events::BackupUnread{.where = kAnn, .backup = kBackup, .code = Code(0x80040115)},
             std::string("Work,Mailbox - Ann,0x66000003,backup-unread,,0x80040115,") + kBackup}};
 
@@ -268,15 +270,28 @@ TEST_P(RunRow, WithoutAProfile) {
 }
 
 const std::vector<RowCase> kRunRows = {
-    RowCase{"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false},
+    RowCase{"MapiFailed",
+            events::MapiFailed{.code = Code(0x8004011D), .noProvider = false, .otherBitness = false},
             ",,,mapi-failed,,0x8004011D,"},
-    RowCase{"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+    RowCase{"MapiFailedWithoutProvider",
+            events::MapiFailed{.code = Code(0x80040605), .noProvider = true, .otherBitness = false},
             ",,,mapi-failed,,0x80040605,"},
     RowCase{"NoProfile", events::NoProfile{}, ",,,no-profile,,,"},
     RowCase{"ClientRunning", events::ClientRunning{.processId = 4242}, ",,,client-running,,,"},
-    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 0, .profiles = 3}, ",,,no-profile,,,"},
+    RowCase{"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt},
+            ",,,no-profile,,,"},
+    RowCase{"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x80040115)},
+            ",,,no-profile,,,"},
     RowCase{"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x80040115)},
             ",,,no-profile,,0x80040115,"},
+    RowCase{"NoDefaultProfile", events::NoDefaultProfile{.profiles = 3}, ",,,no-default-profile,,,"},
+    RowCase{"NoMailClient", events::NoMailClient{}, ",,,no-mail-client,,,"},
+    RowCase{"NoMailClientWithoutInitialize", events::NoMailClient{.moduleWithoutInitialize = L"C:\\w.dll"},
+            ",,,no-mail-client,,,"},
+    // The mistake's text, quoted where it must be, in UTF-8.
+    RowCase{"UsageError", events::UsageError{.text = "\"-x\" is not a switch of this tool"},
+            ",,,usage-error,\"\"\"-x\"\" is not a switch of this tool\",,"},
+    RowCase{"UsageErrorOfAnAnsiArgument", events::UsageError{.text = "-\xE9"}, ",,,usage-error,-\xC3\xA9,,"},
     RowCase{"NoUserLoggedOn", events::NoUserLoggedOn{}, ",,,no-user,,,"},
     RowCase{"SessionsUnread", events::SessionsUnread{.code = Code(0x800706BA)}, ",,,no-user,,0x800706BA,"}};
 
@@ -506,7 +521,7 @@ TEST(CsvReport, TextFieldsAreUtf8) {
 // --- The tally ------------------------------------------------------------------------------
 
 // What one event counts as for the exit status.
-enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWithBackup, kWithoutBackup, kWouldChange };
+enum class Counts { kNothing, kFailure, kFound, kNoProfile, kWouldChange };
 
 struct TallyCase {
   const char* name;
@@ -524,15 +539,15 @@ TEST_P(TallyOfEachEvent, CountsWhatTheExitStatusTells) {
   EXPECT_EQ(outcome.failed, c.counts == Counts::kFailure);
   EXPECT_EQ(outcome.propertyFound, c.counts == Counts::kFound);
   EXPECT_EQ(outcome.noProfile, c.counts == Counts::kNoProfile);
-  EXPECT_EQ(outcome.profilesWithBackup, c.counts == Counts::kWithBackup ? 1u : 0u);
-  EXPECT_EQ(outcome.profilesWithoutBackup, c.counts == Counts::kWithoutBackup ? 1u : 0u);
   EXPECT_EQ(outcome.wouldChange, c.counts == Counts::kWouldChange);
 }
 
 const std::vector<TallyCase> kFailures = {
     {"ClientRunning", events::ClientRunning{.processId = 0x1234}, Counts::kFailure},
-    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false}, Counts::kFailure},
-    {"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false, .otherBitness = false},
+     Counts::kFailure},
+    {"MapiFailedWithoutProvider",
+     events::MapiFailed{.code = Code(0x80040605), .noProvider = true, .otherBitness = false},
      Counts::kFailure},
     // The profile table unread is a failure, which the exit status tells before "no profile" or
     // "no backup".
@@ -557,6 +572,11 @@ const std::vector<TallyCase> kFailures = {
     {"RestoreFailed", events::RestoreFailed{}, Counts::kFailure},
     {"BackupUnread", events::BackupUnread{}, Counts::kFailure},
     {"ListFailed", events::ListFailed{}, Counts::kFailure},
+    // The state is unknown: which profile would be examined, whether a restore could ever put the
+    // property back; and a refused argument list.
+    {"NoDefaultProfile", events::NoDefaultProfile{.profiles = 2}, Counts::kFailure},
+    {"InNoBackupOfNone", events::InNoBackupOfNone{.where = kAnn}, Counts::kFailure},
+    {"UsageError", events::UsageError{.text = "no property tag was given"}, Counts::kFailure},
     // A run as the system account: the sessions unread, a user's run not started.
     {"SessionsUnread", events::SessionsUnread{}, Counts::kFailure},
     {"UserTokenUnavailable", events::UserTokenUnavailable{}, Counts::kFailure},
@@ -572,12 +592,16 @@ const std::vector<TallyCase> kOthers = {
     {"WouldDeleteBackup", events::WouldDeleteBackup{.profile = "Work", .backup = kBackup},
      Counts::kWouldChange},
     {"NoProfile", events::NoProfile{}, Counts::kNoProfile},
-    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .profiles = 3}, Counts::kNoProfile},
-    // No user logged on: nothing to examine, as without a profile.
+    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt},
+     Counts::kNoProfile},
+    {"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x8007000E)},
+     Counts::kNoProfile},
+    // Nothing to examine, as with no profile; so is no user logged on.
+    {"NoMailClient", events::NoMailClient{}, Counts::kNoProfile},
     {"NoUserLoggedOn", events::NoUserLoggedOn{}, Counts::kNoProfile},
-    {"NoBackup", events::NoBackup{}, Counts::kWithoutBackup},
-    // One profile with backups, however many.
-    {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kWithBackup},
+    // A restore's profile without a backup: its accounts tell the outcome.
+    {"NoBackup", events::NoBackup{}, Counts::kNothing},
+    {"BackupsFound", events::BackupsFound{.count = 3}, Counts::kNothing},
     {"Located", events::Located{.where = kAnn, .value = &kLong}, Counts::kFound},
     // A delete run's located property: the exit status tells "found" of a locate run only.
     {"LocatedToDelete", events::LocatedToDelete{.value = &kLong}, Counts::kNothing},
@@ -617,6 +641,9 @@ const std::vector<TallyCase> kSteps = {
     {"BackupsCounted", events::BackupsCounted{.count = 2}, Counts::kNothing},
     {"BackupDeleting", events::BackupDeleting{.backup = kBackup}, Counts::kNothing},
     {"BackupsKept", events::BackupsKept{.count = 1}, Counts::kNothing},
+    // Each backup that then cannot go has its failed row.
+    {"HousekeepingAdminUnavailable", events::HousekeepingAdminUnavailable{.code = Code(0x80040605)},
+     Counts::kNothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, TallyOfEachEvent, ::testing::ValuesIn(kFailures), kCaseName);
@@ -640,8 +667,6 @@ TEST(OutcomeTally, AddsUpOverARun) {
            events::NotFound{.where = kAnn}}) {
     tally.Report(event);
   }
-  EXPECT_EQ(tally.Outcome().profilesWithBackup, 2u);
-  EXPECT_EQ(tally.Outcome().profilesWithoutBackup, 1u);
   EXPECT_TRUE(tally.Outcome().propertyFound);
   EXPECT_FALSE(tally.Outcome().failed);
   EXPECT_FALSE(tally.Outcome().noProfile);
@@ -673,23 +698,58 @@ class DiagnosticOfEachEvent : public ::testing::TestWithParam<DiagnosticCase> {}
 TEST_P(DiagnosticOfEachEvent, SaysWhatFailed) { EXPECT_EQ(Diagnostics(GetParam().events), GetParam().line); }
 
 const std::vector<DiagnosticCase> kDiagnostics = {
+    // The bitness is named only where the provider is of the other one.
     {"MapiFailed",
-     {events::MapiFailed{.code = kUnnamed, .noProvider = false}},
+     {events::MapiFailed{.code = kUnnamed, .noProvider = false, .otherBitness = false}},
+     "korvane: the messaging provider could not be started (code 0x80001234)\n"},
+    {"MapiFailedOfTheOtherBitness",
+     {events::MapiFailed{.code = kUnnamed, .noProvider = false, .otherBitness = true}},
      "korvane: MAPI could not be initialised by the messaging provider; " + kBuild + " (code 0x80001234)\n"},
     {"MapiFailedWithoutProvider",
-     {events::MapiFailed{.code = kUnnamed, .noProvider = true}},
+     {events::MapiFailed{.code = kUnnamed, .noProvider = true, .otherBitness = true}},
      "korvane: MAPI could not be initialised: no messaging provider was found; " + kBuild +
          " (code 0x80001234)\n"},
     {"NoProfileOfTwoDefaults",
-     {events::NoProfile{.defaultRows = 2, .profiles = 3}},
+     {events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt}},
      "korvane: the default profile lookup found 2 default profiles, not one\n"},
-    {"NoProfileNoDefault",
-     {events::NoProfile{.defaultRows = 0, .profiles = 3}},
-     "korvane: the default profile lookup found no default profile among 3 profiles\n"},
     {"NoProfileDefaultWithoutName",
-     {events::NoProfile{.defaultRows = 1, .profiles = 1}},
+     {events::NoProfile{.defaultRows = 1, .recountFailure = std::nullopt}},
      "korvane: the default profile has no name that can be read\n"},
-    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .profiles = 0}}, ""},
+    {"NoProfileInAnEmptyTable", {events::NoProfile{.defaultRows = 0, .recountFailure = std::nullopt}}, ""},
+    {"NoProfileRecountFailed",
+     {events::NoProfile{.defaultRows = 0, .recountFailure = kUnnamed}},
+     "korvane: the profile table could not be read (code 0x80001234)\n"},
+    {"NoProfileRecountFailedWithoutCode",
+     {events::NoProfile{.defaultRows = 0, .recountFailure = S_OK}},
+     "korvane: the profile table could not be read\n"},
+    {"NoDefaultProfile",
+     {events::NoDefaultProfile{.profiles = 3}},
+     "korvane: the default profile lookup found no default profile among 3 profiles\n"},
+    {"NoDefaultProfileAmongOne",
+     {events::NoDefaultProfile{.profiles = 1}},
+     "korvane: the default profile lookup found no default profile among 1 profile\n"},
+    {"NoMailClient",
+     {events::NoMailClient{}},
+     "korvane: no mail client with the messaging interface is installed (no messaging provider is "
+     "registered)\n"},
+    {"NoMailClientWithoutInitialize",
+     {events::NoMailClient{.moduleWithoutInitialize = L"C:\\windows\\system32\\winemapi.dll"}},
+     "korvane: no mail client with the messaging interface is installed (the registered one, "
+     "C:\\windows\\system32\\winemapi.dll, has no MAPIInitialize)\n"},
+    {"UsageError",
+     {events::UsageError{.text = "\"-x\" is not a switch of this tool"}},
+     "korvane: \"-x\" is not a switch of this tool\n"},
+    {"InNoBackupOfNone",
+     {events::InNoBackupOfNone{.where = kAnn}},
+     "korvane: the property is missing from account \"Mailbox - Ann\" in profile \"Work\", and the profile "
+     "has no backup\n"},
+    {"InNoBackupOfNoneWithoutAName",
+     {events::InNoBackupOfNone{.where = {.profile = "Work", .account = std::nullopt, .tag = 0x66000003}}},
+     "korvane: the property is missing from an account without a name in profile \"Work\", and the "
+     "profile has no backup\n"},
+    {"HousekeepingAdminUnavailable",
+     {events::HousekeepingAdminUnavailable{.code = kUnnamed}},
+     "korvane: the profile administration could not be opened for the housekeeping (code 0x80001234)\n"},
     {"NoProfileNamed",
      {events::NoProfileNamed{.profile = "Wrok"}},
      "korvane: no profile is named \"Wrok\"\n"},

@@ -29,17 +29,22 @@ std::string NotATag(const std::string& argument) {
   return "\"" + argument + "\" is not a property tag: one to eight hexadecimal digits, with or without 0x";
 }
 
+// NotATag("zzz") as the table's Value field.
+const std::string kNotATagField =
+    "\"\"\"zzz\"\" is not a property tag: one to eight hexadecimal digits, with or without 0x\"";
+
 const nlohmann::json kOneDefaultProfile = {
     {"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}}}}};
 
-// A refused run, whole: the usage text on standard output, the mistake on standard error, the
-// status (2 with -e, unless the usage text was asked for), and the profiles left as they are,
-// also those that a delete, a restore or a housekeeping would have changed.
+// A refused run, whole: the synopsis on standard output (the usage text where it was asked
+// for), the mistake on standard error, the status (2, with or without -e, unless the usage text
+// was asked for), the table's usage-error row, and the profiles left as they are, also those that
+// a delete, a restore or a housekeeping would have changed.
 struct RefusedRunCase {
   const char* name;
   std::vector<std::string> arguments;
   std::string mistake;  // the standard error line's text after "korvane: "; empty for -?
-  DWORD status = 0;
+  std::string row;      // the -c run's one row; none for -?, whose table is the usage text
 };
 
 void PrintTo(const RefusedRunCase& c, std::ostream* os) { *os << Shown(c.arguments); }
@@ -52,34 +57,52 @@ TEST_P(RefusedRun, PrintsTheUsageTextNamesTheMistakeAndTouchesNothing) {
                                       BackupCopy(Profile("Work", {Exchange("A", kUid1)}, {{kUid1, Found()}}),
                                                  "Work-KorvaneBackup-2026-03-05-09:07:02")});
   WriteStore(store);
-  ProcessResult run = RunTool(c.arguments, ExpectedTable::SameAsText());
+  ProcessResult run =
+      RunTool(c.arguments, c.row.empty() ? ExpectedTable::SameAsText() : ExpectedTable{c.row});
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.output, TextModeBytes(kUsage));
+  // Asked for, the usage text; else the synopsis and a failure, with or without -e.
+  EXPECT_EQ(run.output, TextModeBytes(c.mistake.empty() ? kUsage : kSynopsis));
   EXPECT_EQ(run.errors, c.mistake.empty() ? "" : TextModeBytes("korvane: " + c.mistake + "\n"));
-  EXPECT_EQ(run.exitCode, c.status);
+  EXPECT_EQ(run.exitCode, c.mistake.empty() ? 0u : 2u);
   EXPECT_TRUE(JournalLines().empty()) << "the provider was called";
   EXPECT_EQ(ReadStore(), store);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RunFlow, RefusedRun,
-    ::testing::Values(RefusedRunCase{"NoArguments", {}, "no property tag was given"},
-                      RefusedRunCase{"NoArgumentsWithOutcome", {"-e"}, "no property tag was given", 2},
-                      // Asked for, the usage text is no mistake, also with -e.
-                      RefusedRunCase{"Help", {"-?"}, ""}, RefusedRunCase{"HelpWithOutcome", {"-e", "-?"}, ""},
-                      RefusedRunCase{"TagTypo", {"zzz"}, NotATag("zzz")},
-                      RefusedRunCase{"TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz"), 2},
-                      // The mistake is said alone: the profile that is not is never looked for.
-                      RefusedRunCase{"TagTypoForAProfileThatIsNot", {"-p", "Wrok", "zzz"}, NotATag("zzz")},
-                      // Runs that would change profiles: nothing is backed up, deleted or restored.
-                      RefusedRunCase{"DeleteOfATagTypo", {"-d", "zzz"}, NotATag("zzz")},
-                      RefusedRunCase{
-                          "RestoreAndDelete", {"-e", "-r", "-d", kFoundTag}, "-r cannot be given with -d", 2},
-                      RefusedRunCase{"DeleteKeepingNone",
-                                     {"-e", "-d", "-k", "0", kFoundTag},
-                                     "-d -k needs a count of 1 or more: the new backup is one of those kept",
-                                     2},
-                      RefusedRunCase{"WithoutABackupWithoutADelete", {"-b", kFoundTag}, "-b needs -d"}),
+    ::testing::Values(
+        RefusedRunCase{
+            "NoArguments", {}, "no property tag was given", ",,,usage-error,no property tag was given,,"},
+        RefusedRunCase{"NoArgumentsWithOutcome",
+                       {"-e"},
+                       "no property tag was given",
+                       ",,,usage-error,no property tag was given,,"},
+        // Asked for, the usage text is no mistake, also with -e.
+        RefusedRunCase{"Help", {"-?"}, "", ""}, RefusedRunCase{"HelpWithOutcome", {"-e", "-?"}, "", ""},
+        RefusedRunCase{"TagTypo", {"zzz"}, NotATag("zzz"), ",,,usage-error," + kNotATagField + ",,"},
+        RefusedRunCase{
+            "TagTypoWithOutcome", {"-e", "zzz"}, NotATag("zzz"), ",,,usage-error," + kNotATagField + ",,"},
+        // The mistake is said alone: the profile that is not is never looked for.
+        RefusedRunCase{"TagTypoForAProfileThatIsNot",
+                       {"-p", "Wrok", "zzz"},
+                       NotATag("zzz"),
+                       ",,,usage-error," + kNotATagField + ",,"},
+        // Runs that would change profiles: nothing is backed up, deleted or restored.
+        RefusedRunCase{
+            "DeleteOfATagTypo", {"-d", "zzz"}, NotATag("zzz"), ",,,usage-error," + kNotATagField + ",,"},
+        RefusedRunCase{"RestoreAndDelete",
+                       {"-e", "-r", "-d", kFoundTag},
+                       "-r cannot be given with -d",
+                       ",,,usage-error,-r cannot be given with -d,,"},
+        RefusedRunCase{
+            "DeleteKeepingNone",
+            {"-e", "-d", "-k", "0", kFoundTag},
+            "-d -k needs a count of 1 or more: the new backup is one of those kept",
+            ",,,usage-error,-d -k needs a count of 1 or more: the new backup is one of those kept,,"},
+        RefusedRunCase{"WithoutABackupWithoutADelete",
+                       {"-b", kFoundTag},
+                       "-b needs -d",
+                       ",,,usage-error,-b needs -d,,"}),
     [](const ::testing::TestParamInfo<RefusedRunCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFlow, DefaultProfileAndHeaderLines) {
@@ -190,8 +213,9 @@ TEST_F(RunFlow, InitialisationResults) {
   }
 }
 
-// The default lookup's answers: the one default profile's name byte for byte, else "No profile
-// found" (after which the messaging subsystem is still uninitialised).
+// The default lookup's answers: the one default profile's name byte for byte, else "No default
+// profile found" where profiles have none, else "No profile found" (after which the messaging
+// subsystem is still uninitialised).
 TEST_F(RunFlow, DefaultProfileLookup) {
   const std::string kNoProfile = TextModeBytes(kBanner + "No profile found\n");
   const ExpectedTable kNoProfileRow = {",,,no-profile,,,"};
@@ -205,8 +229,8 @@ TEST_F(RunFlow, DefaultProfileLookup) {
       {"no profiles", nlohmann::json::parse(R"({"profiles": []})"), kNoProfile, kNoProfileRow},
       {"none is the default",
        {{"profiles", {{{"name", "Work"}}, {{"name", "Home"}, {"default", false}}}}},
-       kNoProfile,
-       kNoProfileRow},
+       TextModeBytes(kBanner + "No default profile found\n"),
+       {",,,no-default-profile,,,"}},
       {"two defaults",
        {{"profiles", {{{"name", "Work"}, {"default", true}}, {{"name", "Home"}, {"default", true}}}}},
        kNoProfile,

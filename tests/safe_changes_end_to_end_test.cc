@@ -589,13 +589,14 @@ TEST_F(SafeChanges, AWhatIfShowsTheRealRunAndChangesNothing) {
         AccountRow("B", "not-found"), ProfileRow("would-back-up", "Home-KorvaneBackup-<stamp>", "", "Home"),
         AccountRow("C", "would-delete", "42", "", "Home")},
        1},
-      {"no profile",
+      // Profiles, none of them the default: the state is unknown.
+      {"no default profile",
        Store({Profile("Work", {Exchange("A", kUid1)}, {{kUid1, Found()}})}),
        {"-d", "66000003"},
-       kBanner + kWhatIf + "No profile found\n",
-       {{"", "", "", "no-profile", "", "", ""}},
-       3,
-       "korvane: the default profile lookup found no default profile among 1 profiles\n"},
+       kBanner + kWhatIf + "No default profile found\n",
+       {{"", "", "", "no-default-profile", "", "", ""}},
+       2,
+       "korvane: the default profile lookup found no default profile among 1 profile\n"},
   };
   for (const WhatIf& c : cases) {
     SCOPED_TRACE(c.name);
@@ -610,7 +611,7 @@ TEST_F(SafeChanges, AWhatIfShowsTheRealRunAndChangesNothing) {
     EXPECT_EQ(Changes(run.journal), Lines{});
     EXPECT_EQ(OpenedForWriting(run.journal), Lines{});
     EXPECT_EQ(run.store, c.store);
-    if (c.arguments.back() == "66000003" && c.status != 3) {
+    if (c.arguments.back() == "66000003" && !c.rows.empty() && c.rows[0][0] != "") {
       EXPECT_NE(Only(run.journal, {"IProfSect::GetProps"}), Lines{}) << "the sections were read";
     }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,15 +112,17 @@ struct Merged {
   bool binary = false;
 };
 
+// The run of the arguments given, merged as `mode`, else as the arguments ask (as main merges).
 Merged MergedRun(ScriptedSessions& platform, const std::vector<std::string>& given,
-                 MergeMode mode = MergeMode::kText) {
+                 std::optional<MergeMode> mode = std::nullopt) {
   ScopedSessions installed(&platform);
   ArgumentVector arguments(given);
   const auto command = ParseArguments(arguments.Count(), arguments.Vector());
   CapturedPrinter out, err;
   Merged merged;
   merged.status =
-      RunForLoggedOnUsers(command, arguments.Count(), arguments.Vector(), mode, out.printer, err.printer);
+      RunForLoggedOnUsers(command, arguments.Count(), arguments.Vector(),
+                          mode.value_or(MergeModeOf(command.options.output)), out.printer, err.printer);
   merged.output = out.stream.bytes;
   merged.errors = err.stream.bytes;
   merged.binary = out.stream.binary;
@@ -383,6 +386,34 @@ TEST(SystemAccountRun, QuietLinesAreLedByTheUser) {
   platform.runs = {{1, Wrote("Work: found\r\nHome: found\r\n")}, {2, Wrote("")}, {3, Wrote("Desk: none")}};
   const Merged merged = MergedRun(platform, {kFoundTag}, MergeMode::kQuiet);
   EXPECT_EQ(merged.output, "DESK\\ann: Work: found\nDESK\\ann: Home: found\nDESK\\cy: Desk: none");
+}
+
+TEST(SystemAccountRun, EachOutputFormHasItsMerge) {
+  EXPECT_EQ(MergeModeOf(OutputForm::kText), MergeMode::kText);
+  EXPECT_EQ(MergeModeOf(OutputForm::kCsv), MergeMode::kCsv);
+  EXPECT_EQ(MergeModeOf(OutputForm::kQuiet), MergeMode::kQuiet);
+}
+
+// -q: the users' lines led by each user's name, and the run's own outcomes each as its word alone.
+TEST(SystemAccountRun, QuietRunsGiveLinesOfTheUsersAndOfTheRun) {
+  ScriptedSessions platform;
+  platform.listed.sessions = {Active(1, L"DESK\\ann"), Active(2, L"DESK\\bob")};
+  platform.runs = {{1, Wrote("Work: 1 located\r\n", "", 1)},
+                   {2, Refused(UserRunStep::kStart, ERROR_PRIVILEGE_NOT_HELD)}};
+  const Merged merged = MergedRun(platform, {"-e", "-q", kFoundTag});
+  EXPECT_EQ(merged.output, "DESK\\ann: Work: 1 located\nuser-unstarted\n");
+  EXPECT_EQ(
+      merged.errors,
+      "korvane: the run of DESK\\bob (session 2) could not be started: its process could not be created "
+      "(code 0x80070522)\n");
+  EXPECT_FALSE(merged.binary);
+  EXPECT_EQ(merged.status, 2);
+
+  platform.listed.sessions.clear();
+  const Merged none = MergedRun(platform, {"-e", "-q", kFoundTag});
+  EXPECT_EQ(none.output, "no-user\n");
+  EXPECT_EQ(none.errors, "korvane: run as the system account, and no user is logged on\n");
+  EXPECT_EQ(none.status, 3);
 }
 
 // The merge's pieces on their own.

@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
   StreamPrinter out(StandardOutput());
   StreamPrinter err(StandardError());
   const CommandLine command = ParseArguments(argc, argv);
-  const MergeMode merge = command.options.csvOutput ? MergeMode::kCsv : MergeMode::kText;
-  const std::optional<int> status = RunForLoggedOnUsers(command, argc, argv, merge, out, err);
+  const std::optional<int> status =
+      RunForLoggedOnUsers(command, argc, argv, MergeModeOf(command.options.output), out, err);
   return status ? *status : 125;
 }

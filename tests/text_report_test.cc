@@ -74,12 +74,16 @@ const std::vector<TextCase> kSteps = {
 };
 
 const std::vector<TextCase> kProfileOutcomes = {
-    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false},
+    {"MapiFailed", events::MapiFailed{.code = Code(0x8004011D), .noProvider = false, .otherBitness = false},
      "Error initializing MAPI. HRESULT = 0x8004011D\n"},
-    {"MapiFailedWithoutProvider", events::MapiFailed{.code = Code(0x80040605), .noProvider = true},
+    {"MapiFailedWithoutProvider",
+     events::MapiFailed{.code = Code(0x80040605), .noProvider = true, .otherBitness = false},
      "Error initializing MAPI. HRESULT = 0x80040605\n"},
     {"NoProfile", events::NoProfile{}, "No profile found\n"},
-    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .profiles = 3}, "No profile found\n"},
+    {"NoProfileAmongProfiles", events::NoProfile{.defaultRows = 2, .recountFailure = std::nullopt},
+     "No profile found\n"},
+    {"NoProfileRecountFailed", events::NoProfile{.defaultRows = 0, .recountFailure = Code(0x8007000E)},
+     "No profile found\n"},
     {"NoProfileTableUnread", events::NoProfileTableUnread{.code = Code(0x8007000E)}, "No profile found\n"},
     {"BackedUp", events::BackedUp{.profile = "Work", .backup = kBackup},
      std::string("Profile backed up to ") + kBackup + "\n"},
@@ -163,6 +167,23 @@ const std::vector<TextCase> kAccountOutcomes = {
      "Error (0x8007000e): Could not list properties.\n"},
 };
 
+// What a run that cannot examine anything meets, and a restore's account without any backup.
+const std::vector<TextCase> kNothingToExamine = {
+    {"UsageError", events::UsageError{.text = "no property tag was given"},
+     "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
+     "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
+     "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
+     "        korvane -v | -?\n"
+     "Run korvane -? for every option.\n"},
+    {"NoDefaultProfile", events::NoDefaultProfile{.profiles = 3}, "No default profile found\n"},
+    {"NoMailClient", events::NoMailClient{}, "No mail client is installed: nothing was examined.\n"},
+    {"NoMailClientWithoutInitialize", events::NoMailClient{.moduleWithoutInitialize = L"C:\\x.dll"},
+     "No mail client is installed: nothing was examined.\n"},
+    {"InNoBackupOfNone", events::InNoBackupOfNone{.where = kAnn},
+     "\tThis property is in no backup of this account.\n"},
+    {"HousekeepingAdminUnavailable", events::HousekeepingAdminUnavailable{.code = Code(0x80040605)}, ""},
+};
+
 class TextOfEachEvent : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextOfEachEvent, PrintsTheLinesOfTheOperations) {
@@ -173,11 +194,13 @@ const auto kCaseName = [](const auto& info) { return std::string(info.param.name
 INSTANTIATE_TEST_SUITE_P(Steps, TextOfEachEvent, ::testing::ValuesIn(kSteps), kCaseName);
 INSTANTIATE_TEST_SUITE_P(ProfileOutcomes, TextOfEachEvent, ::testing::ValuesIn(kProfileOutcomes), kCaseName);
 INSTANTIATE_TEST_SUITE_P(AccountOutcomes, TextOfEachEvent, ::testing::ValuesIn(kAccountOutcomes), kCaseName);
+INSTANTIATE_TEST_SUITE_P(NothingToExamine, TextOfEachEvent, ::testing::ValuesIn(kNothingToExamine),
+                         kCaseName);
 
 // A kind added to the table has its text stated here too, silence included.
 TEST(TextReport, EveryKindOfTheTableHasACase) {
   std::vector<RunEvent> covered;
-  for (const auto* cases : {&kSteps, &kProfileOutcomes, &kAccountOutcomes}) {
+  for (const auto* cases : {&kSteps, &kProfileOutcomes, &kAccountOutcomes, &kNothingToExamine}) {
     for (const TextCase& c : *cases) covered.push_back(c.event);
   }
   EXPECT_EQ(KindsMissingFrom(covered), std::vector<const char*>{});

@@ -17,7 +17,7 @@ class ExpectedTable {
 
   // The text run's own output: the usage text, the version.
   static ExpectedTable SameAsText() { return ExpectedTable(Kind::kSameAsText); }
-  // A run given -c by its test, which checks the table itself.
+  // A run given -c by its test, which checks the table itself; or -q, which has no table.
   static ExpectedTable OfATableRun() { return ExpectedTable(Kind::kTableRun); }
 
   bool IsSameAsText() const { return kind_ == Kind::kSameAsText; }

@@ -1,6 +1,6 @@
 // What the tool prints, written out once for every test that checks it: the banner that opens each
-// run's text, and the usage text. "\n" line ends, as written; TextModeBytes gives the bytes that
-// arrive.
+// run's text, the usage text and a refusal's synopsis. "\n" line ends, as written; TextModeBytes
+// gives the bytes that arrive.
 #pragma once
 
 #include <string>
@@ -50,3 +50,11 @@ inline const std::string kUsage =
     "        -b         Delete even when the profile cannot be backed up.\n"
     "\n"
     "        -q         Print one line per profile: each outcome with its count.\n";
+
+// What a refused argument list prints: the usage text's four "Usage:" lines and a pointer to -?.
+inline const std::string kSynopsis =
+    "Usage:  korvane [-p profile | -a] [-d [-b] | -r] [-n] [-f] [-e] [-c] [-q] <property tag>\n"
+    "        korvane [-p profile | -a] -l [-e] [-c] [-q]\n"
+    "        korvane [-p profile | -a] [-d [-b]] -k count [-n] [-f] [-e] [-c] [-q] [<property tag>]\n"
+    "        korvane -v | -?\n"
+    "Run korvane -? for every option.\n";

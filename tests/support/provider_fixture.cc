@@ -68,10 +68,12 @@ nlohmann::json ProviderFixture::ReadStore() const {
 
 namespace {
 
-// Whether an argument is the switch -c (any lead character, any case).
+// Whether an argument is the switch -c, or -q, which cannot go with it (any lead character, any
+// case).
 bool NamesTableSwitch(const std::vector<std::string>& arguments) {
   for (const std::string& a : arguments) {
-    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') && (a[1] == 'c' || a[1] == 'C'))
+    if (a.size() >= 2 && (a[0] == '-' || a[0] == '/' || a[0] == '\\') &&
+        (a[1] == 'c' || a[1] == 'C' || a[1] == 'q' || a[1] == 'Q'))
       return true;
   }
   return false;
@@ -112,7 +114,7 @@ ProcessResult ProviderFixture::RunTool(const std::vector<std::string>& arguments
                                             {"SIMPROVIDER_JOURNAL", journalPath_}};
   const std::string shown = ::testing::PrintToString(arguments) + " with -c";
   EXPECT_EQ(NamesTableSwitch(arguments), expected.IsTableRun())
-      << shown << ": a run with -c expects ExpectedTable::OfATableRun(), and only such a run";
+      << shown << ": a run with -c or -q expects ExpectedTable::OfATableRun(), and only such a run";
   if (NamesTableSwitch(arguments)) return RunProcess(CommandLine(ToolPath(), arguments), environment);
 
   ProcessResult table;

@@ -51,8 +51,8 @@ class ProviderFixture : public ::testing::Test {
   // journal, which are then put back as they were: that run must exit with the same status,
   // write the same to standard error, make the same calls, leave the same store, and print the
   // table expected (its identity checked by TableWithoutIdentity; backup stamps in neither
-  // compared). A run given -c by the test
-  // expects ExpectedTable::OfATableRun().
+  // compared). A run given -c by the test, or -q, which
+  // cannot go with it, expects ExpectedTable::OfATableRun().
   ProcessResult RunTool(const std::vector<std::string>& arguments, const ExpectedTable& table) const;
 
   // RunTool after clearing the journal, with the checks that every run reaching the messaging
