@@ -20,7 +20,6 @@ using nlohmann::json;
 
 constexpr char kUid[] = "0102030405060708090A0B0C0D0E0F10";
 constexpr char kTag[] = "6620001E";
-const std::string kBitness = sizeof(void*) == 8 ? "64-bit" : "32-bit";
 
 json Exchange() { return {{"serviceName", "MSEMS"}, {"displayName", "A"}, {"sectionUid", kUid}}; }
 // An Exchange service whose display name the service table does not hold.
