@@ -53,6 +53,10 @@ const std::vector<QuietCase> kCases = {
       events::BackupUnavailable{.profile = "Work", .code = kDenied},
       events::InNoBackup{.where = At("Work", "A")}, events::InNoBackupOfNone{.where = At("Work", "B")}},
      "Work: 2 backup-failed, 2 in-no-backup\n"},
+    // A name the profile table does not hold: no profile was started, and the outcome has its line.
+    {"ANamedProfileThatIsNot",
+     {events::Banner{}, events::NoProfileNamed{.profile = "Wrok"}},
+     "Wrok: 1 no-profile\n"},
     {"AProfileWithoutRows",
      {events::ProfileStart{.profile = "Work"}, events::WalkStart{}},
      "Work: nothing\n"},
