@@ -13,12 +13,10 @@
 namespace {
 
 #if defined(_WIN64)
-constexpr uint16_t kOtherMachine = IMAGE_FILE_MACHINE_I386;
 constexpr wchar_t kOtherFileName[] = L"korvane.exe";
 constexpr char kOtherBitness[] = "32-bit";
 constexpr char kOtherBuild[] = "the 32-bit build korvane.exe";
 #else
-constexpr uint16_t kOtherMachine = IMAGE_FILE_MACHINE_AMD64;
 constexpr wchar_t kOtherFileName[] = L"korvane64.exe";
 constexpr char kOtherBitness[] = "64-bit";
 constexpr char kOtherBuild[] = "the 64-bit build korvane64.exe";
@@ -42,7 +40,7 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
   HandOverPlatform& platform = CurrentHandOverPlatform();
   if (platform.TakeHandedOverMark()) return {};
   const std::wstring provider = platform.ProviderModulePath();
-  if (provider.empty() || ImageMachine(platform, provider) != kOtherMachine) return {};
+  if (provider.empty() || ImageMachine(platform, provider) != kOtherBuildMachine) return {};
 
   const HandOver notFound{std::nullopt, std::string(kOtherBuild) + " was not found beside this one", true};
   // The other exe is looked for in this exe's own folder only, never through PATH or the current
@@ -53,7 +51,7 @@ HandOver HandOverToOtherBuild(int argumentCount, char* argumentVector[]) {
   if (separator == std::wstring::npos) return notFound;
   const std::wstring other = self.substr(0, separator + 1) + kOtherFileName;
   if (IsSamePath(other, self) || !platform.FileExists(other)) return notFound;
-  if (ImageMachine(platform, other) != kOtherMachine) {
+  if (ImageMachine(platform, other) != kOtherBuildMachine) {
     return {std::nullopt,
             std::string(kOtherBuild) + " beside this one is not the " + kOtherBitness + " build of this tool",
             true};

@@ -12,54 +12,19 @@
 #include <optional>
 
 #include "app/bitness_hand_over.h"
-#include "app/csv_report.h"
 #include "app/diagnostic_report.h"
 #include "app/exit_status.h"
-#include "app/outcome_tally.h"
 #include "app/parse_arguments.h"
 #include "app/print_usage.h"
 #include "app/print_version.h"
 #include "app/profile_in_progress.h"
 #include "app/profile_run.h"
-#include "app/quiet_report.h"
-#include "app/report_views.h"
 #include "app/run_options.h"
+#include "app/run_views.h"
 #include "app/system_account_run.h"
-#include "app/text_report.h"
 #include "common/stream_printer.h"
 
 namespace {
-
-// The views of a run's report, made once the run is known: standard output's one form of it.
-struct RunViews {
-  RunViews(StreamPrinter& out, StreamPrinter& err, OutputForm form, std::string otherBuildNote,
-           OutcomeTally& tally, ProfileInProgress& current)
-      : diagnostics(err, std::move(otherBuildNote)),
-        text(out),
-        csv(out, form == OutputForm::kCsv ? ReadRunIdentity() : RunIdentity{}),
-        quiet(out),
-        report{&current, &tally, Shown(form), &diagnostics} {
-    if (form == OutputForm::kCsv) out.UseBinary();
-  }
-  RunReport* Shown(OutputForm form) {
-    switch (form) {
-      case OutputForm::kText:
-        break;
-      case OutputForm::kCsv:
-        return &csv;
-      case OutputForm::kQuiet:
-        return &quiet;
-    }
-    return &text;
-  }
-  // The run is over: the views that print at the end print now.
-  void Finish() { quiet.Finish(); }
-  DiagnosticReport diagnostics;
-  TextReport text;
-  CsvReport csv;
-  QuietReport quiet;
-  ReportViews report;
-};
 
 // An argument list that describes no run: its mistake as the one outcome, in the table where -c
 // stands as a switch, else after the synopsis.
@@ -92,10 +57,7 @@ int main(int argc, char* argv[]) {
       return 0;
     }
     if (command->kind == CommandKind::kUsage) return RefuseArguments(out, err, *command, tally, current);
-    if (const auto status =
-            RunForLoggedOnUsers(*command, argc, argv, MergeModeOf(command->options.output), out, err)) {
-      return *status;
-    }
+    if (const auto status = RunForLoggedOnUsers(*command, argc, argv, out, err)) return *status;
     HandOver handOver = HandOverToOtherBuild(argc, argv);
     if (handOver.exitStatus) return *handOver.exitStatus;
     views.emplace(out, err, command->options.output, std::move(handOver.otherBuildNote), tally, current);

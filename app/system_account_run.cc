@@ -6,26 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/csv_report.h"
-#include "app/diagnostic_report.h"
 #include "app/image_machine.h"
-#include "app/outcome_tally.h"
-#include "app/quiet_report.h"
-#include "app/report_views.h"
-#include "app/run_identity.h"
-#include "app/text_report.h"
+#include "app/run_views.h"
 #include "app/user_output_merge.h"
 #include "app/user_session_platform.h"
 #include "common/command_line_quoting.h"
 #include "common/text_encoding.h"
 
 namespace {
-
-#if defined(_WIN64)
-constexpr std::uint16_t kOwnMachine = IMAGE_FILE_MACHINE_AMD64;
-#else
-constexpr std::uint16_t kOwnMachine = IMAGE_FILE_MACHINE_I386;
-#endif
 
 // The order of the statuses, worst first: a failure, a find (or a change a what-if would make),
 // nothing found, no profile.
@@ -62,7 +50,7 @@ std::wstring OwnProgram(UserSessionPlatform& platform) {
       ImageMachine([&](unsigned long offset, void* buffer, unsigned long size) {
         return platform.ReadFileBytes(self, offset, buffer, size);
       });
-  return machine == kOwnMachine ? self : std::wstring();
+  return machine == kThisBuildMachine ? self : std::wstring();
 }
 
 HRESULT CodeOf(unsigned long error) { return HRESULT_FROM_WIN32(error); }
@@ -84,39 +72,21 @@ void ReportUnstarted(RunReport& report, const UserSession& user, const UserRun& 
 
 }  // namespace
 
-MergeMode MergeModeOf(OutputForm form) {
-  switch (form) {
-    case OutputForm::kText:
-      break;
-    case OutputForm::kCsv:
-      return MergeMode::kCsv;
-    case OutputForm::kQuiet:
-      return MergeMode::kQuiet;
-  }
-  return MergeMode::kText;
-}
-
 std::optional<int> RunForLoggedOnUsers(const CommandLine& command, int argumentCount, char* argumentVector[],
-                                       MergeMode mode, StreamPrinter& out, StreamPrinter& err) {
+                                       StreamPrinter& out, StreamPrinter& err) {
   if (command.kind != CommandKind::kRun) return std::nullopt;
   UserSessionPlatform& platform = CurrentUserSessionPlatform();
   if (!platform.RunsAsSystemAccount()) return std::nullopt;
   // This process binds no messaging provider: its own DLL search may be the system folder's alone.
   platform.ConfineLibrarySearch();
 
-  const bool csv = mode == MergeMode::kCsv;
+  const OutputForm mode = command.options.output;
   OutcomeTally tally;
-  DiagnosticReport diagnostics(err);
-  TextReport text(out);
-  CsvReport table(out, csv ? ReadRunIdentity() : RunIdentity{});
-  QuietReport quiet(out);
-  if (csv) out.UseBinary();
-  RunReport* shown = &text;
-  if (csv) shown = &table;
-  if (mode == MergeMode::kQuiet) shown = &quiet;
-  ReportViews report{&tally, shown, &diagnostics};
+  ProfileInProgress current;
+  RunViews views(out, err, mode, {}, tally, current);
+  RunReport& report = views.report;
   // The table's one mark and header; the text has no banner of its own.
-  if (csv) report.Report(events::Banner{});
+  if (mode == OutputForm::kCsv) report.Report(events::Banner{});
 
   std::vector<int> statuses;
   const SessionList listed = platform.Sessions();
@@ -149,15 +119,15 @@ std::optional<int> RunForLoggedOnUsers(const CommandLine& command, int argumentC
     const std::string name = AnsiFromWide(user.user);
     const std::string heading = "User: " + name + " (session " + std::to_string(user.id) + ")\n";
     switch (mode) {
-      case MergeMode::kText:
+      case OutputForm::kText:
         if (anyPrinted) out.Print("\n");
         out.Print(heading);
         out.Print(TextFromTextMode(run.output));
         break;
-      case MergeMode::kCsv:
+      case OutputForm::kCsv:
         out.WriteBytes(TableRowsOfUser(run.output, Utf8FromWide(user.user)));
         break;
-      case MergeMode::kQuiet:
+      case OutputForm::kQuiet:
         out.Print(LinesLedBy(TextFromTextMode(run.output), name + ": "));
         break;
     }

@@ -15,14 +15,9 @@
 #include "app/parse_arguments.h"
 #include "common/stream_printer.h"
 
-// How the users' output is put together: as the run's view of its report.
-enum class MergeMode { kText, kCsv, kQuiet };
-
-// The merge of the output form that the run's arguments ask for.
-MergeMode MergeModeOf(OutputForm form);
-
 // Where this process runs as the local system account and `command` describes a run: the users'
-// runs, merged on `out` and `err`, and the exit status. None where it runs as any other account
-// or the command describes no run (-v, -?, an argument list that is refused): nothing is done.
+// runs, merged on `out` and `err` as the run's output form asks, and the exit status. None where it runs as
+// any other account or the command describes no run (-v, -?, an argument list that is refused): nothing is
+// done.
 std::optional<int> RunForLoggedOnUsers(const CommandLine& command, int argumentCount, char* argumentVector[],
-                                       MergeMode mode, StreamPrinter& out, StreamPrinter& err);
+                                       StreamPrinter& out, StreamPrinter& err);

@@ -11,18 +11,12 @@
 #include "app/file_bytes.h"
 #include "app/process_token_user.h"
 #include "common/platform_slot.h"
+#include "common/unique_library.h"
 #include "common/unique_handle.h"
 #include "common/unique_resource.h"
 #include "loader/provider_module_path.h"
 
 namespace {
-
-struct LibraryTraits {
-  using Value = HMODULE;
-  static Value Empty() { return nullptr; }
-  static void Close(Value module) { FreeLibrary(module); }
-};
-using UniqueLibrary = UniqueResource<LibraryTraits>;
 
 // A DLL from the system's own folder, never one beside this program or in the current folder;
 // its own imports are taken from there too.

@@ -26,7 +26,7 @@
 #include "messaging/unique_interface.h"
 #include "profile/service_section_opener.h"
 #include "testing/exported_owners.h"
-#include "testing/unique_library.h"
+#include "common/unique_library.h"
 
 namespace {
 

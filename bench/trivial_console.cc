@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "testing/unique_library.h"
+#include "common/unique_library.h"
 
 int main(int argc, char* argv[]) {
   if (argc > 1 && UniqueLibrary(LoadLibraryA(argv[1])).get() == nullptr) {

@@ -54,16 +54,11 @@ std::set<std::string> BackupsARestoreNeeds(const std::string& profileName, ULONG
   BackupServices backups;
   // One that cannot be opened cannot be restored from either.
   backups.Open(administration, newestFirst, [](const std::string&, HRESULT) {});
+  // The backup that -r would restore each account from.
   for (MAPIUID& uid : lacking) {
-    for (const OpenBackup& backup : backups.Opened()) {
-      const AccountSection section =
-          OpenAccountSection(backup.serviceAdmin.get(), &uid, SectionAccess::kReadOnly);
-      if (!section) continue;
-      if (ReadProperty(section.get(), tag).answer == PropertyAnswer::kLocated) {
-        needed.insert(backup.name);
-        break;
-      }
-    }
+    const std::optional<BackupHolding> holding =
+        FirstBackupHolding(backups.Opened(), &uid, tag, [](const OpenBackup&, const PropertyRead&) {});
+    if (holding) needed.insert(holding->backup->name);
   }
   return needed;
 }

@@ -14,3 +14,19 @@ void BackupServices::Open(ProfileAdministration& administration, const std::vect
     opened_.push_back({name, std::move(serviceAdmin)});
   }
 }
+
+std::optional<BackupHolding> FirstBackupHolding(const std::vector<OpenBackup>& backups, MAPIUID* sectionUid,
+                                                ULONG propertyTag, BackupUnreadVisit unread) {
+  for (const OpenBackup& backup : backups) {
+    AccountSection section =
+        OpenAccountSection(backup.serviceAdmin.get(), sectionUid, SectionAccess::kReadOnly);
+    if (!section) continue;
+    PropertyRead held = ReadProperty(section.get(), propertyTag);
+    if (held.answer == PropertyAnswer::kLocated) {
+      return BackupHolding{.backup = &backup, .section = std::move(section), .held = std::move(held)};
+    }
+    // Not found, or a value under another tag, is not the property.
+    if (held.answer == PropertyAnswer::kErrorValue || held.result < 0) unread(backup, held);
+  }
+  return std::nullopt;
+}

@@ -1,9 +1,7 @@
 #include "profile/profile_backup.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <vector>
 
 #include "profile/profile_administration.h"
 #include "profile/profile_name.h"
@@ -12,11 +10,7 @@
 namespace {
 
 // True when the profile table holds a profile of that name.
-bool ProfileExists(const std::string& name) {
-  const std::vector<std::string> names = NamedProfiles(ReadProfileTable({}));
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& held) { return SameProfileName(held, name); });
-}
+bool ProfileExists(const std::string& name) { return TableSpelling(ReadProfileTable({}), name).has_value(); }
 
 // Returns once the clock has passed that second.
 void WaitForSecondAfter(__time64_t second) {

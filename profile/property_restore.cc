@@ -31,26 +31,19 @@ void RestoreFrom(RunReport& report, const AccountPlace& place, IProfSect* live, 
   }
 }
 
-// Tries the backups in order; the first whose section holds the property is restored from.
+// Restores from the first backup whose section holds the property.
 void RestoreFromFirstHolder(RunReport& report, const AccountPlace& place, IProfSect* live,
                             MAPIUID* sectionUid, ULONG propertyTag, const std::vector<OpenBackup>& backups,
                             Effect effect) {
-  for (const OpenBackup& backup : backups) {
-    const AccountSection section =
-        OpenAccountSection(backup.serviceAdmin.get(), sectionUid, SectionAccess::kReadOnly);
-    // A backup without this account's section (or refusing it) is passed over.
-    if (!section) continue;
-
-    const PropertyRead held = ReadProperty(section.get(), propertyTag);  // freed before the release
-    if (held.answer == PropertyAnswer::kLocated)
-      return RestoreFrom(report, place, live, backup, held, effect);
-    // Not found, or a value under another tag, is not the property: passed over without a line.
-    // A failed read or another error value is reported.
-    if (held.answer == PropertyAnswer::kErrorValue || held.result < 0) {
-      report.Report(events::BackupUnread{.where = place, .backup = backup.name, .code = UnreadCode(held)});
-    }
+  const std::optional<BackupHolding> holding = FirstBackupHolding(
+      backups, sectionUid, propertyTag, [&](const OpenBackup& backup, const PropertyRead& read) {
+        report.Report(events::BackupUnread{.where = place, .backup = backup.name, .code = UnreadCode(read)});
+      });
+  if (!holding) {
+    report.Report(events::InNoBackup{.where = place});
+    return;
   }
-  report.Report(events::InNoBackup{.where = place});
+  RestoreFrom(report, place, live, *holding->backup, holding->held, effect);
 }
 
 // One account: opens its live section as the scan does, and where the property is missing

@@ -19,7 +19,7 @@
 #include "loader/provider_binding.h"
 #include "messaging/functions.h"
 #include "testing/provider_unbinding.h"
-#include "testing/unique_library.h"
+#include "common/unique_library.h"
 #include "tests/echo_provider/echo_value.h"
 #include "tests/entry_point_arguments.h"
 #include "tests/forwarding_entry_point_table.h"

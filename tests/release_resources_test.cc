@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/unique_library.h"
+#include "common/unique_library.h"
 #include "tests/support/registry_key.h"
 #include "tests/support/run_process.h"
 

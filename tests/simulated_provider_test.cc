@@ -21,7 +21,7 @@
 #include "messaging/records.h"
 #include "messaging/unique_interface.h"
 #include "testing/exported_owners.h"
-#include "testing/unique_library.h"
+#include "common/unique_library.h"
 #include "tests/support/provider_fixture.h"
 
 using nlohmann::json;

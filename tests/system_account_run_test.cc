@@ -112,17 +112,15 @@ struct Merged {
   bool binary = false;
 };
 
-// The run of the arguments given, merged as `mode`, else as the arguments ask (as main merges).
-Merged MergedRun(ScriptedSessions& platform, const std::vector<std::string>& given,
-                 std::optional<MergeMode> mode = std::nullopt) {
+// The run of the arguments given, merged as the arguments ask.
+Merged MergedRun(ScriptedSessions& platform, const std::vector<std::string>& given) {
   ScopedSessions installed(&platform);
   ArgumentVector arguments(given);
   const auto command = ParseArguments(arguments.Count(), arguments.Vector());
   CapturedPrinter out, err;
   Merged merged;
   merged.status =
-      RunForLoggedOnUsers(command, arguments.Count(), arguments.Vector(),
-                          mode.value_or(MergeModeOf(command.options.output)), out.printer, err.printer);
+      RunForLoggedOnUsers(command, arguments.Count(), arguments.Vector(), out.printer, err.printer);
   merged.output = out.stream.bytes;
   merged.errors = err.stream.bytes;
   merged.binary = out.stream.binary;
@@ -229,7 +227,7 @@ TEST(SystemAccountRun, NoUserLoggedOn) {
   EXPECT_TRUE(platform.started.empty());
 
   platform.listed.sessions.clear();
-  const Merged csv = MergedRun(platform, {"-e", "-c", kFoundTag}, MergeMode::kCsv);
+  const Merged csv = MergedRun(platform, {"-e", "-c", kFoundTag});
   ASSERT_EQ(csv.output.compare(0, std::strlen(kHeader), kHeader), 0) << csv.output;
   EXPECT_EQ(csv.output.substr(std::strlen(kHeader), 14), ",,,no-user,,,,") << csv.output;
   EXPECT_TRUE(csv.binary);
@@ -285,7 +283,7 @@ TEST(SystemAccountRun, AUsersRunThatCannotBeStarted) {
     EXPECT_EQ(text.errors, c.line);
     EXPECT_EQ(text.status, 2);
 
-    const Merged csv = MergedRun(platform, {"-e", "-c", kFoundTag}, MergeMode::kCsv);
+    const Merged csv = MergedRun(platform, {"-e", "-c", kFoundTag});
     const std::string row = ",,,user-unstarted,,," + c.code + ",";
     const size_t at = csv.output.find(",,,user-unstarted,");
     ASSERT_NE(at, std::string::npos) << csv.output;
@@ -368,7 +366,7 @@ TEST(SystemAccountRun, CsvTablesBecomeOneWithEachUsersName) {
   ScriptedSessions platform;
   platform.listed.sessions = {Active(1, L"DESK\\ann"), Active(2, L"DESK\\b, \"o\"")};
   platform.runs = {{1, Wrote(annsTable)}, {2, Wrote(bobsTable, "korvane: no profile\r\n")}};
-  const Merged merged = MergedRun(platform, {"-c", kFoundTag}, MergeMode::kCsv);
+  const Merged merged = MergedRun(platform, {"-c", kFoundTag});
   EXPECT_TRUE(merged.binary);
   EXPECT_EQ(
       merged.output,
@@ -384,14 +382,8 @@ TEST(SystemAccountRun, QuietLinesAreLedByTheUser) {
   ScriptedSessions platform;
   platform.listed.sessions = {Active(1, L"DESK\\ann"), Active(2, L"DESK\\bob"), Active(3, L"DESK\\cy")};
   platform.runs = {{1, Wrote("Work: found\r\nHome: found\r\n")}, {2, Wrote("")}, {3, Wrote("Desk: none")}};
-  const Merged merged = MergedRun(platform, {kFoundTag}, MergeMode::kQuiet);
+  const Merged merged = MergedRun(platform, {"-q", kFoundTag});
   EXPECT_EQ(merged.output, "DESK\\ann: Work: found\nDESK\\ann: Home: found\nDESK\\cy: Desk: none");
-}
-
-TEST(SystemAccountRun, EachOutputFormHasItsMerge) {
-  EXPECT_EQ(MergeModeOf(OutputForm::kText), MergeMode::kText);
-  EXPECT_EQ(MergeModeOf(OutputForm::kCsv), MergeMode::kCsv);
-  EXPECT_EQ(MergeModeOf(OutputForm::kQuiet), MergeMode::kQuiet);
 }
 
 // -q: the users' lines led by each user's name, and the run's own outcomes each as its word alone.

@@ -61,7 +61,6 @@ int main(int argc, char* argv[]) {
   StreamPrinter out(StandardOutput());
   StreamPrinter err(StandardError());
   const CommandLine command = ParseArguments(argc, argv);
-  const std::optional<int> status =
-      RunForLoggedOnUsers(command, argc, argv, MergeModeOf(command.options.output), out, err);
+  const std::optional<int> status = RunForLoggedOnUsers(command, argc, argv, out, err);
   return status ? *status : 125;
 }
